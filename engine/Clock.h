@@ -1,0 +1,39 @@
+// The world's clocks: game time (scaled by the time scale, which may be 0), unscaled real
+// time since start, the frame's scaled and unscaled durations, and the fixed tick length.
+// Headless, the driver supplies each frame's duration, so runs repeat exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+class Clock {
+public:
+    static constexpr float FIXED_DELTA_TIME = 0.02f;
+
+    // Starts a frame of `unscaledDt` real seconds. Negative durations count as 0.
+    void BeginFrame(float unscaledDt);
+
+    float GetDeltaTime() const { return deltaTime; }
+    float GetUnscaledDeltaTime() const { return unscaledDeltaTime; }
+    double GetTime() const { return time; }
+    double GetRealtimeSinceStartup() const { return realtime; }
+    float GetTimeScale() const { return timeScale; }
+    // Negative scales count as 0; takes effect from the next frame.
+    void SetTimeScale(float scale) { timeScale = scale > 0.f ? scale : 0.f; }
+    std::uint64_t GetFrameCount() const { return frameCount; }
+
+    // Number of fixed ticks that fall due in the current frame (game time).
+    int TakeFixedTicks();
+
+private:
+    float deltaTime = 0.f;
+    float unscaledDeltaTime = 0.f;
+    double time = 0.0;
+    double realtime = 0.0;
+    double fixedAccumulator = 0.0;
+    float timeScale = 1.f;
+    std::uint64_t frameCount = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,37 @@
+// Double-buffered queue: posting holds the lock only to push.
+#include "engine/MainThreadQueue.h"
+
+#include "engine/CallbackGuard.h"
+
+namespace Engine {
+
+bool MainThreadQueue::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex);
+    if (closed) return false;
+    pending.push_back(std::move(work));
+    return true;
+}
+
+void MainThreadQueue::Drain() {
+    {
+        std::lock_guard lock(mutex);
+        if (pending.empty()) return;
+        running.swap(pending);
+    }
+    for (auto& work : running)
+        if (work) Guard(work, [] { return "work posted to the main thread"; });
+    running.clear();
+}
+
+void MainThreadQueue::Close() {
+    std::lock_guard lock(mutex);
+    closed = true;
+    pending.clear();
+}
+
+bool MainThreadQueue::IsEmpty() const {
+    std::lock_guard lock(mutex);
+    return pending.empty();
+}
+
+}  // namespace Engine

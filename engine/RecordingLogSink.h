@@ -1,0 +1,37 @@
+// A log sink that keeps every line in memory, for tests and tools that read the log back.
+// Installs itself on construction and restores the previous sink on destruction.
+#pragma once
+
+#include "engine/Log.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class RecordingLogSink final : public ILogSink {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+
+    RecordingLogSink();
+    ~RecordingLogSink() override;
+    RecordingLogSink(const RecordingLogSink&) = delete;
+    RecordingLogSink& operator=(const RecordingLogSink&) = delete;
+
+    void Write(LogLevel level, std::string_view line) override;
+
+    std::vector<Line> Lines() const;
+    // Number of lines at `level` whose text contains `needle`.
+    int Count(LogLevel level, std::string_view needle = {}) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
+};
+
+}  // namespace Engine

@@ -1,0 +1,358 @@
+// The frame loop and the lifecycle bookkeeping of objects and components.
+#include "engine/World.h"
+
+#include "engine/Application.h"
+#include "engine/CallbackGuard.h"
+#include "engine/Clock.h"
+#include "engine/IPreferenceBackend.h"
+#include "engine/IRenderer.h"
+#include "engine/IResourceReader.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/PreferenceStore.h"
+#include "engine/ProcessStatics.h"
+#include "engine/Resources.h"
+#include "engine/Scenes.h"
+#include "engine/Scheduler.h"
+#include "engine/TweenManager.h"
+#include "engine/UISystem.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+World* currentWorld = nullptr;
+
+std::string Describe(const char* step, const Component& c) {
+    return fmt::format("{} of {} on '{}'", step, c.GetTypeName(), c.GetName());
+}
+
+}  // namespace
+
+World::World(WorldOptions options)
+    : clock(std::make_unique<Clock>()),
+      application(std::make_unique<Application>()),
+      mainThreadQueue(std::make_shared<MainThreadQueue>()),
+      previousCurrent(currentWorld) {
+    ProcessStatics::ResetAll();
+    currentWorld = this;
+    scheduler = std::make_unique<Scheduler>(*clock);
+    tweens = std::make_unique<TweenManager>(*this);
+    ui = std::make_unique<UISystem>(*this, options.screenSize);
+    resources = std::make_unique<Resources>(*this, std::move(options.resourceReader));
+    scenes = std::make_unique<Scenes>(*this);
+    preferences = std::make_unique<PreferenceStore>(std::move(options.preferenceBackend));
+}
+
+World::~World() {
+    tearingDown = true;
+    mainThreadQueue->Close();
+    for (Transform* root : std::vector<Transform*>(roots)) Destroy(root->GetGameObject());
+    RunDestructions();
+    tweens.reset();
+    scheduler.reset();
+    objects.clear();
+    preferences.reset();  // flushes what changed and joins the writer
+    ProcessStatics::ResetAll();
+    currentWorld = previousCurrent;
+}
+
+World& World::Current() {
+    if (!currentWorld) throw MissingObjectError("missing object: no World is running");
+    return *currentWorld;
+}
+
+World* World::TryCurrent() noexcept { return currentWorld; }
+
+// --- objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects.back();
+    roots.push_back(&object.GetTransform());
+    if (parent) object.GetTransform().SetParent(parent);
+    return object;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroying) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.destroying = true;
+        for (auto& c : o.components) c->destroying = true;
+        for (Transform* child : o.GetTransform().GetChildren()) mark(child->GetGameObject());
+    };
+    mark(object);
+    destroyQueue.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroying) return;
+    component.destroying = true;
+    componentDestroyQueue.push_back(&component);
+}
+
+GameObject* World::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    VisitObjects([&](GameObject& o) {
+        if (o.GetName() == name && !o.IsDestroying()) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void World::VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive) const {
+    std::function<bool(Transform&)> visit = [&](Transform& t) {
+        GameObject& o = t.GetGameObject();
+        if (!includeInactive && !o.IsActiveInHierarchy()) return true;
+        if (!visitor(o)) return false;
+        for (Transform* child : t.GetChildren())
+            if (!visit(*child)) return false;
+        return true;
+    };
+    for (Transform* root : roots)
+        if (!visit(*root)) return;
+}
+
+// --- lifecycle
+
+World::BuildScope::BuildScope(World& world) : world(world) { ++world.buildDepth; }
+
+World::BuildScope::~BuildScope() {
+    if (--world.buildDepth == 0) world.WakePending();
+}
+
+void World::OnComponentAttached(Component& component) {
+    components.push_back(&component);
+    if (!component.owner->IsActiveInHierarchy()) return;
+    if (buildDepth > 0)
+        pendingWake.push_back(&component);
+    else
+        Wake(component);
+}
+
+void World::OnObjectActivated(GameObject& object) {
+    if (!object.IsActiveInHierarchy()) return;
+    // Index loop: an Awake may add components to this very object.
+    for (size_t i = 0; i < object.components.size(); ++i) {
+        Component& c = *object.components[i];
+        if (c.awake) continue;
+        if (buildDepth > 0)
+            pendingWake.push_back(&c);
+        else
+            Wake(c);
+    }
+}
+
+void World::OnObjectDeactivated(GameObject& object) {
+    for (auto& c : object.components) scheduler->StopAll(*c);
+}
+
+void World::Wake(Component& component) {
+    if (component.awake || component.destroying) return;
+    component.awake = true;
+    pendingStart.push_back(&component);
+    Guard([&] { component.Awake(); }, [&] { return Describe("Awake", component); });
+}
+
+void World::WakePending() {
+    // Pending components are only deleted at the end of a frame, never inside a build, so
+    // the pointers are valid here. Index loop: Awake may create more objects.
+    for (size_t i = 0; i < pendingWake.size(); ++i) {
+        Component* c = pendingWake[i];
+        if (c->owner->IsActiveInHierarchy()) Wake(*c);
+    }
+    pendingWake.clear();
+}
+
+// --- frames
+
+void World::Step(float unscaledDt) {
+    inFrame = true;
+    clock->BeginFrame(unscaledDt);
+
+    DeliverInput();
+
+    mainThreadQueue->Drain();
+    for (size_t i = 0; i < pollers.size(); ++i) {
+        auto poll = pollers[i].poll;  // a poller may remove itself
+        Guard(poll, [] { return "network polling"; });
+    }
+
+    for (int ticks = clock->TakeFixedTicks(); ticks > 0; --ticks) scheduler->RunFixedTick();
+
+    RunStarts();
+    RunUpdates(clock->GetDeltaTime());
+
+    scheduler->RunDue();
+
+    tweens->Advance(clock->GetDeltaTime(), clock->GetUnscaledDeltaTime());
+
+    RunDestructions();
+    Guard([&] { scenes->EndFrame(); }, [] { return "building the next scene"; });
+    preferences->EndFrame();
+
+    inFrame = false;
+    if (renderer) Guard([&] { renderer->Render(*this); }, [] { return "rendering"; });
+}
+
+void World::QueueTap(glm::vec2 screenPosition) { taps.push_back(screenPosition); }
+void World::QueueNotice(AppNotice notice) { notices.push_back(notice); }
+
+void World::DeliverInput() {
+    // Swap out first: a handler may queue more input, which then waits for the next frame.
+    std::vector<AppNotice> frameNotices;
+    frameNotices.swap(notices);
+    for (AppNotice n : frameNotices) DeliverNotice(n);
+
+    std::vector<glm::vec2> frameTaps;
+    frameTaps.swap(taps);
+    for (glm::vec2 tap : frameTaps) ui->DeliverTap(tap);
+}
+
+void World::DeliverNotice(AppNotice notice) {
+    size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || !c->awake || c->destroying || !c->owner->IsActiveInHierarchy()) continue;
+        switch (notice) {
+            case AppNotice::FocusGained:
+            case AppNotice::FocusLost:
+                Guard([&] { c->OnApplicationFocus(notice == AppNotice::FocusGained); },
+                      [&] { return Describe("OnApplicationFocus", *c); });
+                break;
+            case AppNotice::Paused:
+            case AppNotice::Resumed:
+                Guard([&] { c->OnApplicationPause(notice == AppNotice::Paused); },
+                      [&] { return Describe("OnApplicationPause", *c); });
+                break;
+            case AppNotice::Quitting:
+                Guard([&] { c->OnApplicationQuit(); }, [&] { return Describe("OnApplicationQuit", *c); });
+                break;
+        }
+    }
+    // The system may end the app without another word after any of these.
+    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting)
+        preferences->Save();
+}
+
+void World::Shutdown() { DeliverNotice(AppNotice::Quitting); }
+
+void World::RunStarts() {
+    // Components woken by a Start also start in this frame.
+    while (!pendingStart.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart);
+        bool progressed = false;
+        for (Component* c : batch) {
+            if (c->destroying || c->started) continue;
+            if (!c->owner->IsActiveInHierarchy()) {
+                pendingStart.push_back(c);  // starts when its object is next active
+                continue;
+            }
+            progressed = true;
+            c->started = true;
+            Guard([&] { c->Start(); }, [&] { return Describe("Start", *c); });
+        }
+        if (!progressed) break;
+    }
+}
+
+void World::RunUpdates(float dt) {
+    // Components created during this loop are appended and wait for the next frame.
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || !c->started || c->destroying || !c->owner->activeInHierarchy) continue;
+        Guard([&] { c->Update(dt); }, [&] { return Describe("Update", *c); });
+    }
+}
+
+void World::RunDestructions() {
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Component*> deadComponents;
+        deadComponents.swap(componentDestroyQueue);
+        for (Component* c : deadComponents)
+            if (!c->owner->destroying) DestroyComponentNow(*c);  // else it goes with its object
+
+        std::vector<GameObject*> dead;
+        dead.swap(destroyQueue);
+        // An object queued with an ancestor that is also queued goes with the ancestor.
+        for (GameObject* o : dead) {
+            bool underQueuedAncestor = false;
+            for (Transform* t = o->GetTransform().GetParent(); t; t = t->GetParent())
+                if (std::find(dead.begin(), dead.end(), &t->GetGameObject()) != dead.end()) underQueuedAncestor = true;
+            if (!underQueuedAncestor) DestroyNow(*o);
+        }
+    }
+    if (componentsRemoved) CompactComponentList();
+}
+
+void World::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        subtree.push_back(&o);
+        for (Transform* child : o.GetTransform().GetChildren()) collect(child->GetGameObject());
+    };
+    collect(object);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components) {
+            scheduler->StopAll(*c);
+            if (c->awake) Guard([&] { c->OnDestroy(); }, [&] { return Describe("OnDestroy", *c); });
+        }
+    // OnDestroy may have parented new objects under the dying ones: take them along.
+    subtree.clear();
+    collect(object);
+
+    Transform* parent = object.GetTransform().GetParent();
+    std::vector<Transform*>& siblings = parent ? parent->children : roots;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.GetTransform()), siblings.end());
+
+    for (GameObject* o : subtree) {
+        o->destroying = true;
+        for (auto& c : o->components) {
+            c->destroying = true;
+            auto it = std::find(components.begin(), components.end(), c.get());
+            if (it != components.end()) *it = nullptr;
+        }
+    }
+    componentsRemoved = true;
+    std::erase_if(pendingStart, [&](Component* c) { return c->owner->destroying && std::find(subtree.begin(), subtree.end(), c->owner) != subtree.end(); });
+    std::erase_if(objects, [&](const std::unique_ptr<GameObject>& o) {
+        return o->destroying && std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
+    });
+}
+
+void World::DestroyComponentNow(Component& component) {
+    scheduler->StopAll(component);
+    if (component.awake) Guard([&] { component.OnDestroy(); }, [&] { return Describe("OnDestroy", component); });
+    auto it = std::find(components.begin(), components.end(), &component);
+    if (it != components.end()) *it = nullptr;
+    componentsRemoved = true;
+    std::erase(pendingStart, &component);
+    auto& owned = component.owner->components;
+    std::erase_if(owned, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
+void World::CompactComponentList() {
+    std::erase(components, nullptr);
+    componentsRemoved = false;
+}
+
+void World::DestroySceneObjects() {
+    for (Transform* root : std::vector<Transform*>(roots))
+        if (!root->GetGameObject().SurvivesSceneChange()) Destroy(root->GetGameObject());
+    RunDestructions();
+}
+
+int World::AddPoller(std::function<void()> poll) {
+    pollers.push_back({nextPollerId, std::move(poll)});
+    return nextPollerId++;
+}
+
+void World::RemovePoller(int id) {
+    std::erase_if(pollers, [&](const Poller& p) { return p.id == id; });
+}
+
+}  // namespace Engine

@@ -1,0 +1,197 @@
+// The world: every scene object, the frame loop and the subsystems the game runs on. One
+// World is current at a time (World::Current()); tests build their own. A frame
+// (Step(dt)) runs, in order:
+//   1. platform input and app notices; taps go to the UI (pointer down, then click);
+//   2. work posted to the main thread, then network polling;
+//   3. fixed-rate ticks (0.02 s of game time each) for routines that wait for them;
+//   4. Start of new components, then Update of every active component in creation order;
+//   5. routines and waits due now;
+//   6. tweens and delayed calls advance;
+//   7. end of frame: deferred destructions, a finished scene load replaces the open scene,
+//      a changed preference store goes to its writer;
+//   8. render (windowed only).
+// Main thread only, except GetMainThreadQueue().Post.
+#pragma once
+
+#include "engine/AppNotice.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/IPreferenceBackend.h"
+#include "engine/IResourceReader.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Application;
+class Clock;
+class IRenderer;
+class MainThreadQueue;
+class PreferenceStore;
+class Resources;
+class Scenes;
+class Scheduler;
+class TweenManager;
+class UISystem;
+
+struct WorldOptions {
+    glm::vec2 screenSize{1080.f, 1920.f};
+    std::unique_ptr<IResourceReader> resourceReader;      // null: no resource files
+    std::unique_ptr<IPreferenceBackend> preferenceBackend;  // null: preferences in memory only
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The current world; throws MissingObjectError when there is none.
+    static World& Current();
+    static World* TryCurrent() noexcept;
+
+    // --- objects
+    // A new active object, last child of `parent` (nullptr: a scene root).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Marks the object and its children for destruction at the end of the frame.
+    void Destroy(GameObject& object);
+    // Marks one component for destruction at the end of the frame.
+    void Destroy(Component& component);
+    // The first active object with this name, in hierarchy order, or nullptr.
+    GameObject* Find(std::string_view name) const;
+    // Visits objects in hierarchy order (roots in order, each depth first); stops when the
+    // visitor returns false. Inactive objects and their children are skipped unless asked.
+    void VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive = false) const;
+    template <typename T>
+    T* FindFirstOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitObjects([&](GameObject& o) { return (found = o.GetComponent<T>()) == nullptr; }, includeInactive);
+        return found;
+    }
+    template <typename T>
+    int CountOfType(bool includeInactive = false) const {
+        int n = 0;
+        std::vector<T*> scratch;
+        VisitObjects([&](GameObject& o) {
+            scratch.clear();
+            o.GetComponents(scratch);
+            n += static_cast<int>(scratch.size());
+            return true;
+        }, includeInactive);
+        return n;
+    }
+    const std::vector<Transform*>& GetRoots() const { return roots; }
+
+    // While a BuildScope is open, Awake of new components waits until the outermost scope
+    // closes, then runs in creation order for those whose object is active: builders can
+    // set fields before the components wake, as scenes and templates need.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& world);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& world;
+    };
+
+    // --- frames
+    // Runs one frame of `unscaledDt` real seconds (game time advances by it times the time
+    // scale).
+    void Step(float unscaledDt);
+    bool IsInFrame() const { return inFrame; }
+
+    // --- input from the platform, delivered in the next frame's input phase
+    void QueueTap(glm::vec2 screenPosition);
+    void QueueNotice(AppNotice notice);
+    // Delivers the quit notice now and flushes the preference store; for hosts at exit.
+    void Shutdown();
+
+    // --- subsystems
+    Clock& GetClock() { return *clock; }
+    const Clock& GetClock() const { return *clock; }
+    Scheduler& GetScheduler() { return *scheduler; }
+    TweenManager& GetTweens() { return *tweens; }
+    UISystem& GetUI() { return *ui; }
+    Resources& GetResources() { return *resources; }
+    Scenes& GetScenes() { return *scenes; }
+    PreferenceStore& GetPreferences() { return *preferences; }
+    Application& GetApplication() { return *application; }
+    MainThreadQueue& GetMainThreadQueue() { return *mainThreadQueue; }
+    // A shared reference for worker threads that may outlive the world.
+    std::shared_ptr<MainThreadQueue> ShareMainThreadQueue() { return mainThreadQueue; }
+
+    // Called in the network phase of every frame, in registration order.
+    int AddPoller(std::function<void()> poll);
+    void RemovePoller(int id);
+
+    void SetRenderer(IRenderer* renderer) { this->renderer = renderer; }
+
+    // Destroys every object not marked to survive, now (their OnDestroy runs). Scenes use
+    // it before building the next scene.
+    void DestroySceneObjects();
+
+private:
+    friend class GameObject;
+
+    struct Poller {
+        int id;
+        std::function<void()> poll;
+    };
+
+    // Component bookkeeping, called by GameObject.
+    void OnComponentAttached(Component& component);
+    void OnObjectActivated(GameObject& object);
+    void OnObjectDeactivated(GameObject& object);
+    std::vector<Transform*>& GetRootList() { return roots; }
+
+    void Wake(Component& component);
+    void WakePending();
+    void DeliverInput();
+    void DeliverNotice(AppNotice notice);
+    void RunStarts();
+    void RunUpdates(float dt);
+    void RunDestructions();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactComponentList();
+
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Application> application;
+    std::shared_ptr<MainThreadQueue> mainThreadQueue;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<TweenManager> tweens;
+    std::unique_ptr<UISystem> ui;
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Scenes> scenes;
+    std::unique_ptr<PreferenceStore> preferences;
+    IRenderer* renderer = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Transform*> roots;
+    std::vector<Component*> components;   // creation order, for Update and notices
+    std::vector<Component*> pendingWake;  // created inside a build scope
+    std::vector<Component*> pendingStart;
+    std::vector<GameObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::vector<glm::vec2> taps;
+    std::vector<AppNotice> notices;
+    std::vector<Poller> pollers;
+    int nextPollerId = 1;
+    int buildDepth = 0;
+    bool inFrame = false;
+    bool componentsRemoved = false;
+    bool tearingDown = false;
+    World* previousCurrent = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,173 @@
+// The frame loop around the components: app notices, the main-thread queue, network
+// pollers, clocks, and finding objects.
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/IPreferenceBackend.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/PreferenceStore.h"
+#include "engine/RecordingLogSink.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+struct NoticeListener : Component {
+    std::vector<std::string> heard;
+    void OnApplicationFocus(bool focus) override { heard.push_back(focus ? "focus" : "blur"); }
+    void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { heard.push_back("quit"); }
+};
+
+class CountingBackend : public IPreferenceBackend {
+public:
+    explicit CountingBackend(std::atomic<int>& writes) : writes(writes) {}
+    PreferenceSnapshot Load() override { return {}; }
+    bool Write(const PreferenceSnapshot&) override {
+        ++writes;
+        return true;
+    }
+
+private:
+    std::atomic<int>& writes;
+};
+
+TEST(FrameTest, NoticesReachActiveComponentsAndFlushTheStore) {
+    std::atomic<int> writes{0};
+    WorldOptions options;
+    options.preferenceBackend = std::make_unique<CountingBackend>(writes);
+    World world(std::move(options));
+    auto* listener = world.CreateObject("l").AddComponent<NoticeListener>();
+    GameObject& hidden = world.CreateObject("hidden");
+    auto* hiddenListener = hidden.AddComponent<NoticeListener>();
+    hidden.SetActive(false);
+
+    struct Case {
+        AppNotice notice;
+        const char* heard;
+        bool flushes;
+    };
+    const Case cases[] = {
+        {AppNotice::FocusLost, "blur", true},   {AppNotice::FocusGained, "focus", false},
+        {AppNotice::Paused, "pause", true},     {AppNotice::Resumed, "resume", false},
+        {AppNotice::Quitting, "quit", true},
+    };
+    for (const Case& c : cases) {
+        world.GetPreferences().SetInt("k", static_cast<int>(c.notice));
+        int before = writes;
+        world.QueueNotice(c.notice);
+        EXPECT_TRUE(listener->heard.empty() || listener->heard.back() != c.heard) << "delivered in the next frame";
+        world.Step(0.016f);
+        ASSERT_FALSE(listener->heard.empty());
+        EXPECT_EQ(listener->heard.back(), c.heard);
+        if (c.flushes) {
+            EXPECT_GT(writes.load(), before) << c.heard << " must flush the changed store";
+        }
+    }
+    EXPECT_TRUE(hiddenListener->heard.empty()) << "inactive objects hear nothing";
+}
+
+TEST(FrameTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
+    World world;
+    std::vector<int> order;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool allOnMain = true;
+    std::thread worker([queue = world.ShareMainThreadQueue(), &order, &allOnMain, mainThread] {
+        for (int i = 0; i < 100; ++i)
+            queue->Post([i, &order, &allOnMain, mainThread] {
+                order.push_back(i);
+                allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
+            });
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty()) << "nothing runs until a frame drains the queue";
+    world.Step(0.016f);
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST(FrameTest, PostAfterTheWorldIsGoneIsDropped) {
+    std::shared_ptr<MainThreadQueue> queue;
+    {
+        World world;
+        queue = world.ShareMainThreadQueue();
+    }
+    EXPECT_FALSE(queue->Post([] { FAIL() << "must never run"; }));
+}
+
+TEST(FrameTest, FailingPostedWorkAndPollersAreLoggedAndTheFrameGoesOn) {
+    RecordingLogSink log;
+    World world;
+    int polls = 0;
+    bool laterWorkRan = false;
+    world.GetMainThreadQueue().Post([] { throw std::runtime_error("bad callback"); });
+    world.GetMainThreadQueue().Post([&] { laterWorkRan = true; });
+    world.AddPoller([] { throw std::runtime_error("bad poll"); });
+    int id = world.AddPoller([&] { ++polls; });
+    world.Step(0.016f);
+    world.RemovePoller(id);
+    world.Step(0.016f);
+    EXPECT_TRUE(laterWorkRan);
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad callback"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad poll"), 2);
+}
+
+TEST(FrameTest, ClocksFollowTheTimeScale) {
+    World world;
+    Clock& clock = world.GetClock();
+    world.Step(0.5f);
+    clock.SetTimeScale(0.f);
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(clock.GetDeltaTime(), 0.f);
+    EXPECT_FLOAT_EQ(clock.GetUnscaledDeltaTime(), 0.5f);
+    clock.SetTimeScale(2.f);
+    world.Step(0.5f);
+    EXPECT_DOUBLE_EQ(clock.GetTime(), 1.5);
+    EXPECT_DOUBLE_EQ(clock.GetRealtimeSinceStartup(), 1.5);
+    clock.SetTimeScale(-1.f);
+    EXPECT_FLOAT_EQ(clock.GetTimeScale(), 0.f) << "negative scales count as 0";
+    world.Step(-1.f);
+    EXPECT_DOUBLE_EQ(clock.GetRealtimeSinceStartup(), 1.5) << "negative frame durations count as 0";
+}
+
+TEST(FrameTest, FindByNameAndTypeSeeOnlyActiveObjectsByDefault) {
+    struct Tag : Component {};
+    World world;
+    GameObject& a = world.CreateObject("a");
+    a.AddComponent<Tag>();
+    GameObject& b = world.CreateObject("b", &a.GetTransform());
+    b.AddComponent<Tag>();
+    GameObject& hidden = world.CreateObject("hidden");
+    hidden.AddComponent<Tag>();
+    hidden.SetActive(false);
+
+    EXPECT_EQ(world.Find("b"), &b);
+    EXPECT_EQ(world.Find("hidden"), nullptr);
+    EXPECT_EQ(world.FindFirstOfType<Tag>(), a.GetComponent<Tag>());
+    EXPECT_EQ(world.CountOfType<Tag>(), 2);
+    EXPECT_EQ(world.CountOfType<Tag>(true), 3);
+    world.Destroy(b);
+    EXPECT_EQ(world.Find("b"), nullptr) << "an object on its way out is not found";
+}
+
+TEST(FrameTest, ChildrenKeepSiblingOrder) {
+    World world;
+    GameObject& parent = world.CreateObject("p");
+    for (const char* n : {"x", "y", "z"}) world.CreateObject(n, &parent.GetTransform());
+    Transform& t = parent.GetTransform();
+    t.GetChild(0)->SetSiblingIndex(100);
+    EXPECT_EQ(t.GetChild(2)->GetGameObject().GetName(), "x") << "an index past the last puts it last";
+    t.GetChild(2)->SetSiblingIndex(0);
+    EXPECT_EQ(t.GetChild(0)->GetGameObject().GetName(), "x");
+    EXPECT_EQ(t.GetChild(1)->GetSiblingIndex(), 1);
+    EXPECT_THROW(parent.GetTransform().SetParent(t.GetChild(0)), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,23 +1,75 @@
-// UI input (being written).
+// The UI's input side: the screen size the canvases scale to, the hit test that finds the
+// graphic under a screen point, and tap delivery (pointer down, then click), for the
+// platform's taps and for drivers that tap objects by name. Canvases are taken from the
+// top-most down; within a canvas, later siblings and children lie over earlier ones.
+// Main thread only.
 #pragma once
+
+#include "engine/Handle.h"
+#include "engine/TapResult.h"
 
 #include <glm/vec2.hpp>
 
+#include <string_view>
+#include <vector>
+
 namespace Engine {
 
+class Canvas;
+class Graphic;
+class Transform;
 class World;
 
 class UISystem {
 public:
-    UISystem(World& world, glm::vec2 screenSize) : world(world), screenSize(screenSize) {}
+    UISystem(World& world, glm::vec2 screenSize);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The screen in pixels.
     glm::vec2 GetScreenSize() const { return screenSize; }
-    void SetScreenSize(glm::vec2 size) { screenSize = size; }
-    // Frame phase: a tap at `screenPosition` (pixels, origin bottom left).
-    void DeliverTap(glm::vec2 screenPosition) { (void)screenPosition; }
+    // A size that is not positive and finite on both sides is logged and the old one
+    // kept. The canvases follow at once.
+    void SetScreenSize(glm::vec2 size);
+
+    // Frame phase: a tap at `screenPosition` (pixels, origin bottom left). The graphic hit
+    // decides everything: the first object walking up from it (its own first) with
+    // pointer-down handlers gets them called, in component order; then the first Button
+    // walking up clicks. A tap whose button is not interactable does nothing at all. A
+    // position off the screen or not a number is logged and dropped. Exceptions from
+    // handlers and listeners are logged and the tap goes on.
+    void DeliverTap(glm::vec2 screenPosition);
+
+    // The top-most graphic that takes taps at `screenPosition`: a raycast-target Image or
+    // Label on an object active in the hierarchy, in an active canvas, whose world
+    // rectangle contains the point (edges included). nullptr when there is none. The
+    // pointer is valid for the current frame.
+    Graphic* HitTest(glm::vec2 screenPosition);
+
+    // For drivers and tests: aims a tap at the centre of the named active object's
+    // rectangle and reports whether the hit test would carry it to that object's Button
+    // (the first on it or a parent). On Ok the tap is queued (World::QueueTap) and clicks
+    // in the next frame's input phase; otherwise nothing is queued and the reason is
+    // logged.
+    TapResult TapObject(std::string_view name);
+
+    // The awake canvases whose object is active in the hierarchy, in drawing order (the
+    // bottom one first): by sort order, then creation order. For the renderer and tools.
+    std::vector<Canvas*> GetCanvases() const;
 
 private:
+    friend class Canvas;
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+    Graphic* HitTestCanvas(Canvas& canvas, Transform& node, glm::vec2 screenPosition) const;
+    bool IsOnScreen(glm::vec2 screenPosition) const;
+
     World& world;
     glm::vec2 screenSize;
+    std::vector<Handle<Canvas>> canvases;  // registration order
 };
 
 }  // namespace Engine

@@ -1,0 +1,107 @@
+// Command parsing and answers of the script driver.
+#include "apps/ScriptDriver.h"
+
+#include "engine/Clock.h"
+#include "platform/headless/HeadlessHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace Apps {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(Engine::HeadlessHost& host, std::ostream& out, Hooks hooks)
+    : host(host), out(out), hooks(std::move(hooks)) {}
+
+int ScriptDriver::Run(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line))
+        if (!RunLine(line)) break;
+    return hadError ? 1 : 0;
+}
+
+bool ScriptDriver::RunLine(std::string_view rawLine) {
+    std::string_view line = Trim(rawLine);
+    if (line.empty() || line.front() == '#') return true;
+    size_t space = line.find_first_of(" \t");
+    std::string_view command = line.substr(0, space);
+    std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+    auto time = [&] { return host.GetWorld().GetClock().GetTime(); };
+
+    if (command == "wait") {
+        auto seconds = ParseNumber<double>(argument);
+        if (!seconds || *seconds < 0 || !std::isfinite(*seconds)) {
+            Fail("wait needs a number of seconds, got '" + std::string(argument) + "'");
+            return true;
+        }
+        host.RunSeconds(*seconds);
+        Print({{"ok", true}, {"t", time()}});
+    } else if (command == "frames") {
+        auto frames = ParseNumber<int>(argument);
+        if (!frames || *frames < 0) {
+            Fail("frames needs a whole number of frames, got '" + std::string(argument) + "'");
+            return true;
+        }
+        host.RunFrames(*frames);
+        Print({{"ok", true}, {"t", time()}});
+    } else if (command == "tap") {
+        if (argument.empty()) {
+            Fail("tap needs an object name");
+            return true;
+        }
+        std::optional<std::string> error = hooks.tap ? hooks.tap(argument) : std::optional<std::string>("no tap handler");
+        if (error) {
+            // A refused tap is an answer about the game, not a bad command.
+            Print({{"ok", false}, {"error", *error}});
+            return true;
+        }
+        host.RunFrames(1);
+        Print({{"ok", true}});
+    } else if (command == "state") {
+        Print(hooks.state ? hooks.state() : nlohmann::json::object());
+    } else if (command == "timescale") {
+        auto scale = ParseNumber<float>(argument);
+        if (!scale || *scale < 0 || !std::isfinite(*scale)) {
+            Fail("timescale needs a number of at least 0, got '" + std::string(argument) + "'");
+            return true;
+        }
+        host.GetWorld().GetClock().SetTimeScale(*scale);
+        Print({{"ok", true}});
+    } else if (command == "quit") {
+        host.Shutdown();
+        Print({{"ok", true}});
+        return false;
+    } else {
+        Fail("unknown command '" + std::string(command) + "'");
+    }
+    return true;
+}
+
+void ScriptDriver::Print(const nlohmann::json& answer) { out << answer.dump() << '\n' << std::flush; }
+
+void ScriptDriver::Fail(const std::string& error) {
+    hadError = true;
+    Print({{"ok", false}, {"error", error}});
+}
+
+}  // namespace Apps

@@ -1,0 +1,56 @@
+// Plays a headless world from a script of commands, one per line, printing exactly one
+// JSON line per command:
+//   wait S        advance S seconds in frames of the host's frame time  {"ok":true,"t":<game time>}
+//   frames N      advance N frames                                      {"ok":true,"t":<game time>}
+//   tap NAME      tap the centre of the named object through the UI hit test, then run
+//                 one frame to deliver it                 {"ok":true} or {"ok":false,"error":"..."}
+//   state         the program's state object
+//   timescale X   set the time scale                                    {"ok":true}
+//   quit          the quit notice, the store flushed; ends the script   {"ok":true}
+// Blank lines and lines starting with '#' are skipped. An unknown or malformed command
+// prints {"ok":false,"error":...} and makes Run's exit code non-zero.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+class HeadlessHost;
+}
+
+namespace Apps {
+
+class ScriptDriver {
+public:
+    struct Hooks {
+        // The answer of `state`.
+        std::function<nlohmann::json()> state;
+        // Taps what `name` stands for; answers none on success, else the error text. The
+        // default taps the active object of that name through the UI.
+        std::function<std::optional<std::string>(std::string_view name)> tap;
+    };
+
+    ScriptDriver(Engine::HeadlessHost& host, std::ostream& out, Hooks hooks);
+
+    // Runs every line of `in`; returns the exit code (0, or 1 after any bad command).
+    int Run(std::istream& in);
+    // Runs one line; returns false when the script should end (quit).
+    bool RunLine(std::string_view line);
+    bool HadError() const { return hadError; }
+
+private:
+    void Print(const nlohmann::json& answer);
+    void Fail(const std::string& error);
+
+    Engine::HeadlessHost& host;
+    std::ostream& out;
+    Hooks hooks;
+    bool hadError = false;
+};
+
+}  // namespace Apps

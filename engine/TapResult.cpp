@@ -1,0 +1,46 @@
+// Names and descriptions of tap results.
+#include "engine/TapResult.h"
+
+#include <fmt/format.h>
+
+namespace Engine {
+
+const char* ToString(TapStatus status) {
+    switch (status) {
+        case TapStatus::Ok: return "Ok";
+        case TapStatus::NotFound: return "NotFound";
+        case TapStatus::NotOnCanvas: return "NotOnCanvas";
+        case TapStatus::NoButton: return "NoButton";
+        case TapStatus::OffScreen: return "OffScreen";
+        case TapStatus::NothingHit: return "NothingHit";
+        case TapStatus::Covered: return "Covered";
+        case TapStatus::NotInteractable: return "NotInteractable";
+    }
+    return "Unknown";
+}
+
+std::string TapResult::Describe() const {
+    switch (status) {
+        case TapStatus::Ok:
+            return fmt::format("tap on '{}' queued at ({}, {})", target, screenPosition.x, screenPosition.y);
+        case TapStatus::NotFound:
+            return fmt::format("tap on '{}' not delivered: no active object has that name", target);
+        case TapStatus::NotOnCanvas:
+            return fmt::format("tap on '{}' not delivered: it is not a UI rectangle under a canvas", target);
+        case TapStatus::NoButton:
+            return fmt::format("tap on '{}' not delivered: neither it nor a parent has a Button", target);
+        case TapStatus::OffScreen:
+            return fmt::format("tap on '{}' not delivered: its centre ({}, {}) is off the screen", target,
+                               screenPosition.x, screenPosition.y);
+        case TapStatus::NothingHit:
+            return fmt::format("tap on '{}' not delivered: nothing at its centre takes taps (give the button "
+                               "an Image with raycastTarget)", target);
+        case TapStatus::Covered:
+            return fmt::format("tap on '{}' not delivered: covered by '{}'", target, coveredBy);
+        case TapStatus::NotInteractable:
+            return fmt::format("tap on '{}' not delivered: the button is not interactable", target);
+    }
+    return fmt::format("tap on '{}': unknown result", target);
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+// Runs a World without a window: the store in a data folder, resources from folders on
+// disk, and frames of a fixed duration that the caller advances, so runs repeat exactly.
+// Tests, the automation driver, benchmarks and tools use it. Main thread only.
+#pragma once
+
+#include "engine/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+struct HeadlessHostOptions {
+    // The preference store's folder; empty: preferences in memory only.
+    std::filesystem::path dataDir;
+    // Resource folders, searched in order (an overlay first, the built-in folder last).
+    std::vector<std::filesystem::path> resourceRoots;
+    glm::vec2 screenSize{1080.f, 1920.f};
+    float frameTime = 1.f / 60.f;
+};
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(HeadlessHostOptions options);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    World& GetWorld() { return *world; }
+    float GetFrameTime() const { return frameTime; }
+
+    void RunFrames(int frames);
+    // Runs whole frames until at least `seconds` of real time have passed.
+    void RunSeconds(double seconds);
+    // True once the game asked to quit (Application::Quit).
+    bool IsQuitRequested() const;
+    // The quit notice and a flushed store, as at the end of a run.
+    void Shutdown();
+
+private:
+    std::unique_ptr<World> world;
+    float frameTime;
+    bool shutDown = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,518 @@
+// The preference store as one JSON file, written atomically, read defensively.
+//
+// File format (UTF-8 JSON, keys in byte order, two-space indent):
+//
+//   {
+//     "format": "lift-prefs",
+//     "version": 1,
+//     "values": {
+//       "blob":   { "type": "string", "hex": "00ff" },
+//       "coins":  { "type": "int",    "value": 1200 },
+//       "name":   { "type": "string", "value": "Sam" },
+//       "volume": { "type": "float",  "value": 0.8 }
+//     }
+//   }
+//
+// - "int" values are JSON integers within the 32-bit signed range.
+// - "float" values are JSON numbers, written as the shortest decimal that reads back as the
+//   same float; NaN and the infinities, which JSON cannot hold, are the strings "nan",
+//   "inf" and "-inf".
+// - "string" values are in "value" when they are valid UTF-8; other byte strings are in
+//   "hex" (two lowercase hex digits per byte) instead, so any bytes survive a round trip.
+// - Members not listed here are ignored when reading.
+//
+// Reading: a file that cannot be read, is empty, cut short, not JSON, or has another
+// "format", another "version" or no "values" object is damaged as a whole; it is renamed
+// to <file>.bad-<unix time>[-n] and the backup is used instead. A single value with an
+// unknown type or a value that does not fit its type is skipped; the rest of the file is
+// used and a copy of the file is kept under a .bad- name, so the skipped value is not lost
+// when the file is next written.
+#include "platform/local/FilePreferenceBackend.h"
+
+#include "engine/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Entry = PreferenceSnapshot::Entry;
+using Type = PreferenceSnapshot::Type;
+
+constexpr const char* FORMAT_NAME = "lift-prefs";
+constexpr int FORMAT_VERSION = 1;
+
+std::string ErrnoText(int error) { return std::system_category().message(error); }
+
+// ---- Encoding --------------------------------------------------------------------------
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex.push_back(DIGITS[c >> 4]);
+        hex.push_back(DIGITS[c & 0xF]);
+    }
+    return hex;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+// The double that prints as the float's shortest decimal form when that form reads back
+// as the same float (nearly always), else the float's exact value.
+json FloatToJson(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[32];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double shortest = 0;
+    const auto parsed = std::from_chars(buffer, printed.ptr, shortest);
+    if (printed.ec == std::errc() && parsed.ec == std::errc() &&
+        static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value))
+        return shortest;
+    return static_cast<double>(value);
+}
+
+json EntryToJson(const Entry& entry) {
+    switch (entry.type) {
+        case Type::Int: return {{"type", "int"}, {"value", entry.intValue}};
+        case Type::Float: return {{"type", "float"}, {"value", FloatToJson(entry.floatValue)}};
+        case Type::String:
+            if (PreferenceSnapshot::IsUtf8(entry.text))
+                return {{"type", "string"}, {"value", entry.text}};
+            return {{"type", "string"}, {"hex", ToHex(entry.text)}};
+    }
+    return {};
+}
+
+// ---- Decoding --------------------------------------------------------------------------
+
+// Fills `entry` from one member of "values", or returns what is wrong with it.
+std::optional<std::string> DecodeEntry(const std::string& key, const json& item, Entry& entry) {
+    if (!item.is_object()) return "not an object";
+    const auto type = item.find("type");
+    if (type == item.end() || !type->is_string()) return "no \"type\"";
+    const auto value = item.find("value");
+    const std::string& typeName = type->get_ref<const std::string&>();
+
+    if (typeName == "int") {
+        if (value == item.end() || !value->is_number_integer()) return "int value is not an integer";
+        constexpr auto MIN = std::numeric_limits<std::int32_t>::min();
+        constexpr auto MAX = std::numeric_limits<std::int32_t>::max();
+        if (value->is_number_unsigned() ? value->get<std::uint64_t>() > std::uint64_t{MAX}
+                                        : value->get<std::int64_t>() < MIN ||
+                                              value->get<std::int64_t>() > MAX)
+            return "int value is outside the 32-bit range";
+        entry = Entry::Int(key, static_cast<std::int32_t>(value->get<std::int64_t>()));
+        return std::nullopt;
+    }
+    if (typeName == "float") {
+        if (value == item.end()) return "float value is missing";
+        if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            constexpr float INF = std::numeric_limits<float>::infinity();
+            if (text == "nan") entry = Entry::Float(key, std::numeric_limits<float>::quiet_NaN());
+            else if (text == "inf") entry = Entry::Float(key, INF);
+            else if (text == "-inf") entry = Entry::Float(key, -INF);
+            else return "float value is not a number";
+            return std::nullopt;
+        }
+        if (!value->is_number()) return "float value is not a number";
+        // Beyond this, half a step past the largest float, a number would round to infinity.
+        const double limit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+        const double number = value->get<double>();
+        if (!(std::fabs(number) < limit)) return "float value is outside the float range";
+        entry = Entry::Float(key, static_cast<float>(number));
+        return std::nullopt;
+    }
+    if (typeName == "string") {
+        if (value != item.end()) {
+            if (!value->is_string()) return "string value is not a string";
+            entry = Entry::String(key, value->get<std::string>());
+            return std::nullopt;
+        }
+        const auto hex = item.find("hex");
+        if (hex == item.end() || !hex->is_string()) return "string value is missing";
+        std::optional<std::string> bytes = FromHex(hex->get_ref<const std::string&>());
+        if (!bytes) return "string \"hex\" is not hex digits";
+        entry = Entry::String(key, std::move(*bytes));
+        return std::nullopt;
+    }
+    return "unknown type \"" + typeName + "\"";
+}
+
+struct ReadResult {
+    enum class Status { Missing, Ok, Damaged };
+    Status status = Status::Missing;
+    std::string problem;  // what is wrong, when Damaged
+    PreferenceSnapshot content;
+    std::vector<std::string> skipped;  // "key: problem" of each value left out, when Ok
+    std::string text;                  // the bytes read
+};
+
+void Decode(ReadResult& result) {
+    using Status = ReadResult::Status;
+    const std::string& text = result.text;
+    result.status = Status::Damaged;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        result.problem = text.empty() ? "the file is empty" : "the file holds only blank space";
+        return;
+    }
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        result.problem = e.byte > text.size()
+                             ? fmt::format("the JSON is cut short after {} bytes", text.size())
+                             : fmt::format("not JSON: error at byte {} of {}", e.byte, text.size());
+        return;
+    } catch (const std::exception& e) {
+        result.problem = fmt::format("not JSON: {}", e.what());
+        return;
+    }
+    if (!document.is_object()) {
+        result.problem = "not a JSON object";
+        return;
+    }
+    const auto format = document.find("format");
+    if (format == document.end() || *format != FORMAT_NAME) {
+        result.problem = fmt::format("\"format\" is not \"{}\"", FORMAT_NAME);
+        return;
+    }
+    const auto version = document.find("version");
+    if (version == document.end() || !version->is_number_integer() || *version != FORMAT_VERSION) {
+        result.problem = fmt::format("\"version\" is {}, this build reads version {}",
+                                     version == document.end() ? "missing" : version->dump(),
+                                     FORMAT_VERSION);
+        return;
+    }
+    const auto values = document.find("values");
+    if (values == document.end() || !values->is_object()) {
+        result.problem = "no \"values\" object";
+        return;
+    }
+    for (const auto& [key, item] : values->items()) {
+        Entry entry;
+        if (auto problem = DecodeEntry(key, item, entry))
+            result.skipped.push_back(fmt::format("\"{}\": {}", key, *problem));
+        else
+            result.content.Set(std::move(entry));
+    }
+    result.status = Status::Ok;
+}
+
+// ---- Files -----------------------------------------------------------------------------
+
+ReadResult ReadFile(const fs::path& path) {
+    using Status = ReadResult::Status;
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return result;
+        result.status = Status::Damaged;
+        result.problem = "cannot open it: " + ErrnoText(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.status = Status::Damaged;
+        result.problem = "not a regular file";
+        return result;
+    }
+    if (static_cast<std::size_t>(info.st_size) > FilePreferenceBackend::MAX_FILE_SIZE) {
+        ::close(fd);
+        result.status = Status::Damaged;
+        result.problem = fmt::format("{} bytes is too large for a store file", info.st_size);
+        return result;
+    }
+    // Reads to the end rather than trusting the size, which can change under us.
+    std::string& text = result.text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            result.status = Status::Damaged;
+            result.problem = "read failed: " + ErrnoText(error);
+            return result;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > FilePreferenceBackend::MAX_FILE_SIZE) {
+            ::close(fd);
+            result.status = Status::Damaged;
+            result.problem = "too large for a store file";
+            return result;
+        }
+    }
+    ::close(fd);
+    Decode(result);
+    return result;
+}
+
+bool Exists(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A free <path>.bad-<unix time>[-n] name.
+fs::path FreeBadName(const fs::path& path) {
+    const std::string base = path.string() + ".bad-" + std::to_string(std::time(nullptr));
+    fs::path candidate = base;
+    for (int n = 1; Exists(candidate); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Renames a damaged file out of the way. Returns the new name, or "" and the reason.
+fs::path MoveAside(const fs::path& path, std::string& error) {
+    const fs::path target = FreeBadName(path);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        error = ErrnoText(errno);
+        return {};
+    }
+    return target;
+}
+
+// Keeps a copy of `bytes` (a file we still use but could not read whole) under a .bad- name.
+fs::path CopyAside(const fs::path& path, std::string_view bytes, std::string& error) {
+    const fs::path target = FreeBadName(path);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return {};
+    }
+    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !ok) {
+        error = ErrnoText(ok ? errno : writeError);
+        return {};
+    }
+    return target;
+}
+
+std::string JoinSkipped(const std::vector<std::string>& skipped) {
+    constexpr std::size_t SHOWN = 3;
+    std::string text;
+    for (std::size_t i = 0; i < skipped.size() && i < SHOWN; ++i) {
+        if (i > 0) text += "; ";
+        text += skipped[i];
+    }
+    if (skipped.size() > SHOWN) text += fmt::format("; and {} more", skipped.size() - SHOWN);
+    return text;
+}
+
+}  // namespace
+
+// ---- FilePreferenceBackend -------------------------------------------------------------
+
+FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string fileName)
+    : folder(std::move(folderIn)),
+      path(folder / fileName),
+      backupPath(folder / (fileName + ".bak")),
+      tempPath(folder / (fileName + ".tmp")),
+      backupTempPath(folder / (fileName + ".bak.tmp")) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        Log::Error("PREFS: cannot create the data folder {} ({}); preferences will not be saved "
+                   "(choose another folder with --data-dir)",
+                   folder.string(), error.message());
+}
+
+PreferenceSnapshot FilePreferenceBackend::Load() {
+    using Status = ReadResult::Status;
+    try {
+        ReadResult main = ReadFile(path);
+        ReadResult* used = &main;
+        ReadResult backup;
+        if (main.status != Status::Ok) {
+            backup = ReadFile(backupPath);
+            used = &backup;
+        }
+        const bool backupOk = backup.status == Status::Ok;
+
+        if (main.status == Status::Damaged) {
+            std::string error;
+            const fs::path moved = MoveAside(path, error);
+            const std::string next =
+                backupOk ? "starting from the backup " + backupPath.string() : "starting empty";
+            if (!moved.empty())
+                Log::Error("PREFS: store file {} unreadable ({}), moved to {}; {}", path.string(),
+                           main.problem, moved.string(), next);
+            else
+                Log::Error("PREFS: store file {} unreadable ({}) and could not be moved aside "
+                           "({}); {}",
+                           path.string(), main.problem, error, next);
+        }
+        if (backup.status == Status::Damaged) {
+            std::string error;
+            const fs::path moved = MoveAside(backupPath, error);
+            if (!moved.empty())
+                Log::Error("PREFS: backup file {} unreadable ({}), moved to {}; starting empty",
+                           backupPath.string(), backup.problem, moved.string());
+            else
+                Log::Error("PREFS: backup file {} unreadable ({}) and could not be moved aside "
+                           "({}); starting empty",
+                           backupPath.string(), backup.problem, error);
+        }
+        if (main.status == Status::Missing && backupOk)
+            Log::Warning("PREFS: store file {} missing; starting from the backup {}",
+                         path.string(), backupPath.string());
+        if (main.status == Status::Missing && backup.status == Status::Missing)
+            Log::Info("PREFS: no store file at {} yet; starting empty", path.string());
+
+        if (used->status != Status::Ok) return {};
+        const fs::path& usedPath = used == &main ? path : backupPath;
+        if (!used->skipped.empty()) {
+            std::string error;
+            const fs::path copy = CopyAside(usedPath, used->text, error);
+            Log::Error("PREFS: store file {}: skipped {} unreadable value{} ({}); {}; the other "
+                       "values are loaded",
+                       usedPath.string(), used->skipped.size(),
+                       used->skipped.size() == 1 ? "" : "s", JoinSkipped(used->skipped),
+                       copy.empty() ? "could not keep a copy of the file (" + error + ")"
+                                    : "kept a copy of the file as " + copy.string());
+        }
+        Log::Info("PREFS: loaded {} value{} from {}", used->content.Size(),
+                  used->content.Size() == 1 ? "" : "s", usedPath.string());
+        return std::move(used->content);
+    } catch (const std::exception& e) {
+        Log::Error("PREFS: could not load the store from {} ({}); starting empty", path.string(),
+                   e.what());
+        return {};
+    }
+}
+
+bool FilePreferenceBackend::Fail(std::string message) {
+    if (message != lastWriteError) Log::Error("PREFS: {}", message);
+    lastWriteError = std::move(message);
+    return false;
+}
+
+bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
+    std::string text;
+    try {
+        json values = json::object();
+        for (const Entry& entry : snapshot.entries) {
+            // The store never lets such a key in; a snapshot built elsewhere might.
+            if (!PreferenceSnapshot::IsUtf8(entry.key)) continue;
+            values[entry.key] = EntryToJson(entry);
+        }
+        const json document = {
+            {"format", FORMAT_NAME}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
+        text = document.dump(2);
+        text.push_back('\n');
+    } catch (const std::exception& e) {
+        return Fail(fmt::format("could not encode the store for {} ({})", path.string(), e.what()));
+    }
+
+    // 1. The new version, complete and on disk, under the temporary name.
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(fmt::format("could not create {} ({}); preferences are not saved",
+                                tempPath.string(), ErrnoText(errno)));
+    bool ok = WriteAll(fd, text);
+    int error = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return Fail(fmt::format("could not write {} ({}); preferences are not saved",
+                                tempPath.string(), ErrnoText(error)));
+    }
+
+    // 2. The current version becomes the backup. A second name for the same file keeps the
+    // store file in place the whole time; where hard links are not supported, the file is
+    // renamed instead and for a moment only the backup exists, which Load falls back to.
+    if (Exists(path)) {
+        ::unlink(backupTempPath.c_str());
+        if (::link(path.c_str(), backupTempPath.c_str()) == 0) {
+            if (::rename(backupTempPath.c_str(), backupPath.c_str()) != 0) {
+                Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
+                             ErrnoText(errno));
+                ::unlink(backupTempPath.c_str());
+            }
+        } else if (::rename(path.c_str(), backupPath.c_str()) != 0) {
+            Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
+                         ErrnoText(errno));
+        }
+    }
+
+    // 3. The new version takes the store file's name, and the folder's entries reach disk.
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(tempPath.c_str());
+        return Fail(fmt::format("could not rename {} to {} ({}); preferences are not saved",
+                                tempPath.string(), path.string(), ErrnoText(error)));
+    }
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;  // some file systems refuse
+        error = errno;
+        ::close(dirFd);
+        if (!synced)
+            return Fail(fmt::format("could not sync the folder {} ({}); the last change may be "
+                                    "lost on power failure",
+                                    folder.string(), ErrnoText(error)));
+    }
+
+    if (!lastWriteError.empty()) {
+        Log::Info("PREFS: writing {} works again", path.string());
+        lastWriteError.clear();
+    }
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,58 @@
+// The desktop preference back end: the store as one JSON file in the data folder, replaced
+// atomically on every write, with the previous version kept as a backup.
+#pragma once
+
+#include "engine/IPreferenceBackend.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+// Files, for the default name: prefs.json (the store), prefs.json.bak (the version before
+// it), prefs.json.tmp and prefs.json.bak.tmp (written and renamed during a write), and
+// prefs.json.bad-<unix time>[-n] (files that could not be read, kept for inspection).
+// PREFERENCES.md beside this file describes the format.
+class FilePreferenceBackend final : public IPreferenceBackend {
+public:
+    static constexpr const char* DEFAULT_FILE_NAME = "prefs.json";
+    // A larger file is not a preference store; it is treated as damaged.
+    static constexpr std::size_t MAX_FILE_SIZE = 8 * 1024 * 1024;
+
+    // Creates `folder` (and its parents) if missing; a failure is logged and every write
+    // will then fail. Touches no store file yet.
+    explicit FilePreferenceBackend(std::filesystem::path folder,
+                                   std::string fileName = DEFAULT_FILE_NAME);
+
+    // Reads the store file. A missing file falls back to the backup, then to empty. A
+    // damaged file (unreadable, empty, cut short, not JSON, another format or version, a
+    // wrong shape) is renamed to <file>.bad-<unix time>, one error line says what was wrong
+    // and where it went, and the backup is used (or nothing, if it is damaged or missing
+    // too). Single damaged values inside a good file are skipped and logged, and a copy of
+    // the file is kept under a .bad- name so that nothing is lost. Never throws.
+    // Main thread, before any Write.
+    PreferenceSnapshot Load() override;
+
+    // Writes <file>.tmp and syncs it, turns the current file into the backup (a hard link,
+    // so the store file never goes missing), renames the temporary file over the store
+    // file and syncs the folder. Returns true once the new version is durable; on failure
+    // logs the reason (once while the same failure repeats) and the previous version stays
+    // in place. Never throws. Writer thread, one call at a time.
+    bool Write(const PreferenceSnapshot& snapshot) override;
+
+    const std::filesystem::path& GetPath() const { return path; }
+    const std::filesystem::path& GetBackupPath() const { return backupPath; }
+
+private:
+    bool Fail(std::string message);
+
+    std::filesystem::path folder;
+    std::filesystem::path path;
+    std::filesystem::path backupPath;
+    std::filesystem::path tempPath;
+    std::filesystem::path backupTempPath;
+    std::string lastWriteError;  // the last failure logged; empty after a success
+};
+
+}  // namespace Engine

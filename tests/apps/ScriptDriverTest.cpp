@@ -1,0 +1,96 @@
+// The script driver's commands and answers, over a small headless world.
+#include "apps/ScriptDriver.h"
+#include "engine/Clock.h"
+#include "engine/PreferenceStore.h"
+#include "platform/headless/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+namespace Apps {
+namespace {
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    // Runs `script` and returns the answers, one parsed JSON value per line.
+    std::vector<nlohmann::json> Play(const std::string& script, ScriptDriver::Hooks hooks = {}) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        ScriptDriver driver(host, out, std::move(hooks));
+        exitCode = driver.Run(in);
+        std::vector<nlohmann::json> answers;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+        return answers;
+    }
+
+    Engine::HeadlessHost host{Engine::HeadlessHostOptions{}};
+    int exitCode = -1;
+};
+
+TEST_F(ScriptDriverTest, AdvancesTimeInWholeFrames) {
+    auto answers = Play("wait 1\nframes 30\n\n# a comment\ntimescale 0\nwait 1\n");
+    ASSERT_EQ(answers.size(), 4u) << "blank and comment lines print nothing";
+    EXPECT_NEAR(answers[0]["t"].get<double>(), 1.0, 1e-4);
+    EXPECT_NEAR(answers[1]["t"].get<double>(), 1.5, 1e-4);
+    EXPECT_EQ(answers[2], (nlohmann::json{{"ok", true}}));
+    EXPECT_NEAR(answers[3]["t"].get<double>(), 1.5, 1e-4) << "time scale 0 stops game time";
+    EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), 60u + 30u + 60u);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ScriptDriverTest, BadCommandsAnswerAnErrorAndFailTheRun) {
+    const char* bad[] = {"jump", "wait", "wait -1", "wait abc", "frames 1.5", "timescale -2", "tap"};
+    for (const char* line : bad) {
+        auto answers = Play(std::string(line) + "\nframes 1\n");
+        ASSERT_EQ(answers.size(), 2u) << line;
+        EXPECT_EQ(answers[0]["ok"], false) << line;
+        EXPECT_TRUE(answers[0].contains("error")) << line;
+        EXPECT_EQ(answers[1]["ok"], true) << "the script goes on after " << line;
+        EXPECT_EQ(exitCode, 1) << line;
+    }
+}
+
+TEST_F(ScriptDriverTest, TapAndStateGoThroughTheHooks) {
+    std::vector<std::string> tapped;
+    ScriptDriver::Hooks hooks;
+    hooks.tap = [&](std::string_view name) -> std::optional<std::string> {
+        if (name == "hidden") return "hidden is not active";
+        tapped.emplace_back(name);
+        return std::nullopt;
+    };
+    hooks.state = [&] { return nlohmann::json{{"taps", tapped.size()}}; };
+    auto answers = Play("tap btnSell\ntap hidden\nstate\n", hooks);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], (nlohmann::json{{"ok", true}}));
+    EXPECT_EQ(answers[1], (nlohmann::json{{"ok", false}, {"error", "hidden is not active"}}));
+    EXPECT_EQ(answers[2], (nlohmann::json{{"taps", 1}}));
+    EXPECT_EQ(exitCode, 0) << "a refused tap is an answer, not a bad command";
+}
+
+TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("lift-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
+    std::filesystem::remove_all(dir);
+    {
+        Engine::HeadlessHost host({.dataDir = dir});
+        host.GetWorld().GetPreferences().SetInt("runs", 1);
+        std::istringstream in("quit\nframes 5\n");
+        std::ostringstream out;
+        ScriptDriver driver(host, out, {});
+        EXPECT_EQ(driver.Run(in), 0);
+        EXPECT_EQ(out.str(), "{\"ok\":true}\n") << "nothing runs after quit";
+    }
+    {
+        Engine::HeadlessHost host({.dataDir = dir});
+        EXPECT_EQ(host.GetWorld().GetPreferences().GetInt("runs"), 1) << "a second run is a restart";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace Apps

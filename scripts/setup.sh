@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev
+  nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libssl-dev
 )
 
 missing=()

@@ -6,13 +6,14 @@
 #include "engine/TweenManager.h"
 #include "engine/World.h"
 
-#include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtx/string_cast.hpp>
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -22,12 +23,15 @@ constexpr float DT = 0.1f;
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF_F = std::numeric_limits<float>::infinity();
 
-std::string Show(glm::vec3 v) { return glm::to_string(v); }
+std::string Show(glm::vec3 v) {
+    return glm::to_string(v);
+}
 
 ::testing::AssertionResult Near(glm::vec3 expected, glm::vec3 actual) {
     if (glm::all(glm::lessThan(glm::abs(expected - actual), glm::vec3(1e-4f))))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << Show(expected) << ", got " << Show(actual);
+    return ::testing::AssertionFailure()
+           << "expected " << Show(expected) << ", got " << Show(actual);
 }
 
 class TweenTest : public ::testing::Test {
@@ -55,16 +59,32 @@ protected:
 
 struct KindCase {
     const char* name;
-    TweenHandle (TweenManager::*start)(Transform&, glm::vec3, float, TweenOptions);
+    // A plain function rather than a member pointer: GCC's alignment check misreads calls
+    // through member pointers held in a table.
+    TweenHandle (*start)(TweenManager&, Transform&, glm::vec3, float, TweenOptions);
     glm::vec3 (*read)(const Transform&);
     glm::vec3 startValue;  // what `read` gives before the tween
 };
 
 const KindCase KIND_CASES[] = {
-    {"Scale", &TweenManager::Scale, [](const Transform& t) { return t.GetLocalScale(); }, {1.f, 1.f, 1.f}},
+    {"Scale",
+     [](TweenManager& m, Transform& t, glm::vec3 v, float d, TweenOptions o) {
+         return m.Scale(t, v, d, std::move(o));
+     },
+     [](const Transform& t) { return t.GetLocalScale(); },
+     {1.f, 1.f, 1.f}},
     // Under a parent at (10, 0, 0) with scale 2, the child's local (1, 1, 1) is world (12, 2, 2).
-    {"Move", &TweenManager::Move, [](const Transform& t) { return t.GetPosition(); }, {12.f, 2.f, 2.f}},
-    {"MoveLocal", &TweenManager::MoveLocal, [](const Transform& t) { return t.GetLocalPosition(); },
+    {"Move",
+     [](TweenManager& m, Transform& t, glm::vec3 v, float d, TweenOptions o) {
+         return m.Move(t, v, d, std::move(o));
+     },
+     [](const Transform& t) { return t.GetPosition(); },
+     {12.f, 2.f, 2.f}},
+    {"MoveLocal",
+     [](TweenManager& m, Transform& t, glm::vec3 v, float d, TweenOptions o) {
+         return m.MoveLocal(t, v, d, std::move(o));
+     },
+     [](const Transform& t) { return t.GetLocalPosition(); },
      {1.f, 1.f, 1.f}},
 };
 
@@ -80,16 +100,18 @@ TEST_F(TweenTest, EachKindReachesItsValueOnScheduleAndCompletesOnce) {
 
         const glm::vec3 to{5.f, -3.f, 7.f};
         int completions = 0;
-        TweenHandle h = (tweens.*c.start)(target, to, 1.f, {.ease = Ease::Linear, .onComplete = [&] { ++completions; }});
+        TweenOptions options{.ease = Ease::Linear, .onComplete = [&completions] { ++completions; }};
+        TweenHandle h = c.start(tweens, target, to, 1.f, std::move(options));
         EXPECT_TRUE(tweens.IsRunning(h));
 
         StepFrames(4);
-        EXPECT_TRUE(Near(c.startValue + (to - c.startValue) * 0.4f, c.read(target))) << "after 0.4 s of 1 s";
+        EXPECT_TRUE(Near(c.startValue + (to - c.startValue) * 0.4f, c.read(target)))
+            << "after 0.4 s of 1 s";
         EXPECT_EQ(completions, 0);
 
         StepFrames(6);
         EXPECT_TRUE(Near(to, c.read(target))) << "after 1 s";
-        if (c.start != &TweenManager::Move) {  // world values go through the parent's matrix
+        if (std::string_view(c.name) != "Move") {  // world values go through the parent's matrix
             EXPECT_EQ(c.read(target), to) << "the end value is written exactly";
         }
         EXPECT_EQ(completions, 1) << "completes in the frame that reaches its duration";
@@ -113,11 +135,13 @@ TEST_F(TweenTest, DefaultIsOutQuadOnGameTime) {
     t.SetLocalScale(glm::vec3(0.f));
     tweens.Scale(t, glm::vec3(1.f), 1.f);
     StepFrames(5);
-    EXPECT_TRUE(Near(glm::vec3(0.75f), t.GetLocalScale())) << "out-quad is three quarters of the way at half time";
+    EXPECT_TRUE(Near(glm::vec3(0.75f), t.GetLocalScale()))
+        << "out-quad is three quarters of the way at half time";
 
     world.GetClock().SetTimeScale(0.f);
     StepFrames(20);
-    EXPECT_TRUE(Near(glm::vec3(0.75f), t.GetLocalScale())) << "game time stands still at time scale 0";
+    EXPECT_TRUE(Near(glm::vec3(0.75f), t.GetLocalScale()))
+        << "game time stands still at time scale 0";
 }
 
 TEST_F(TweenTest, TimeModeDecidesWhetherTheTimeScaleApplies) {
@@ -127,16 +151,18 @@ TEST_F(TweenTest, TimeModeDecidesWhetherTheTimeScaleApplies) {
         int expectedFrames;  // frames of 0.1 s real time until a 1 s tween completes
     };
     const Case cases[] = {
-        {TimeMode::Game, 1.f, 10}, {TimeMode::Game, 2.f, 5}, {TimeMode::Game, 0.5f, 20},
+        {TimeMode::Game, 1.f, 10}, {TimeMode::Game, 2.f, 5},  {TimeMode::Game, 0.5f, 20},
         {TimeMode::Real, 0.f, 10}, {TimeMode::Real, 2.f, 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "real time " << (c.mode == TimeMode::Real) << ", scale " << c.timeScale);
+        SCOPED_TRACE(testing::Message()
+                     << "real time " << (c.mode == TimeMode::Real) << ", scale " << c.timeScale);
         world.GetClock().SetTimeScale(c.timeScale);
         world.Step(DT);  // the scale takes effect from the next frame
         Transform& t = world.CreateObject("t").GetTransform();
         bool done = false;
-        tweens.MoveLocal(t, {1.f, 0.f, 0.f}, 1.f, {.timeMode = c.mode, .onComplete = [&] { done = true; }});
+        tweens.MoveLocal(t, {1.f, 0.f, 0.f}, 1.f,
+                         {.timeMode = c.mode, .onComplete = [&] { done = true; }});
         EXPECT_EQ(StepUntil([&] { return done; }), c.expectedFrames);
         EXPECT_EQ(t.GetLocalPosition(), glm::vec3(1.f, 0.f, 0.f));
     }
@@ -152,9 +178,10 @@ public:
         const std::uint64_t frame = GetWorld().GetClock().GetFrameCount();
         if (frame != startFrame) return;
         TweenManager& tweens = GetWorld().GetTweens();
-        tweens.Scale(GetTransform(), glm::vec3(2.f), 0.2f, {.ease = Ease::Linear, .onComplete = [this] {
-            completedFrame = GetWorld().GetClock().GetFrameCount();
-        }});
+        tweens.Scale(GetTransform(), glm::vec3(2.f), 0.2f,
+                     {.ease = Ease::Linear, .onComplete = [this] {
+                          completedFrame = GetWorld().GetClock().GetFrameCount();
+                      }});
         tweens.DelayedCall(0.f, [this] { calledFrame = GetWorld().GetClock().GetFrameCount(); });
     }
 };
@@ -164,13 +191,16 @@ TEST_F(TweenTest, WhatStartsInAFrameBeginsInTheNextOne) {
     auto* c = o.AddComponent<StartsInUpdate>();
     c->startFrame = 3;
     StepFrames(3);
-    EXPECT_EQ(o.GetTransform().GetLocalScale(), glm::vec3(1.f)) << "no motion in the frame it was started in";
+    EXPECT_EQ(o.GetTransform().GetLocalScale(), glm::vec3(1.f))
+        << "no motion in the frame it was started in";
     EXPECT_EQ(c->calledFrame, 0u) << "a call without delay waits for the next frame";
     world.Step(DT);
-    EXPECT_TRUE(Near(glm::vec3(1.5f), o.GetTransform().GetLocalScale())) << "0.1 s of 0.2 s into the tween";
+    EXPECT_TRUE(Near(glm::vec3(1.5f), o.GetTransform().GetLocalScale()))
+        << "0.1 s of 0.2 s into the tween";
     EXPECT_EQ(c->calledFrame, 4u);
     world.Step(DT);
-    EXPECT_EQ(c->completedFrame, 5u) << "0.2 s at 0.1 s a frame is two frames after the start frame";
+    EXPECT_EQ(c->completedFrame, 5u)
+        << "0.2 s at 0.1 s a frame is two frames after the start frame";
 }
 
 // --- delayed calls
@@ -182,8 +212,8 @@ TEST_F(TweenTest, DelayedCallRunsOnceOnRealTime) {
         int expectedFrames;  // of 0.1 s until the call
     };
     const Case cases[] = {
-        {0.f, 1.f, 1}, {0.05f, 1.f, 1}, {0.1f, 1.f, 1}, {0.3f, 1.f, 3},
-        {3.f, 1.f, 30}, {3.f, 0.f, 30}, {2.f, 4.f, 20}, {64.f, 1.f, 640},
+        {0.f, 1.f, 1},  {0.05f, 1.f, 1}, {0.1f, 1.f, 1}, {0.3f, 1.f, 3},
+        {3.f, 1.f, 30}, {3.f, 0.f, 30},  {2.f, 4.f, 20}, {64.f, 1.f, 640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << ", scale " << c.timeScale);
@@ -275,11 +305,12 @@ TEST_F(TweenTest, CompletionMayChainTheNextTweenOnTheSameTarget) {
     GameObject& coin = world.CreateObject("coin");
     Transform& t = coin.GetTransform();
     t.SetLocalScale(glm::vec3(0.f));
-    tweens.Scale(t, glm::vec3(0.8f), 0.3f, {.onComplete = [&] {
-        tweens.Move(t, {0.f, 100.f, 0.f}, 0.5f, {.onComplete = [&] { coin.SetActive(false); }});
-        // Enough further starts to move the list while this callback runs.
-        for (int i = 0; i < 100; ++i) tweens.DelayedCall(10.f, [] {});
-    }});
+    tweens.Scale(
+        t, glm::vec3(0.8f), 0.3f, {.onComplete = [&] {
+            tweens.Move(t, {0.f, 100.f, 0.f}, 0.5f, {.onComplete = [&] { coin.SetActive(false); }});
+            // Enough further starts to move the list while this callback runs.
+            for (int i = 0; i < 100; ++i) tweens.DelayedCall(10.f, [] {});
+        }});
     StepFrames(3);
     EXPECT_EQ(t.GetLocalScale(), glm::vec3(0.8f));
     EXPECT_EQ(t.GetPosition(), glm::vec3(0.f)) << "the chained move begins in the next frame";
@@ -295,7 +326,8 @@ TEST_F(TweenTest, NewerTweenOnTheSameValueWinsWithoutStoppingTheOlder) {
     // A floating text reused while still moving; and a camera given a new target mid-move.
     Transform& t = world.CreateObject("t").GetTransform();
     int olderCompletions = 0;
-    tweens.MoveLocal(t, {0.f, 10.f, 0.f}, 0.5f, {.ease = Ease::Linear, .onComplete = [&] { ++olderCompletions; }});
+    tweens.MoveLocal(t, {0.f, 10.f, 0.f}, 0.5f,
+                     {.ease = Ease::Linear, .onComplete = [&] { ++olderCompletions; }});
     StepFrames(2);
     EXPECT_TRUE(Near({0.f, 4.f, 0.f}, t.GetLocalPosition()));
     tweens.MoveLocal(t, {0.f, -10.f, 0.f}, 1.f, {.ease = Ease::Linear});
@@ -326,7 +358,8 @@ TEST_F(TweenTest, DestroyedTargetOrOwnerEndsQuietly) {
         GameObject& o = world.CreateObject("o");
         int callbacks = 0;
         tweens.Scale(o.GetTransform(), glm::vec3(2.f), 1.f, {.onComplete = [&] { ++callbacks; }});
-        tweens.DelayedCall(1.f, [&] { ++callbacks; }, &o);
+        tweens.DelayedCall(
+            1.f, [&] { ++callbacks; }, &o);
         StepFrames(c.framesBeforeDestroy);
         world.Destroy(o);  // in between frames: it goes at the end of the next one
         StepFrames(15);
@@ -337,7 +370,8 @@ TEST_F(TweenTest, DestroyedTargetOrOwnerEndsQuietly) {
     // An owner that lives on gets its call, and a call without owner is not affected.
     GameObject& survivor = world.CreateObject("survivor");
     int calls = 0;
-    tweens.DelayedCall(0.5f, [&] { ++calls; }, &survivor);
+    tweens.DelayedCall(
+        0.5f, [&] { ++calls; }, &survivor);
     tweens.DelayedCall(0.5f, [&] { ++calls; });
     StepFrames(5);
     EXPECT_EQ(calls, 2);
@@ -348,7 +382,8 @@ TEST_F(TweenTest, TargetDestroyedByAnEarlierCallbackInTheSamePass) {
     GameObject& a = world.CreateObject("a");
     GameObject& b = world.CreateObject("b");
     int bCompletions = 0;
-    tweens.Scale(a.GetTransform(), glm::vec3(2.f), 0.5f, {.onComplete = [&] { world.DestroySceneObjects(); }});
+    tweens.Scale(a.GetTransform(), glm::vec3(2.f), 0.5f,
+                 {.onComplete = [&] { world.DestroySceneObjects(); }});
     tweens.Scale(b.GetTransform(), glm::vec3(2.f), 0.5f, {.onComplete = [&] { ++bCompletions; }});
     StepFrames(10);
     EXPECT_EQ(bCompletions, 0) << "b was gone before its turn";
@@ -395,7 +430,9 @@ TEST_F(TweenTest, NonFiniteTargetValueIsLoggedAndKeepsTheCurrentValue) {
     t.SetLocalPosition({1.f, 2.f, 3.f});
     bool done = false;
     tweens.Move(t, {NAN_F, 0.f, 0.f}, 0.3f, {.onComplete = [&] { done = true; }});
-    EXPECT_EQ(log.Count(LogLevel::Warning, "TWEEN: a move tween on 'Camera' asked to reach (nan, 0, 0)"), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "TWEEN: a move tween on 'Camera' asked to reach (nan, 0, 0)"),
+        1);
     StepFrames(3);
     EXPECT_TRUE(done) << "the completion still runs, so whatever waits for it goes on";
     EXPECT_EQ(t.GetPosition(), glm::vec3(1.f, 2.f, 3.f));

@@ -20,14 +20,26 @@ PreferenceWriter::~PreferenceWriter() {
     thread.join();
 }
 
-std::uint64_t PreferenceWriter::Submit(PreferenceSnapshot snapshot) {
-    // Whatever was still waiting is freed here, outside the lock.
-    std::optional<PreferenceSnapshot> dropped;
+std::uint64_t PreferenceWriter::Submit(const PreferenceSnapshot& snapshot) {
+    // Copy into a used snapshot outside the lock: assigning over strings that have the
+    // room already costs no allocation, and the thread is never held up by the copy.
+    PreferenceSnapshot buffer;
+    {
+        std::lock_guard lock(mutex);
+        if (spare) {
+            buffer = std::move(*spare);
+            spare.reset();
+        } else if (pending) {
+            buffer = std::move(*pending);  // superseded by this one anyway
+            pending.reset();
+        }
+    }
+    buffer.entries = snapshot.entries;
     std::uint64_t ticket;
     {
         std::lock_guard lock(mutex);
         ticket = ++issuedTicket;
-        dropped = std::exchange(pending, std::move(snapshot));
+        pending = std::move(buffer);
         pendingTicket = ticket;
     }
     wake.notify_one();
@@ -85,6 +97,7 @@ void PreferenceWriter::Run() {
                 Log::Info("PREFS: preference store saved again after {} failed write{}",
                           failedWritesInRow, failedWritesInRow == 1 ? "" : "s");
             failedWritesInRow = ok ? 0 : failedWritesInRow + 1;
+            spare = std::move(snapshot);
         }
         finished.notify_all();
     }

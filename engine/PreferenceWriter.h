@@ -29,8 +29,9 @@ public:
     // Hands `snapshot` to the thread and returns its ticket (1, 2, 3, ...). Never waits for
     // disk I/O, only for the short moment the thread holds the lock. A snapshot still
     // waiting from an earlier call is dropped: the newer one holds everything it had.
-    // Call from one thread at a time (the main thread).
-    std::uint64_t Submit(PreferenceSnapshot snapshot);
+    // The copy goes into a snapshot the thread has finished with, so that a steady store
+    // is copied without allocating. Call from one thread at a time (the main thread).
+    std::uint64_t Submit(const PreferenceSnapshot& snapshot);
 
     // Blocks until the snapshot with `ticket`, or a newer one, has been through the back
     // end. Returns whether content at least as new as that snapshot is now stored. A ticket
@@ -51,6 +52,7 @@ private:
     std::condition_variable wake;      // the thread waits here for work or stop
     std::condition_variable finished;  // WaitFor waits here for a write to finish
     std::optional<PreferenceSnapshot> pending;
+    std::optional<PreferenceSnapshot> spare;  // written already; its buffers are reused
     std::uint64_t pendingTicket = 0;
     std::uint64_t issuedTicket = 0;
     std::uint64_t writtenTicket = 0;  // newest ticket that went through the back end

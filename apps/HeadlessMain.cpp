@@ -32,13 +32,17 @@ int main(int argc, char** argv) {
     Apps::DemoWorld demo(host.GetWorld());
     Apps::ScriptDriver driver(host, std::cout, demo.GetHooks());
 
-    if (script.empty()) return driver.Run(std::cin);
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "lift_headless: cannot open script " << script << "\n";
-        return 2;
+    int code = 0;
+    if (script.empty()) {
+        code = driver.Run(std::cin);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "lift_headless: cannot open script " << script << "\n";
+            return 2;
+        }
+        code = driver.Run(in);
     }
-    int code = driver.Run(in);
     host.Shutdown();
     return code;
 }

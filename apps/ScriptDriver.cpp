@@ -2,6 +2,8 @@
 #include "apps/ScriptDriver.h"
 
 #include "engine/Clock.h"
+#include "engine/TapResult.h"
+#include "engine/UISystem.h"
 #include "platform/headless/HeadlessHost.h"
 
 #include <nlohmann/json.hpp>
@@ -46,7 +48,8 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
     size_t space = line.find_first_of(" \t");
     std::string_view command = line.substr(0, space);
     std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
-    auto time = [&] { return host.GetWorld().GetClock().GetTime(); };
+    // Frame times are floats; six decimals keep the sums readable without hiding a frame.
+    auto time = [&] { return std::round(host.GetWorld().GetClock().GetTime() * 1e6) / 1e6; };
 
     if (command == "wait") {
         auto seconds = ParseNumber<double>(argument);
@@ -69,7 +72,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
             Fail("tap needs an object name");
             return true;
         }
-        std::optional<std::string> error = hooks.tap ? hooks.tap(argument) : std::optional<std::string>("no tap handler");
+        std::optional<std::string> error = hooks.tap ? hooks.tap(argument) : TapByName(argument);
         if (error) {
             // A refused tap is an answer about the game, not a bad command.
             Print({{"ok", false}, {"error", *error}});
@@ -95,6 +98,12 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         Fail("unknown command '" + std::string(command) + "'");
     }
     return true;
+}
+
+std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {
+    Engine::TapResult result = host.GetWorld().GetUI().TapObject(name);
+    if (result.IsOk()) return std::nullopt;
+    return result.Describe();
 }
 
 void ScriptDriver::Print(const nlohmann::json& answer) { out << answer.dump() << '\n' << std::flush; }

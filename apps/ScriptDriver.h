@@ -44,6 +44,7 @@ public:
     bool HadError() const { return hadError; }
 
 private:
+    std::optional<std::string> TapByName(std::string_view name);
     void Print(const nlohmann::json& answer);
     void Fail(const std::string& error);
 

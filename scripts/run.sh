@@ -6,4 +6,6 @@ scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target lift_headless
+# Without arguments: play from the keyboard (one command per line; see the README).
+if [ $# -eq 0 ]; then set -- play; fi
 exec build/apps/lift_headless "$@"

@@ -13,7 +13,7 @@ namespace Engine {
 // Files, for the default name: prefs.json (the store), prefs.json.bak (the version before
 // it), prefs.json.tmp and prefs.json.bak.tmp (written and renamed during a write), and
 // prefs.json.bad-<unix time>[-n] (files that could not be read, kept for inspection).
-// PREFERENCES.md beside this file describes the format.
+// The format is described at the top of FilePreferenceBackend.cpp and in the README.
 class FilePreferenceBackend final : public IPreferenceBackend {
 public:
     static constexpr const char* DEFAULT_FILE_NAME = "prefs.json";

@@ -8,11 +8,13 @@
 #include "engine/IRenderer.h"
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullHaptics.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Scheduler.h"
+#include "engine/SilentAudioBackend.h"
 #include "engine/TweenManager.h"
 #include "engine/UISystem.h"
 
@@ -44,6 +46,9 @@ World::World(WorldOptions options)
     resources = std::make_unique<Resources>(*this, std::move(options.resourceReader));
     scenes = std::make_unique<Scenes>(*this);
     preferences = std::make_unique<PreferenceStore>(std::move(options.preferenceBackend));
+    audio = options.audioBackend ? std::move(options.audioBackend)
+                                 : std::make_unique<SilentAudioBackend>(*clock);
+    haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
 }
 
 World::~World() {

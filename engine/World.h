@@ -16,6 +16,8 @@
 #include "engine/AppNotice.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/IAudioBackend.h"
+#include "engine/IHaptics.h"
 #include "engine/IPreferenceBackend.h"
 #include "engine/IResourceReader.h"
 
@@ -45,6 +47,9 @@ struct WorldOptions {
     glm::vec2 screenSize{1080.f, 1920.f};
     std::unique_ptr<IResourceReader> resourceReader;      // null: no resource files
     std::unique_ptr<IPreferenceBackend> preferenceBackend;  // null: preferences in memory only
+    // null: silent, but playbacks still last their clip's length of real time
+    std::unique_ptr<IAudioBackend> audioBackend;
+    std::unique_ptr<IHaptics> haptics;  // null: requests go to the debug log and are dropped
 };
 
 class World {
@@ -127,6 +132,11 @@ public:
     PreferenceStore& GetPreferences() { return *preferences; }
     Application& GetApplication() { return *application; }
     MainThreadQueue& GetMainThreadQueue() { return *mainThreadQueue; }
+    // The audio back end from the options, or the silent one. Never null.
+    IAudioBackend& GetAudio() { return *audio; }
+    const IAudioBackend& GetAudio() const { return *audio; }
+    // The haptics from the options, or the logging one. Never null.
+    IHaptics& GetHaptics() { return *haptics; }
     // A shared reference for worker threads that may outlive the world.
     std::shared_ptr<MainThreadQueue> ShareMainThreadQueue() { return mainThreadQueue; }
 
@@ -174,6 +184,8 @@ private:
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Scenes> scenes;
     std::unique_ptr<PreferenceStore> preferences;
+    std::unique_ptr<IAudioBackend> audio;  // outlives the objects: sources stop sounds on destroy
+    std::unique_ptr<IHaptics> haptics;
     IRenderer* renderer = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects;

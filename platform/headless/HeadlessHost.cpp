@@ -16,6 +16,8 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
     worldOptions.resourceReader = std::make_unique<FileResourceReader>(options.resourceRoots);
     if (!options.dataDir.empty())
         worldOptions.preferenceBackend = std::make_unique<FilePreferenceBackend>(options.dataDir);
+    worldOptions.audioBackend = std::move(options.audioBackend);
+    worldOptions.haptics = std::move(options.haptics);
     world = std::make_unique<World>(std::move(worldOptions));
 }
 

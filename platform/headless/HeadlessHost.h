@@ -18,6 +18,9 @@ struct HeadlessHostOptions {
     std::vector<std::filesystem::path> resourceRoots;
     glm::vec2 screenSize{1080.f, 1920.f};
     float frameTime = 1.f / 60.f;
+    // Null: the engine's silent audio and logging haptics.
+    std::unique_ptr<IAudioBackend> audioBackend;
+    std::unique_ptr<IHaptics> haptics;
 };
 
 class HeadlessHost {

@@ -4,12 +4,13 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/RecordingLogSink.h"
+#include "tests/platform/SnapshotValues.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
@@ -27,17 +28,8 @@ using Testing::TempFolder;
 constexpr const char* STORE = "prefs.json";
 constexpr const char* BACKUP = "prefs.json.bak";
 
-// The value under `key` if it is there with that type, for failure messages without crashes.
-std::optional<std::int32_t> IntIn(const PreferenceSnapshot& snapshot, std::string_view key) {
-    const PreferenceSnapshot::Entry* e = snapshot.Find(key);
-    if (!e || e->type != PreferenceSnapshot::Type::Int) return std::nullopt;
-    return e->intValue;
-}
-std::optional<std::string> TextIn(const PreferenceSnapshot& snapshot, std::string_view key) {
-    const PreferenceSnapshot::Entry* e = snapshot.Find(key);
-    if (!e || e->type != PreferenceSnapshot::Type::String) return std::nullopt;
-    return e->text;
-}
+using Testing::IntIn;
+using Testing::TextIn;
 
 PreferenceSnapshot Version(int n) {
     PreferenceSnapshot s;
@@ -109,7 +101,8 @@ TEST_F(FilePreferenceBackendTest, TypedValuesSurviveARestart) {
             << "float " << i << ": expected " << floats[i] << ", got " << got;
     }
     for (std::size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(store->GetString("s" + std::to_string(i), "missing"), strings[i]) << "string " << i;
+        EXPECT_EQ(store->GetString("s" + std::to_string(i), "missing"), strings[i])
+            << "string " << i;
     for (std::size_t i = 0; i < std::size(ints); ++i)
         EXPECT_EQ(store->GetInt("i" + std::to_string(i), 42), ints[i]) << "int " << i;
     EXPECT_EQ(store->GetInt("caf\xc3\xa9 key with spaces"), 3);
@@ -148,7 +141,10 @@ TEST_F(FilePreferenceBackendTest, SaveIsOnDiskBeforeItReturns) {
 }
 
 TEST_F(FilePreferenceBackendTest, UnchangedStoreWritesNoFile) {
-    { auto store = Store(); store->EndFrame(); }
+    {
+        auto store = Store();
+        store->EndFrame();
+    }
     EXPECT_EQ(folder.List(), std::vector<std::string>{});
 }
 
@@ -240,7 +236,11 @@ const DamagedCase DAMAGED_CASES[] = {
     {"NotJson", "coins=5\nname=Sam\n", "not JSON"},
     {"DeeplyNested", std::string(30000, '[') + std::string(30000, ']'), "not a JSON object"},
     {"TwoDocuments", GOOD_DOCUMENT + GOOD_DOCUMENT, "not JSON"},
-    {"BinaryGarbage", std::string("\x7f" "ELF\x02\x01\x00\x00\xff\xfe\x00{\"\x80", 15), "not JSON"},
+    {"BinaryGarbage",
+     std::string("\x7f"
+                 "ELF\x02\x01\x00\x00\xff\xfe\x00{\"\x80",
+                 15),
+     "not JSON"},
     {"InvalidUtf8InJson",
      "{\"format\":\"lift-prefs\",\"version\":1,\"values\":{\"n\":{\"type\":\"string\",\"value\":"
      "\"\xff\"}}}",
@@ -287,13 +287,12 @@ TEST_P(DamagedStoreFileTest, IsMovedAsideLoggedOnceAndReplacedByTheBackupOrNothi
         << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedStoreFileTest,
-    ::testing::Combine(::testing::ValuesIn(DAMAGED_CASES), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<DamagedStoreFileTest::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "_WithBackup" : "_NoBackup");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreFileTest,
+                         ::testing::Combine(::testing::ValuesIn(DAMAGED_CASES), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<DamagedStoreFileTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_WithBackup" : "_NoBackup");
+                         });
 
 TEST_F(FilePreferenceBackendTest, FolderInPlaceOfTheStoreFileIsMovedAside) {
     WriteTwoVersions();
@@ -397,7 +396,8 @@ TEST_F(FilePreferenceBackendTest, DamagedValuesAreSkippedTheRestLoadedAndTheFile
 
     std::vector<std::string> keys;
     for (const auto& e : loaded.entries) keys.push_back(e.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"good float", "good hex", "good int", "good string"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"good float", "good hex", "good int", "good string"}));
     EXPECT_EQ(TextIn(loaded, "good hex"), "Hi");
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "skipped 13 unreadable values"), 1);

@@ -1,6 +1,7 @@
 // Tests of the preference store's semantics and its hand-off to the writer thread, on a
 // scripted in-memory back end.
 #include "engine/PreferenceStore.h"
+#include "tests/platform/SnapshotValues.h"
 
 #include "engine/RecordingLogSink.h"
 
@@ -10,25 +11,16 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Engine {
 namespace {
 
-// The value under `key` if it is there with that type, for failure messages without crashes.
-std::optional<std::int32_t> IntIn(const PreferenceSnapshot& snapshot, std::string_view key) {
-    const PreferenceSnapshot::Entry* e = snapshot.Find(key);
-    if (!e || e->type != PreferenceSnapshot::Type::Int) return std::nullopt;
-    return e->intValue;
-}
-std::optional<std::string> TextIn(const PreferenceSnapshot& snapshot, std::string_view key) {
-    const PreferenceSnapshot::Entry* e = snapshot.Find(key);
-    if (!e || e->type != PreferenceSnapshot::Type::String) return std::nullopt;
-    return e->text;
-}
+using Testing::IntIn;
+using Testing::TextIn;
 
 // What the scripted back end has seen and how it should behave; shared between the test and
 // the back end, which the store owns.
@@ -38,8 +30,8 @@ struct BackendScript {
     PreferenceSnapshot loadResult;
     std::vector<PreferenceSnapshot> writes;  // every snapshot Write received, in order
     bool failWrites = false;
-    bool gateOpen = true;    // while closed, Write waits inside (a slow disk)
-    int writesEntered = 0;   // Write calls that have started
+    bool gateOpen = true;   // while closed, Write waits inside (a slow disk)
+    int writesEntered = 0;  // Write calls that have started
 
     int WriteCount() {
         std::lock_guard lock(mutex);
@@ -359,17 +351,19 @@ TEST(PreferenceSnapshotTest, Utf8Check) {
     const Case cases[] = {
         {"", true},
         {"plain ascii", true},
-        {"caf\xc3\xa9", true},                 // é
-        {"\xe2\x82\xac", true},                // €
-        {"\xf0\x9f\x8f\x8b", true},            // U+1F3CB
-        {"\xc3", false},                       // cut short
-        {"\xc0\xaf", false},                   // overlong
-        {"\xe0\x80\xaf", false},               // overlong, three bytes
-        {"\xed\xa0\x80", false},               // UTF-16 surrogate
-        {"\xf4\x90\x80\x80", false},           // past U+10FFFF
+        {"caf\xc3\xa9", true},        // é
+        {"\xe2\x82\xac", true},       // €
+        {"\xf0\x9f\x8f\x8b", true},   // U+1F3CB
+        {"\xc3", false},              // cut short
+        {"\xc0\xaf", false},          // overlong
+        {"\xe0\x80\xaf", false},      // overlong, three bytes
+        {"\xed\xa0\x80", false},      // UTF-16 surrogate
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
         {"\xff", false},
-        {"a\x80", false},                      // lone continuation byte
-        {"\xe2\x82" "a", false},               // bad continuation
+        {"a\x80", false},  // lone continuation byte
+        {"\xe2\x82"
+         "a",
+         false},  // bad continuation
     };
     for (const Case& c : cases)
         EXPECT_EQ(PreferenceSnapshot::IsUtf8(c.text), c.valid)

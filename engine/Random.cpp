@@ -1,0 +1,55 @@
+// The shared generator and its draws.
+#include "engine/Random.h"
+
+#include "engine/ProcessStatics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <random>
+
+namespace Engine {
+namespace {
+
+// Made on first use, so a reset only has to forget it.
+std::optional<std::mt19937_64> generator;
+
+const ProcessStatics::Registrar resetGenerator([] { generator.reset(); });
+
+std::mt19937_64& Generator() {
+    if (!generator) generator.emplace(Random::NewSeed());
+    return *generator;
+}
+
+// Steps of the float draw: 2^24 + 1 evenly spaced points from 0 to 1, so both ends are
+// reachable and every step is exact in a float.
+constexpr std::uint32_t FLOAT_STEPS = 1u << 24;
+
+}  // namespace
+
+float Random::Range(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return std::nanf("");
+    const std::uint32_t k =
+        std::uniform_int_distribution<std::uint32_t>(0, FLOAT_STEPS)(Generator());
+    if (k == FLOAT_STEPS) return b;
+    const float t = static_cast<float>(k) / static_cast<float>(FLOAT_STEPS);
+    // Rounding may carry a + (b - a) * t a little past an end; keep it between them.
+    return std::clamp(a + (b - a) * t, std::min(a, b), std::max(a, b));
+}
+
+std::int32_t Random::RangeInt(std::int32_t minInclusive, std::int32_t maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::uniform_int_distribution<std::int32_t>(minInclusive, maxExclusive - 1)(Generator());
+}
+
+void Random::Seed(std::uint64_t seed) {
+    generator.emplace(seed);
+}
+
+std::uint64_t Random::NewSeed() {
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(ticks) ^ (std::uint64_t{std::random_device{}()} << 32);
+}
+
+}  // namespace Engine

@@ -1,0 +1,113 @@
+// The base of records kept through AntiCheatPref, such as the game's progress record. A
+// record class derives from DataBase<itself>, declares its storage name (DataAttribute.h)
+// and its persisted fields (RecordField.h), and may override InitData:
+//
+//     class GameData : public TesselCommon::DataBase<GameData> {
+//     public:
+//         static constexpr TesselCommon::DataAttribute DATA_ATTRIBUTE{"GameData"};
+//         std::int64_t coin = 0;
+//         static constexpr auto Fields() { return std::tuple{TesselCommon::Field("coin",
+//         &GameData::coin)}; }
+//     protected:
+//         void InitData() override;
+//     };
+//
+//     DataBase<GameData>::Init();            // at start-up
+//     DataBase<GameData>::INSTANCE->coin += 5;
+//     DataBase<GameData>::Save();            // after every change
+//
+// Main thread only. The live record is reset to absent whenever a World is constructed.
+#pragma once
+
+#include "framework/AntiCheatPref.h"
+#include "framework/DataAttribute.h"
+#include "framework/FormatError.h"
+#include "framework/RecordJson.h"
+#include "framework/StoredValueBackup.h"
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/ProcessStatics.h"
+#include "engine/TypeName.h"
+#include "engine/World.h"
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace TesselCommon {
+
+template <typename T>
+class DataBase {
+public:
+    // The one live record of T; absent until Init runs.
+    static inline std::unique_ptr<T> INSTANCE;
+
+    virtual ~DataBase() = default;
+
+    // Makes INSTANCE a new T, replaces it by the stored record if there is one (members
+    // missing from the stored text keep the constructor's values), then runs InitData on it,
+    // for a restored record as well as for a fresh one. A stored text that cannot be read
+    // (not deciphered, not JSON, a member of the wrong kind) counts as no record: it is
+    // logged and kept under a backup key beside the original, and T starts fresh. A second
+    // call replaces INSTANCE by a newly restored record.
+    static void Init() {
+        static Engine::ProcessStatics::Registrar reset([] { INSTANCE.reset(); });
+        INSTANCE = std::make_unique<T>();
+        const std::string name = INSTANCE->Pref();
+        const std::string text = AntiCheatPref::GetString(name, "");
+        if (!text.empty()) {
+            auto restored = std::make_unique<T>();
+            try {
+                RecordJson::ReadText(text, *restored);
+                INSTANCE = std::move(restored);
+            } catch (const FormatError& e) {
+                const std::string storeKey = std::string(AntiCheatPref::prefix) + name;
+                const std::string backupKey =
+                    StoredValueBackup::Keep(Engine::World::Current().GetPreferences(), storeKey);
+                Engine::Log::Error(
+                    "PREFS: the record stored under '{}' is unreadable ({}); kept it under '{}' "
+                    "and starting with a new {}",
+                    storeKey, e.what(), backupKey, Engine::SimpleTypeName(typeid(T)));
+            }
+        }
+        static_cast<DataBase&>(*INSTANCE).InitData();
+    }
+
+    // Stores INSTANCE through AntiCheatPref under its storage name; nothing when Init has not
+    // run. Does not flush the store: the engine writes it at the end of the frame.
+    static void Save() {
+        if (!INSTANCE) return;
+        AntiCheatPref::SetString(INSTANCE->Pref(), RecordJson::ToText(*INSTANCE));
+    }
+
+protected:
+    DataBase() = default;
+    DataBase(const DataBase&) = default;
+    DataBase& operator=(const DataBase&) = default;
+
+    // The record's hook, run at the end of every Init. Empty by default.
+    virtual void InitData() {}
+
+private:
+    // The storage name of the DataAttribute declaration of T (or of a base of T), cached.
+    // Without one it logs and answers "" without caching it, so the record is stored under
+    // the bare prefix.
+    std::string Pref() {
+        if (!pref.empty()) return pref;
+        if constexpr (requires {
+                          { T::DATA_ATTRIBUTE } -> std::convertible_to<const DataAttribute&>;
+                      }) {
+            pref = std::string(T::DATA_ATTRIBUTE.pref);
+            return pref;
+        } else {
+            Engine::Log::Error("Cannot find atrtribute: {}", Engine::FullTypeName(typeid(T)));
+            return std::string();
+        }
+    }
+
+    std::string pref;  // not persisted: Fields() of T does not list it
+};
+
+}  // namespace TesselCommon

@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 
+namespace Game {
 namespace {
 
 // The generator of RandomInt, made on first use.
@@ -361,3 +362,5 @@ void AppUtils::RemoveAllChild(const Engine::Handle<Engine::GameObject>& object) 
     const std::vector<Engine::Transform*> children = parent.GetTransform().GetChildren();
     for (Engine::Transform* child : children) parent.GetWorld().Destroy(child->GetGameObject());
 }
+
+}  // namespace Game

@@ -25,6 +25,8 @@ class Canvas;
 class GameObject;
 }  // namespace Engine
 
+namespace Game {
+
 class AppUtils {
 public:
     // Integer flags in the enciphered preference store.
@@ -165,3 +167,5 @@ public:
 private:
     static std::uint64_t NewShuffleSeed();
 };
+
+}  // namespace Game

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+namespace Game {
 namespace {
 
 using Engine::LogLevel;
@@ -390,3 +391,4 @@ TEST_F(AppUtilsTest, RemoveAllChildDestroysEveryChildAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+}  // namespace Game

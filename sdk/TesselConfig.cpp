@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-// The ad-mediation SDK key is a build setting, never a literal in the sources: configure
-// with -DCMAKE_CXX_FLAGS='-DLIFT_MAX_SDK_KEY=\"...\"' (or give maxSdkKey in the resource).
+// The ad-mediation SDK key is a build setting (the LIFT_MAX_SDK_KEY cache variable), never
+// a literal in the sources.
 #ifndef LIFT_MAX_SDK_KEY
-#define LIFT_MAX_SDK_KEY ""
+#error "LIFT_MAX_SDK_KEY (the ad-mediation SDK key) must be set by the build"
 #endif
 
 namespace Tessel {

@@ -1,0 +1,41 @@
+// The one-time start-up.
+#include "game/GameManager.h"
+
+#include "engine/Application.h"
+#include "engine/World.h"
+#include "framework/EventManager.h"
+#include "game/GameConfig.h"
+#include "game/GameData.h"
+
+namespace Game {
+
+bool GameManager::init = false;
+std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigLiftingSpeed;
+std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigEarningScale;
+std::function<void()> GameManager::socialLoginInit;
+
+const Engine::ProcessStatics::Registrar GameManager::resetBetweenRuns([] {
+    init = false;
+    upgradeStepConfigLiftingSpeed.reset();
+    upgradeStepConfigEarningScale.reset();
+    socialLoginInit = nullptr;
+});
+
+void GameManager::Init() {
+    if (init) return;
+    init = true;
+    try {
+        Engine::World::Current().GetApplication().SetTargetFrameRate(60);
+        TesselCommon::EventManager::Init();
+        GameConfig::Init();
+        GameData::Init();
+        if (socialLoginInit) socialLoginInit();
+        upgradeStepConfigLiftingSpeed = GameConfig::Get().GetLiftingSpeed();
+        upgradeStepConfigEarningScale = GameConfig::Get().GetEarningScale();
+    } catch (...) {
+        init = false;
+        throw;
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,35 @@
+// The game's one-time start-up: frame rate, the bus catalogue, the configuration, the
+// progress record, and the upgrade steps in force (cached here for the lift cycle and the
+// sale). Static state only; main thread.
+#pragma once
+
+#include "engine/ProcessStatics.h"
+#include "game/UpgradeStepConfig.h"
+
+#include <functional>
+#include <optional>
+
+namespace Game {
+
+class GameManager {
+public:
+    static std::optional<UpgradeStepConfig> upgradeStepConfigLiftingSpeed;
+    static std::optional<UpgradeStepConfig> upgradeStepConfigEarningScale;
+
+    // Runs once per process (later calls return at once): target frame rate 60,
+    // EventManager::Init, GameConfig::Init, the progress record, the social-login hook,
+    // then the two cached steps. A broken configuration throws GameConfigError; the start-up
+    // then counts as not done, so the error shows again at the next call.
+    static void Init();
+    static bool IsInitialized() { return init; }
+
+    // Called by Init after the progress record is loaded: the social-login start, which
+    // the application wires in (empty: none).
+    static std::function<void()> socialLoginInit;
+
+private:
+    static bool init;
+    static const Engine::ProcessStatics::Registrar resetBetweenRuns;
+};
+
+}  // namespace Game

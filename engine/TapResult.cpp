@@ -24,7 +24,7 @@ std::string TapResult::Describe() const {
         case TapStatus::Ok:
             return fmt::format("tap on '{}' queued at ({}, {})", target, screenPosition.x, screenPosition.y);
         case TapStatus::NotFound:
-            return fmt::format("tap on '{}' not delivered: no active object has that name", target);
+            return fmt::format("tap on '{}' not delivered: it is hidden or absent", target);
         case TapStatus::NotOnCanvas:
             return fmt::format("tap on '{}' not delivered: it is not a UI rectangle under a canvas", target);
         case TapStatus::NoButton:

@@ -10,7 +10,7 @@ namespace Engine {
 
 enum class TapStatus {
     Ok,               // queued; the button clicks in the next frame's input phase
-    NotFound,         // no active object of that name
+    NotFound,         // no active object of that name (or the object is hidden)
     NotOnCanvas,      // the object is not a UI rectangle under a canvas
     NoButton,         // neither the object nor any parent has a Button
     OffScreen,        // the centre of the object's rectangle is outside the screen

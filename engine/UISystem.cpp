@@ -147,15 +147,24 @@ void UISystem::DeliverTap(glm::vec2 screenPosition) {
 }
 
 TapResult UISystem::TapObject(std::string_view name) {
+    GameObject* object = world.Find(name);
+    if (object && !object->IsDestroying()) return TapObject(*object, name);
     TapResult result;
     result.target = std::string(name);
+    Log::Info("UI: {}", result.Describe());
+    return result;
+}
+
+TapResult UISystem::TapObject(GameObject& target, std::string_view label) {
+    TapResult result;
+    result.target = std::string(label);
     auto fail = [&](TapStatus status) {
         result.status = status;
         Log::Info("UI: {}", result.Describe());
         return result;
     };
-    GameObject* object = world.Find(name);
-    if (!object || object->IsDestroying()) return fail(TapStatus::NotFound);
+    GameObject* object = &target;
+    if (!object->IsActiveInHierarchy() || object->IsDestroying()) return fail(TapStatus::NotFound);
     Canvas* canvas = Canvas::Of(*object);
     if (!canvas || !object->GetTransform().IsRect()) return fail(TapStatus::NotOnCanvas);
     Button* button = ButtonAbove(*object);

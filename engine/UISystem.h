@@ -16,6 +16,7 @@
 namespace Engine {
 
 class Canvas;
+class GameObject;
 class Graphic;
 class Transform;
 class World;
@@ -53,6 +54,8 @@ public:
     // in the next frame's input phase; otherwise nothing is queued and the reason is
     // logged.
     TapResult TapObject(std::string_view name);
+    // The same for a given object; `label` names it in the result and the log.
+    TapResult TapObject(GameObject& object, std::string_view label);
 
     // The awake canvases whose object is active in the hierarchy, in drawing order (the
     // bottom one first): by sort order, then creation order. For the renderer and tools.

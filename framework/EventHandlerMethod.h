@@ -1,0 +1,119 @@
+// The description of one bus handler method ("method info"): its class, its name, its own
+// event declarations and how to call it. TESSEL_EVENT_HANDLER, placed right before the
+// method in the class body, makes and registers one per handler during static
+// initialisation; EventBehaviour::LoadEvents binds them. Calls are main thread only.
+#pragma once
+
+#include "framework/BaseEvent.h"
+#include "framework/EventArgumentError.h"
+#include "framework/EventAttribute.h"
+#include "framework/EventHandlerClass.h"
+#include "framework/EventHandlerSignature.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace TesselCommon {
+
+class EventBehaviour;
+
+class EventHandlerMethod {
+public:
+    using Invoker = void (*)(const EventHandlerMethod& method, EventBehaviour& self,
+                             std::string_view eventName, const BaseEvent& evt);
+
+    // Registers a handler. Meant for TESSEL_EVENT_HANDLER only.
+    EventHandlerMethod(const EventHandlerClass& (*declaringClass)(), const char* methodName,
+                       int line, Invoker invoker,
+                       std::initializer_list<EventAttribute> declarations);
+    EventHandlerMethod(const EventHandlerMethod&) = delete;
+    EventHandlerMethod& operator=(const EventHandlerMethod&) = delete;
+
+    const EventHandlerClass& GetDeclaringClass() const { return *declaringClass; }
+    const std::string& GetMethodName() const { return methodName; }
+    // "GameController::EventUseItem".
+    std::string GetFullName() const;
+    // Where the declaration stands in its class: the order in which the class lists handlers.
+    int GetLine() const { return line; }
+    // The declarations written on this method itself, in their order.
+    const std::vector<EventAttribute>& GetDeclarations() const { return declarations; }
+
+    // Calls the handler on `self` (ignored by a static handler) with `evt`, pushed under
+    // `eventName`. Throws EventArgumentError when the handler's parameter does not accept
+    // `evt`, and EventInvocationError, with the handler's exception nested, when it fails.
+    void Invoke(EventBehaviour& self, std::string_view eventName, const BaseEvent& evt) const {
+        invoker(*this, self, eventName, evt);
+    }
+
+    // Every registered handler, in registration order.
+    static const std::vector<const EventHandlerMethod*>& All();
+
+    // --- for the invoker that TESSEL_EVENT_HANDLER writes
+
+    // `evt` as the handler's parameter class; EventArgumentError when it is not one.
+    template <typename Event>
+    const Event& Accept(std::string_view eventName, const BaseEvent& evt) const {
+        if (const auto* typed = dynamic_cast<const Event*>(&evt)) return *typed;
+        ThrowParameterMismatch(eventName, evt, typeid(Event));
+    }
+    // Runs `call`; what it throws goes on wrapped in an EventInvocationError.
+    template <typename Call>
+    void Run(std::string_view eventName, Call&& call) const {
+        try {
+            call();
+        } catch (...) {
+            ThrowInvocationError(eventName);
+        }
+    }
+
+private:
+    [[noreturn]] void ThrowParameterMismatch(std::string_view eventName, const BaseEvent& evt,
+                                             const std::type_info& parameter) const;
+    // Call only from inside a catch block: nests the exception being handled.
+    [[noreturn]] void ThrowInvocationError(std::string_view eventName) const;
+
+    const EventHandlerClass* declaringClass;
+    std::string methodName;
+    int line;
+    Invoker invoker;
+    std::vector<EventAttribute> declarations;
+};
+
+}  // namespace TesselCommon
+
+// Declares the public method `Method` of `Class` (a class derived from EventBehaviour) a
+// bus handler for each of the declarations given. Put it right before the method; the
+// method after it is public, as every handler must be:
+//
+//     class GameController : public TesselCommon::EventBehaviour {
+//     public:
+//         TESSEL_EVENT_HANDLER(GameController, EventUseItem,
+//                              TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
+//         void EventUseItem(const UseItemEvent& evt);
+//     };
+//
+// The handler takes one event, by value or by const reference; it may be static. The bus
+// calls exactly this method, never an override of it: an override in a derived class is a
+// handler only if it carries its own declaration (which then replaces this one). Only
+// methods declared this way are ever called. Not for class templates (their static members
+// would never be instantiated).
+#define TESSEL_EVENT_HANDLER(Class, Method, ...)                                                \
+public:                                                                                         \
+    static void TesselEventInvoke_##Method(                                                     \
+        const ::TesselCommon::EventHandlerMethod& method, ::TesselCommon::EventBehaviour& self, \
+        ::std::string_view eventName, const ::TesselCommon::BaseEvent& evt) {                   \
+        static_assert(::std::is_base_of_v<::TesselCommon::EventBehaviour, Class>,               \
+                      "bus handlers are declared in classes derived from EventBehaviour");      \
+        using Event = ::TesselCommon::EventHandlerSignature<decltype(&Class::Method)>::Event;   \
+        const Event& typed = method.Accept<Event>(eventName, evt);                              \
+        method.Run(eventName, [&] { static_cast<Class&>(self).Class::Method(typed); });         \
+    }                                                                                           \
+    static inline const ::TesselCommon::EventHandlerMethod tesselEventHandler_##Method {        \
+        &::TesselCommon::EventHandlerClass::Of<Class>, #Method, __LINE__,                       \
+            &TesselEventInvoke_##Method, {                                                      \
+            __VA_ARGS__                                                                         \
+        }                                                                                       \
+    }

@@ -1,11 +1,9 @@
 // An event declaration.
 #include "framework/EventAttribute.h"
 
-#include <utility>
-
 namespace TesselCommon {
 
-EventAttribute::EventAttribute(std::string messageName, bool log)
-    : messageName(std::move(messageName)), log(log) {}
+EventAttribute::EventAttribute(std::string_view messageName, bool log)
+    : messageName(messageName), log(log) {}
 
 }  // namespace TesselCommon

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace TesselCommon {
 
 class EventAttribute {
 public:
     // Takes both parts of a declaration, in this order.
-    EventAttribute(std::string messageName, bool log);
+    EventAttribute(std::string_view messageName, bool log);
 
     std::string messageName;
     bool log;

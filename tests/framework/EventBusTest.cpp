@@ -18,6 +18,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ using Journal = std::vector<std::string>;
 // Names of this test's own, so that no other event class of the program declares them.
 constexpr const char* COIN = "BUS_TEST_COIN";
 constexpr const char* ITEM = "BUS_TEST_ITEM";
-constexpr const char* STRENGTH = "BUS_TEST_STRENGTH";
+constexpr std::string_view STRENGTH = "BUS_TEST_STRENGTH";  // the form of a names constant
 constexpr const char* FIRST = "BUS_TEST_FIRST";
 constexpr const char* SECOND = "BUS_TEST_SECOND";
 

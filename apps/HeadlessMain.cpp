@@ -1,6 +1,6 @@
-// The headless driver: plays a world from a script without a window.
+// The headless driver: plays the game scene from a script without a window.
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
-#include "apps/DemoWorld.h"
+#include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Log.h"
 #include "platform/headless/HeadlessHost.h"
@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
     std::string dataDir, resources, script;
-    play->add_option("--data-dir", dataDir, "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
+    play->add_option(
+        "--data-dir", dataDir,
+        "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
     play->add_option("--resources", resources, "folder laid over the built-in resources");
     play->add_option("--script", script, "file of commands (default: standard input)");
     CLI11_PARSE(app, argc, argv);
@@ -26,11 +28,17 @@ int main(int argc, char** argv) {
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
-    Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(), Engine::DataDirectory::Describe(data.source));
+    Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(),
+                      Engine::DataDirectory::Describe(data.source));
 
     Engine::HeadlessHost host(std::move(options));
-    Apps::DemoWorld demo(host.GetWorld());
-    Apps::ScriptDriver driver(host, std::cout, demo.GetHooks());
+    Engine::World& world = host.GetWorld();
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
+        std::cerr << *error << "\n";
+        return 1;
+    }
+    Apps::GameDriver game(world);
+    Apps::ScriptDriver driver(host, std::cout, game.GetHooks());
 
     int code = 0;
     if (script.empty()) {

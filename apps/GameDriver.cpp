@@ -1,0 +1,129 @@
+// State and taps of the game scene for the headless driver.
+#include "apps/GameDriver.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Label.h"
+#include "engine/Scenes.h"
+#include "engine/TapResult.h"
+#include "engine/Text3D.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+#include "game/Character.h"
+#include "game/GameConfig.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/SceneFieldMap.h"
+#include "game/ViewCurrentItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace Apps {
+namespace {
+
+bool IsShown(const Engine::GameObject* o) {
+    return o && o->IsActiveInHierarchy() && !o->IsDestroying();
+}
+
+}  // namespace
+
+std::optional<std::string> GameDriver::StartGame(Engine::World& world) {
+    Game::GameScene::Register(world);
+    try {
+        Game::GameManager::Init();
+    } catch (const Game::GameConfigError& e) {
+        return e.what();
+    }
+    world.GetScenes().Load(Game::GameScene::NAME);
+    // The scene's first frame: its components start and put the saved game on screen.
+    world.Step(0.f);
+    return std::nullopt;
+}
+
+ScriptDriver::Hooks GameDriver::GetHooks() {
+    ScriptDriver::Hooks hooks;
+    hooks.state = [this] { return State(); };
+    hooks.tap = [this](std::string_view name) { return Tap(name); };
+    return hooks;
+}
+
+nlohmann::json GameDriver::State() const {
+    nlohmann::json state = nlohmann::json::object();
+    if (!Game::GameData::INSTANCE) {
+        state["error"] = "the game has not started";
+        return state;
+    }
+    const Game::GameData& data = Game::GameData::Get();
+    state["coin"] = data.coin;
+    state["strength"] = data.strength;
+    state["totalStrength"] = data.totalStrength;
+    nlohmann::json unlocked = nlohmann::json::array();
+    for (const Game::ItemData& item : data.listItemUnlock) unlocked.push_back(item.id);
+    state["listItemUnlock"] = unlocked;
+    state["itemIdUsed"] = data.itemIdUsed;
+    state["bestHeightFt"] = data.bestHeightFt;
+    state["upgradeLiftingSpeed"] = data.upgradeLiftingSpeed;
+    state["upgradeEarningScale"] = data.upgradeEarningScale;
+
+    nlohmann::json texts = nlohmann::json::object();
+    nlohmann::json visible = nlohmann::json::array();
+    if (auto* fields = world.FindFirstOfType<Game::SceneFieldMap>()) {
+        for (const Game::SceneFieldMap::Entry& e : fields->GetEntries()) {
+            Engine::GameObject* o = e.object.Get();
+            if (!IsShown(o)) continue;
+            if (auto* label = o->GetComponent<Engine::Label>())
+                texts[e.name] = label->GetText();
+            else if (auto* text3d = o->GetComponent<Engine::Text3D>())
+                texts[e.name] = text3d->GetText();
+            if (o->GetComponent<Engine::Button>() || e.name == "GameController.hand" ||
+                e.name == "GameController.waringUpgrade")
+                visible.push_back(e.name);
+        }
+    }
+    state["texts"] = texts;
+    state["visible"] = visible;
+    if (Game::ViewCurrentItem::Exists()) {
+        const Game::ViewCurrentItem& cycle = Game::ViewCurrentItem::Get();
+        state["x2Speed"] = cycle.x2Speed;
+        state["autoClick"] = cycle.autoClick;
+        state["phase"] = cycle.IsWaiting() ? "waiting" : "lifting";
+    }
+    if (Game::Character::INSTANCE.IsAlive()) {
+        Game::Character& character = Game::Character::Get();
+        state["bodyScale"] =
+            std::round(double(character.body->GetTransform().GetLocalScale().x) * 1e4) / 1e4;
+        state["heightFt"] =
+            static_cast<std::int64_t>(character.GetHeight() * Game::Character::UNIT_TO_FT);
+    }
+    return state;
+}
+
+std::optional<std::string> GameDriver::Tap(std::string_view name) {
+    Engine::GameObject* target = nullptr;
+    if (name.find('.') != std::string_view::npos) {
+        auto* fields = world.FindFirstOfType<Game::SceneFieldMap>();
+        target = fields ? fields->Find(name) : nullptr;
+        if (!target) return "no scene field '" + std::string(name) + "'";
+    } else {
+        int count = 0;
+        world.VisitObjects([&](Engine::GameObject& o) {
+            if (o.GetName() == name) {
+                ++count;
+                target = &o;
+            }
+            return true;
+        });
+        if (count > 1)
+            return "'" + std::string(name) + "' names " + std::to_string(count) +
+                   " objects; use Owner.field";
+        if (!target) return "no active object named '" + std::string(name) + "'";
+    }
+    Engine::TapResult result = world.GetUI().TapObject(*target, name);
+    if (result.IsOk()) return std::nullopt;
+    return result.Describe();
+}
+
+}  // namespace Apps

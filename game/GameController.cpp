@@ -1,0 +1,159 @@
+// The game scene's controller.
+#include "game/GameController.h"
+
+#include "engine/Handle.h"
+#include "engine/ProcessStatics.h"
+#include "engine/Transform.h"
+#include "framework/SoundConstant.h"
+#include "framework/SoundManager.h"
+#include "game/AppUtils.h"
+#include "game/Character.h"
+#include "game/CoinFly.h"
+#include "game/GameConfig.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/ViewCurrentItem.h"
+#include "game/ViewNextItem.h"
+#include "game/ViewNextItem2.h"
+#include "game/ViewShowTextFx.h"
+
+#include <string>
+
+namespace Game {
+namespace {
+
+Engine::Handle<GameController> instance;
+const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
+
+std::string BestHeightText() {
+    return "Best: " + AppUtils::FormatNumber(GameData::Get().bestHeightFt) + "ft";
+}
+
+}  // namespace
+
+GameController& GameController::Get() {
+    return *instance;
+}
+bool GameController::Exists() {
+    return instance.IsAlive();
+}
+
+void GameController::Awake() {
+    EventBehaviour::Awake();
+    instance = Engine::Handle<GameController>(this);
+    GameManager::Init();
+    btnSell->AddListener([this] { OnBtnSellClick(); });
+    btnLifting->AddListener([this] { OnBtnLiftingClick(); });
+}
+
+void GameController::OnDestroy() {
+    EventBehaviour::OnDestroy();
+}
+
+void GameController::Start() {
+    LoadGame();
+    TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
+    textBestHeight->SetText(BestHeightText());
+    CheckWarningUpgrade();
+}
+
+void GameController::LoadGame() {
+    state = GameState::LOADING;
+    LoadItem();
+    textStrength->SetText(AppUtils::FormatSortNumber(GameData::Get().strength));
+    textCoin->SetText(AppUtils::FormatSortNumber(GameData::Get().coin));
+    GamePlay();
+}
+
+void GameController::LoadItem() {
+    const GameConfig& config = GameConfig::Get();
+    const std::int32_t used = GameData::Get().itemIdUsed;
+    usedItemConfig = config.GetItemConfig(used);
+    nextItemConfig = config.GetNextItemConfig(used);
+    const ItemConfig* afterNext = config.GetNextItemConfig2(used);
+    if (!usedItemConfig) Engine::ThrowMissingObject(typeid(ItemConfig));
+    ViewCurrentItem::Get().InitItem(*usedItemConfig);
+    ViewNextItem::Get().InitItem(nextItemConfig);
+    if (ViewNextItem2::Exists()) ViewNextItem2::Get().InitItem(afterNext);
+}
+
+void GameController::GamePlay() {
+    state = GameState::PLAYING;
+    ViewCurrentItem::Get().RunProgress([this] { LiftingComplete(); });
+}
+
+void GameController::LiftingComplete() {
+    if (!usedItemConfig) return;
+    const std::int64_t gain = usedItemConfig->strength;
+    GameData::Get().UpdateStrength(gain);
+    ViewShowTextFx::Get().ShowStrengthFx(gain);
+}
+
+float GameController::GetEarningScale() const {
+    return GameManager::upgradeStepConfigEarningScale
+               ? GameManager::upgradeStepConfigEarningScale->value
+               : 1.f;
+}
+
+void GameController::OnBtnSellClick() {
+    GameData& data = GameData::Get();
+    const float product = GetEarningScale() * static_cast<float>(data.strength);
+    // Cut toward zero; a product past the 64-bit range (absurd strength) is held at it.
+    const std::int64_t gain =
+        product >= 9.2233715e18f ? INT64_MAX : static_cast<std::int64_t>(product);
+    data.UpdateCoin(gain);
+    data.UpdateStrength(-data.strength);
+    CoinFly::Get().FlyCoin();
+}
+
+void GameController::OnBtnLiftingClick() {
+    timeToShowHand = TIME_TO_SHOW_HAND;
+    hand->SetActive(false);
+    ViewCurrentItem::Get().CheckToLifting();
+}
+
+void GameController::CheckWarningUpgrade() {
+    const GameConfig& config = GameConfig::Get();
+    const std::int64_t coin = GameData::Get().coin;
+    const UpgradeStepConfig* speed = config.GetNextLiftingSpeed();
+    const UpgradeStepConfig* earning = config.GetNextEarningScale();
+    const bool affordable =
+        (speed && coin >= speed->priceCoin) || (earning && coin >= earning->priceCoin);
+    waringUpgrade->SetActive(affordable);
+}
+
+void GameController::EventUseItem(const UseItemEvent&) {
+    LoadItem();
+}
+
+void GameController::EventUpdateCoin(const UpdateCoinEvent&) {
+    textCoin->SetText(AppUtils::FormatSortNumber(GameData::Get().coin));
+    CheckWarningUpgrade();
+}
+
+void GameController::EventUpdateStrength(const UpdateStrengthEvent&) {
+    textStrength->SetText(AppUtils::FormatSortNumber(GameData::Get().strength));
+}
+
+void GameController::Update(float dt) {
+    timeToShowHand -= dt;
+    if (timeToShowHand < 0.f) {
+        timeToShowHand = 0.f;
+        hand->SetActive(true);
+    }
+    Character& character = Character::Get();
+    const float heightFt = character.GetHeight() * Character::UNIT_TO_FT;
+    const std::int64_t h = static_cast<std::int64_t>(heightFt);
+    if (h == lastHeightFt) return;
+    lastHeightFt = h;
+    textHeight->SetText(AppUtils::FormatNumber(h) + "ft");
+    Engine::Transform& label = textHeight->GetTransform();
+    const glm::vec3 bodyScale = character.body->GetTransform().GetLocalScale();
+    glm::vec3 p = label.GetLocalPosition();
+    p.y = character.GetHeight() + 0.8f * bodyScale.y;
+    label.SetLocalPosition(p);
+    label.SetLocalScale(bodyScale);
+    if (GameData::Get().UpdateHeightFt(h)) textBestHeight->SetText(BestHeightText());
+}
+
+}  // namespace Game

@@ -1,0 +1,96 @@
+// The component that runs the game scene: wires the screen's buttons, loads the saved game
+// into the views, starts the lift cycle, turns completed lifts into strength and sold
+// strength into coins, and keeps the strength, coin and height labels current.
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Label.h"
+#include "engine/Text3D.h"
+#include "framework/EventBehaviour.h"
+#include "framework/EventHandlerMethod.h"
+#include "game/EventConst.h"
+#include "game/GameState.h"
+#include "game/ItemConfig.h"
+#include "game/UpdateCoinEvent.h"
+#include "game/UpdateStrengthEvent.h"
+#include "game/UseItemEvent.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Game {
+
+class GameController : public TesselCommon::EventBehaviour {
+public:
+    static constexpr float TIME_TO_SHOW_HAND = 30.f;
+
+    // The controller of the open game scene; throws Engine::MissingObjectError when none.
+    static GameController& Get();
+    static bool Exists();
+
+    // --- set in the scene
+    bool isMarketingBuild = false;
+    Engine::Handle<Engine::Label> textStrength;
+    Engine::Handle<Engine::Label> textCoin;
+    Engine::Handle<Engine::Text3D> textHeight;
+    Engine::Handle<Engine::Label> textBestHeight;
+    Engine::Handle<Engine::Button> btnSell;
+    Engine::Handle<Engine::Button> btnSellX2;
+    Engine::Handle<Engine::Button> btnLifting;
+    Engine::Handle<Engine::Button> btnBag;
+    Engine::Handle<Engine::Button> btnUpgrade;
+    Engine::Handle<Engine::Button> btnX2Speed;
+    Engine::Handle<Engine::Button> btnAutoClick;
+    Engine::Handle<Engine::Button> btnSetting;
+    Engine::Handle<Engine::GameObject> hand;
+    Engine::Handle<Engine::GameObject> waringUpgrade;
+    Engine::Handle<Engine::Button> btnTest;
+    std::vector<Engine::Handle<Engine::GameObject>> listOb;
+
+    // --- state
+    GameState state = GameState::NON;
+    const ItemConfig* usedItemConfig = nullptr;
+    const ItemConfig* nextItemConfig = nullptr;
+    float timeToShowHand = TIME_TO_SHOW_HAND;
+    std::int64_t lastHeightFt = 0;
+
+    // Binds the bus handlers, stores the instance, runs the game start-up (once per
+    // process) and attaches the sell and lift buttons' handlers (the rewarded and popup
+    // buttons get theirs with the advertisements and the popups).
+    void Awake() override;
+    void OnDestroy() override;
+    // Loads the saved game into the views and starts the cycle; the best height and the
+    // upgrade marker.
+    void Start() override;
+    // The hand hint's timer and the height label (rewritten only when the whole feet change).
+    void Update(float dt) override;
+
+    // --- buttons
+    void OnBtnSellClick();
+    void OnBtnLiftingClick();
+
+    // --- bus
+    TESSEL_EVENT_HANDLER(GameController, EventUseItem,
+                         TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
+    void EventUseItem(const UseItemEvent& evt);
+    TESSEL_EVENT_HANDLER(GameController, EventUpdateCoin,
+                         TesselCommon::EventAttribute(EventConst::UPDATE_COIN, true));
+    void EventUpdateCoin(const UpdateCoinEvent& evt);
+    TESSEL_EVENT_HANDLER(GameController, EventUpdateStrength,
+                         TesselCommon::EventAttribute(EventConst::UPDATE_STRENGTH, true));
+    void EventUpdateStrength(const UpdateStrengthEvent& evt);
+
+    // Called by the lift cycle once per lift, at its middle: credits the item in use.
+    void LiftingComplete();
+    // The sale factor in force, 1 when none.
+    float GetEarningScale() const;
+
+    void LoadGame();
+    void LoadItem();
+    void GamePlay();
+    void CheckWarningUpgrade();
+};
+
+}  // namespace Game

@@ -1,0 +1,354 @@
+// Building the game scene: the 3D gym and lifter, then the screen, then the components
+// that run them, with their fields set before they wake.
+#include "game/GameScene.h"
+
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Resources.h"
+#include "engine/Scenes.h"
+#include "engine/Text3D.h"
+#include "engine/World.h"
+#include "framework/SoundBuilder.h"
+#include "game/CameraFollow.h"
+#include "game/Character.h"
+#include "game/CharacterRig.h"
+#include "game/CoinFly.h"
+#include "game/GameController.h"
+#include "game/ItemModels.h"
+#include "game/ItemTextFx.h"
+#include "game/SceneFieldMap.h"
+#include "game/TextCountDown.h"
+#include "game/UiBuilder.h"
+#include "game/ViewCurrentItem.h"
+#include "game/ViewNextItem.h"
+#include "game/ViewNextItem2.h"
+#include "game/ViewShowTextFx.h"
+
+#include <fmt/format.h>
+
+namespace Game {
+namespace {
+
+using Engine::GameObject;
+using Engine::Transform;
+using UI = UiBuilder;
+
+constexpr int COINS_PER_BURST = 10;
+constexpr int FLOATING_TEXTS = 6;
+
+// The scene builder's running state: the world, the field map and the canvas.
+struct Builder {
+    Engine::World& world;
+    SceneFieldMap& fields;
+    Transform* canvas = nullptr;
+    GameObject* coinIcon = nullptr;  // where the coin burst lands
+
+    template <typename T>
+    T& Field(const std::string& owner, const std::string& field, T& component) {
+        fields.Add(owner + "." + field, component.GetGameObject());
+        return component;
+    }
+    GameObject& FieldObject(const std::string& owner, const std::string& field,
+                            GameObject& object) {
+        return fields.Add(owner + "." + field, object);
+    }
+};
+
+// --- the 3D scene
+
+void BuildGym(Engine::World& world) {
+    GameObject& floor = world.CreateObject("floor");
+    floor.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Plane,
+                                             glm::vec4(0.85f, 0.55f, 0.3f, 1.f));
+    floor.GetTransform().SetLocalScale({4.f, 1.f, 4.f});
+    GameObject& wall = world.CreateObject("wall");
+    wall.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
+                                            glm::vec4(0.3f, 0.25f, 0.6f, 1.f));
+    wall.GetTransform().SetLocalPosition({0.f, 15.f, 12.f});
+    wall.GetTransform().SetLocalScale({60.f, 30.f, 0.5f});
+    for (float x : {-3.2f, 3.2f}) {
+        GameObject& rack = world.CreateObject("rack");
+        rack.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
+                                                glm::vec4(0.25f, 0.25f, 0.3f, 1.f));
+        rack.GetTransform().SetLocalPosition({x, 1.f, 5.f});
+        rack.GetTransform().SetLocalScale({0.8f, 2.f, 0.6f});
+    }
+}
+
+GameObject& BuildCamera(Engine::World& world) {
+    GameObject& camera = world.CreateObject(Engine::Camera::MAIN_CAMERA_NAME);
+    Engine::Camera& cam = *camera.AddComponent<Engine::Camera>();
+    cam.SetMain(true);
+    cam.SetFieldOfView(50.f);
+    cam.SetBackgroundColor({0.2f, 0.16f, 0.45f, 1.f});
+    camera.GetTransform().SetLocalPosition({0.f, 1.6f, -6.5f});
+    camera.GetTransform().SetLocalEulerAngles({6.f, 0.f, 0.f});
+    camera.AddComponent<CameraFollow>();
+    return camera;
+}
+
+// --- the screen
+
+void BuildTopBar(Builder& b, GameController& controller) {
+    Transform& canvas = *b.canvas;
+    Engine::Image& coinPill =
+        UI::Image(b.world, "coinPill", canvas, {250.f, 1830.f}, {420.f, 110.f}, UI::PANEL, 55.f);
+    b.coinIcon = &UI::Image(b.world, "coinIcon", coinPill.GetTransform(), {60.f, 55.f},
+                            {84.f, 84.f}, UI::GOLD, 42.f, "UI/coin")
+                      .GetGameObject();
+    controller.textCoin =
+        &b.Field("GameController", "textCoin",
+                 UI::Label(b.world, "textCoin", coinPill.GetTransform(), {250.f, 55.f},
+                           {300.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
+    Engine::Image& strengthPill = UI::Image(b.world, "strengthPill", canvas, {830.f, 1830.f},
+                                            {420.f, 110.f}, UI::PANEL, 55.f);
+    UI::Image(b.world, "strengthIcon", strengthPill.GetTransform(), {60.f, 55.f}, {84.f, 84.f},
+              UI::RED, 42.f, "UI/strength");
+    controller.textStrength =
+        &b.Field("GameController", "textStrength",
+                 UI::Label(b.world, "textStrength", strengthPill.GetTransform(), {250.f, 55.f},
+                           {300.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
+    Engine::Label& best =
+        UI::Label(b.world, "textBestHeight", canvas, {540.f, 1695.f}, {600.f, 80.f}, "", 48.f);
+    best.SetColor({0.85f, 0.85f, 1.f, 0.85f});
+    controller.textBestHeight = &b.Field("GameController", "textBestHeight", best);
+}
+
+Engine::Button& SideButton(Builder& b, const std::string& owner, const std::string& name,
+                           glm::vec2 centre, glm::vec4 color, const std::string& caption,
+                           const std::string& sprite) {
+    return b.Field(
+        owner, name,
+        UI::Button(b.world, name, *b.canvas, centre, {150.f, 150.f}, color, caption, 44.f, sprite));
+}
+
+TextCountDown& BoostCountDown(Builder& b, const std::string& field, glm::vec2 centre) {
+    Engine::Label& label = UI::Label(b.world, field, *b.canvas, centre, {160.f, 60.f}, "", 44.f);
+    TextCountDown& countDown = *label.GetGameObject().AddComponent<TextCountDown>();
+    countDown.textTarget = &label;
+    label.GetGameObject().SetActive(false);
+    return b.Field("ViewCurrentItem", field, countDown);
+}
+
+void BuildSideColumns(Builder& b, GameController& controller, ViewCurrentItem& current) {
+    controller.btnSetting =
+        &SideButton(b, "GameController", "btnSetting", {975.f, 1575.f}, UI::GREY, "", "UI/gear");
+    controller.btnX2Speed =
+        &SideButton(b, "GameController", "btnX2Speed", {105.f, 1375.f}, UI::BLUE, "x2", "UI/speed");
+    current.countDownX2Speed = &BoostCountDown(b, "countDownX2Speed", {105.f, 1265.f});
+    controller.btnAutoClick = &SideButton(b, "GameController", "btnAutoClick", {105.f, 1175.f},
+                                          UI::GREEN, "AUTO", "UI/auto");
+    current.countDownAutoClick = &BoostCountDown(b, "countDownAutoClick", {105.f, 1065.f});
+    controller.btnBag =
+        &SideButton(b, "GameController", "btnBag", {975.f, 1375.f}, UI::ORANGE, "", "UI/bag");
+    Engine::Button& upgrade = SideButton(b, "GameController", "btnUpgrade", {975.f, 1175.f},
+                                         UI::PURPLE, "", "UI/upgrade");
+    controller.btnUpgrade = &upgrade;
+    Engine::Image& dot = UI::Image(b.world, "waringUpgrade", upgrade.GetTransform(), {140.f, 140.f},
+                                   {56.f, 56.f}, UI::RED, 28.f);
+    UI::Label(b.world, "mark", dot.GetTransform(), {28.f, 28.f}, {56.f, 56.f}, "!", 44.f);
+    dot.SetRaycastTarget(false);
+    dot.GetGameObject().SetActive(false);
+    controller.waringUpgrade =
+        &b.FieldObject("GameController", "waringUpgrade", dot.GetGameObject());
+}
+
+void BuildCurrentItemPanel(Builder& b, ViewCurrentItem& current) {
+    Engine::Image& panel = UI::Image(b.world, "ViewCurrentItem", *b.canvas, {540.f, 630.f},
+                                     {1000.f, 140.f}, UI::PANEL, 40.f);
+    panel.SetRaycastTarget(false);
+    Transform& p = panel.GetTransform();
+    current.imgIcon =
+        &b.Field("ViewCurrentItem", "imgIcon",
+                 UI::Image(b.world, "imgIcon", p, {75.f, 70.f}, {96.f, 96.f}, UI::WHITE));
+    current.textItemName =
+        &b.Field("ViewCurrentItem", "textItemName",
+                 UI::Label(b.world, "textItemName", p, {330.f, 100.f}, {380.f, 60.f}, "", 44.f,
+                           Engine::HorizontalAlignment::Left));
+    current.textItemStrength =
+        &b.Field("ViewCurrentItem", "textItemStrength",
+                 UI::Label(b.world, "textItemStrength", p, {330.f, 40.f}, {380.f, 50.f}, "", 36.f,
+                           Engine::HorizontalAlignment::Left));
+    Engine::Image& track = UI::Image(b.world, "progressTrack", p, {760.f, 70.f}, {420.f, 56.f},
+                                     {0.08f, 0.06f, 0.2f, 1.f}, 28.f);
+    Engine::Image& bar = UI::Image(b.world, "imgProgress", track.GetTransform(), {210.f, 28.f},
+                                   {412.f, 48.f}, UI::ORANGE, 24.f);
+    bar.SetFill(Engine::FillMethod::Horizontal, Engine::FillOrigin::Left);
+    bar.SetFillAmount(0.f);
+    track.SetRaycastTarget(false);
+    bar.SetRaycastTarget(false);
+    current.imgProgress = &b.Field("ViewCurrentItem", "imgProgress", bar);
+}
+
+void BuildNextItemCards(Builder& b) {
+    Engine::Image& card = UI::Image(b.world, "ViewNextItem", *b.canvas, {360.f, 460.f},
+                                    {640.f, 160.f}, UI::PANEL, 40.f);
+    card.SetRaycastTarget(false);
+    Transform& c = card.GetTransform();
+    ViewNextItem& next = *card.GetGameObject().AddComponent<ViewNextItem>();
+    next.imgIcon =
+        &b.Field("ViewNextItem", "imgIcon",
+                 UI::Image(b.world, "imgIcon", c, {80.f, 80.f}, {110.f, 110.f}, UI::WHITE));
+    next.textItemName =
+        &b.Field("ViewNextItem", "textItemName",
+                 UI::Label(b.world, "textItemName", c, {250.f, 115.f}, {220.f, 50.f}, "", 38.f,
+                           Engine::HorizontalAlignment::Left));
+    next.textItemStrength =
+        &b.Field("ViewNextItem", "textItemStrength",
+                 UI::Label(b.world, "textItemStrength", c, {250.f, 50.f}, {220.f, 50.f}, "", 32.f,
+                           Engine::HorizontalAlignment::Left));
+    Engine::Button& buy =
+        UI::Button(b.world, "btnBuyCoin", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREEN, "");
+    UI::Image(b.world, "coinIcon", buy.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD, 25.f,
+              "UI/coin")
+        .SetRaycastTarget(false);
+    next.textPriceCoin = &b.Field("ViewNextItem", "textPriceCoin",
+                                  UI::Label(b.world, "textPriceCoin", buy.GetTransform(),
+                                            {115.f, 65.f}, {130.f, 60.f}, "", 38.f));
+    next.btnBuyCoin = &b.Field("ViewNextItem", "btnBuyCoin", buy);
+    Engine::Button& greyed =
+        UI::Button(b.world, "btnBuyCoinDisable", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREY, "");
+    UI::Image(b.world, "coinIcon", greyed.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD,
+              25.f, "UI/coin")
+        .SetRaycastTarget(false);
+    next.textPriceCoinDisable =
+        &b.Field("ViewNextItem", "textPriceCoinDisable",
+                 UI::Label(b.world, "textPriceCoinDisable", greyed.GetTransform(), {115.f, 65.f},
+                           {130.f, 60.f}, "", 38.f));
+    next.btnBuyCoinDisable = &b.Field("ViewNextItem", "btnBuyCoinDisable", greyed);
+    next.btnBuyRewarded = &b.Field("ViewNextItem", "btnBuyRewarded",
+                                   UI::Button(b.world, "btnBuyRewarded", c, {610.f, 80.f},
+                                              {120.f, 130.f}, UI::PURPLE, "", 32.f, "UI/video"));
+
+    Engine::Image& small = UI::Image(b.world, "ViewNextItem2", *b.canvas, {865.f, 460.f},
+                                     {330.f, 160.f}, UI::PANEL, 40.f);
+    small.SetColor({0.16f, 0.13f, 0.38f, 0.6f});
+    small.SetRaycastTarget(false);
+    Transform& s = small.GetTransform();
+    ViewNextItem2& second = *small.GetGameObject().AddComponent<ViewNextItem2>();
+    second.imgIcon =
+        &b.Field("ViewNextItem2", "imgIcon",
+                 UI::Image(b.world, "imgIcon", s, {70.f, 80.f}, {90.f, 90.f}, UI::WHITE));
+    second.textItemName =
+        &b.Field("ViewNextItem2", "textItemName",
+                 UI::Label(b.world, "textItemName", s, {220.f, 110.f}, {200.f, 50.f}, "", 32.f,
+                           Engine::HorizontalAlignment::Left));
+    second.textItemStrength =
+        &b.Field("ViewNextItem2", "textItemStrength",
+                 UI::Label(b.world, "textItemStrength", s, {220.f, 50.f}, {200.f, 50.f}, "", 28.f,
+                           Engine::HorizontalAlignment::Left));
+    second.textPriceCoin =
+        &b.Field("ViewNextItem2", "textPriceCoin",
+                 UI::Label(b.world, "textPriceCoin", s, {220.f, 20.f}, {200.f, 30.f}, "", 24.f));
+    second.textPriceCoin->GetGameObject().SetActive(false);
+}
+
+void BuildBottomRow(Builder& b, GameController& controller) {
+    Engine::Button& sell = UI::Button(b.world, "btnSell", *b.canvas, {185.f, 280.f}, {300.f, 140.f},
+                                      UI::ORANGE, "SELL", 60.f);
+    controller.btnSell = &b.Field("GameController", "btnSell", sell);
+    controller.btnSellX2 = &b.Field("GameController", "btnSellX2",
+                                    UI::Button(b.world, "btnSellX2", *b.canvas, {895.f, 280.f},
+                                               {300.f, 140.f}, UI::PURPLE, "x2", 60.f, "UI/video"));
+    Engine::Button& lift = UI::Button(b.world, "btnLifting", *b.canvas, {540.f, 280.f},
+                                      {260.f, 260.f}, UI::RED, "LIFT", 64.f);
+    lift.GetGameObject().GetComponent<Engine::Image>()->SetCornerRadius(130.f);
+    controller.btnLifting = &b.Field("GameController", "btnLifting", lift);
+    Engine::Image& hand = UI::Image(b.world, "hand", *b.canvas, {660.f, 170.f}, {130.f, 130.f},
+                                    UI::WHITE, 0.f, "UI/hand");
+    hand.SetRaycastTarget(false);
+    hand.GetGameObject().SetActive(false);
+    controller.hand = &b.FieldObject("GameController", "hand", hand.GetGameObject());
+    Engine::Button& test = UI::Button(b.world, "btnTest", *b.canvas, {975.f, 1700.f},
+                                      {120.f, 120.f}, UI::GREY, "T", 40.f);
+    test.GetGameObject().SetActive(false);  // shown in marketing builds only
+    controller.btnTest = &b.Field("GameController", "btnTest", test);
+}
+
+void BuildEffects(Builder& b, GameController& controller) {
+    GameObject& fxRoot =
+        UI::Rect(b.world, "ViewShowTextFx", *b.canvas, {540.f, 1100.f}, {10.f, 10.f});
+    ViewShowTextFx& texts = *fxRoot.AddComponent<ViewShowTextFx>();
+    for (int i = 0; i < FLOATING_TEXTS; ++i) {
+        Engine::Label& label = UI::Label(b.world, "textValue", fxRoot.GetTransform(), {5.f, 5.f},
+                                         {400.f, 90.f}, "", 64.f);
+        label.SetColor({1.f, 0.85f, 0.3f, 1.f});
+        ItemTextFx& fx = *label.GetGameObject().AddComponent<ItemTextFx>();
+        fx.textValue = &label;
+        label.GetGameObject().SetActive(false);
+        b.FieldObject("ViewShowTextFx", fmt::format("listTextFxStrength[{}]", i),
+                      label.GetGameObject());
+        texts.listTextFxStrength.emplace_back(&fx);
+    }
+    GameObject& coinRoot =
+        UI::Rect(b.world, "CoinFly", *b.canvas, {540.f, 960.f}, {1080.f, 1920.f});
+    CoinFly& fly = *coinRoot.AddComponent<CoinFly>();
+    // The burst starts over the sell button and ends on the coin counter's icon.
+    fly.from = &b.FieldObject(
+        "CoinFly", "from",
+        UI::Rect(b.world, "from", controller.btnSell->GetTransform(), {150.f, 70.f}, {10.f, 10.f}));
+    fly.to = &b.FieldObject("CoinFly", "to", *b.coinIcon);
+    for (int i = 0; i < COINS_PER_BURST; ++i) {
+        Engine::Image& coin = UI::Image(b.world, "coin", coinRoot.GetTransform(), {0.f, 0.f},
+                                        {70.f, 70.f}, UI::GOLD, 35.f, "UI/coin");
+        coin.SetRaycastTarget(false);
+        coin.GetGameObject().SetActive(false);
+        b.FieldObject("CoinFly", fmt::format("listCoin[{}]", i), coin.GetGameObject());
+        fly.listCoin.emplace_back(&coin.GetGameObject());
+    }
+}
+
+}  // namespace
+
+void GameScene::RegisterSprites(Engine::Resources& resources) {
+    for (const char* name :
+         {"coin", "strength", "gear", "speed", "auto", "bag", "upgrade", "video", "hand"})
+        resources.RegisterSprite(Engine::Sprite{fmt::format("UI/{}", name), 128, 128});
+}
+
+void GameScene::Register(Engine::World& world) {
+    Engine::Resources& resources = world.GetResources();
+    ItemModels::Register(resources);
+    RegisterSprites(resources);
+    TesselCommon::SoundBuilder::RegisterGameClips(resources);
+    world.GetScenes().Register(NAME, Build);
+}
+
+void GameScene::Build(Engine::World& world) {
+    Engine::World::BuildScope scope(world);
+    GameObject& root = world.CreateObject("GameScene");
+    Builder b{world, *root.AddComponent<SceneFieldMap>()};
+
+    TesselCommon::SoundBuilder::BuildSoundManager(world);
+    BuildGym(world);
+    BuildCamera(world);
+    GameObject& character = CharacterRig::Build(world, nullptr);
+    Character& lifter = *character.GetComponent<Character>();
+    b.FieldObject("Character", "body", *lifter.body);
+    b.FieldObject("Character", "obParent", *lifter.obParent);
+
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Engine::Canvas>();
+    b.canvas = &canvasObject.GetTransform();
+
+    GameObject& controllerObject = world.CreateObject("GameController");
+    GameController& controller = *controllerObject.AddComponent<GameController>();
+    GameObject& height = world.CreateObject("textHeight", &character.GetTransform());
+    Engine::Text3D& heightText = *height.AddComponent<Engine::Text3D>();
+    heightText.SetCharacterSize(0.35f);
+    heightText.SetOutline(Engine::Outline{UI::OUTLINE, 0.03f});
+    height.GetTransform().SetLocalPosition({0.f, 2.3f, 0.f});
+    controller.textHeight = &b.Field("GameController", "textHeight", heightText);
+
+    ViewCurrentItem& current = *canvasObject.AddComponent<ViewCurrentItem>();
+    BuildTopBar(b, controller);
+    BuildSideColumns(b, controller, current);
+    BuildCurrentItemPanel(b, current);
+    BuildNextItemCards(b);
+    BuildBottomRow(b, controller);
+    BuildEffects(b, controller);
+}
+
+}  // namespace Game

@@ -2,6 +2,7 @@
 #include "game/GameManager.h"
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "framework/EventManager.h"
 #include "game/GameConfig.h"
@@ -21,6 +22,16 @@ const Engine::ProcessStatics::Registrar GameManager::resetBetweenRuns([] {
     socialLoginInit = nullptr;
 });
 
+void GameManager::KeepItemInUseKnown() {
+    GameData& data = GameData::Get();
+    if (GameConfig::Get().GetItemConfig(data.itemIdUsed)) return;
+    Engine::Log::Error("GAME: the saved progress uses item {}, which the configuration does not have; using item 0 "
+                       "instead (everything else is kept)",
+                       data.itemIdUsed);
+    data.itemIdUsed = 0;
+    GameData::Save();
+}
+
 void GameManager::Init() {
     if (init) return;
     init = true;
@@ -29,6 +40,7 @@ void GameManager::Init() {
         TesselCommon::EventManager::Init();
         GameConfig::Init();
         GameData::Init();
+        KeepItemInUseKnown();
         if (socialLoginInit) socialLoginInit();
         upgradeStepConfigLiftingSpeed = GameConfig::Get().GetLiftingSpeed();
         upgradeStepConfigEarningScale = GameConfig::Get().GetEarningScale();

@@ -17,7 +17,8 @@ public:
     static std::optional<UpgradeStepConfig> upgradeStepConfigEarningScale;
 
     // Runs once per process (later calls return at once): target frame rate 60,
-    // EventManager::Init, GameConfig::Init, the progress record, the social-login hook,
+    // EventManager::Init, GameConfig::Init, the progress record (an unknown item in use
+    // falls back to item 0), the social-login hook,
     // then the two cached steps. A broken configuration throws GameConfigError; the start-up
     // then counts as not done, so the error shows again at the next call.
     static void Init();
@@ -28,6 +29,10 @@ public:
     static std::function<void()> socialLoginInit;
 
 private:
+    // A saved item in use that the configuration lacks (an older or edited file) falls
+    // back to item 0, logged; the rest of the record is kept.
+    static void KeepItemInUseKnown();
+
     static bool init;
     static const Engine::ProcessStatics::Registrar resetBetweenRuns;
 };

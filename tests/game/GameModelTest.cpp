@@ -94,6 +94,16 @@ TEST_F(GameModelTest, OperationsAnnounceAndSaveAndSurviveARestart) {
     EXPECT_TRUE(again.IsNextUnlock(2)) << "the next item follows the item in use, owned or not";
 }
 
+TEST_F(GameModelTest, SavedItemThatTheConfigurationLacksFallsBackToItemZero) {
+    GameData::Get().UnlockItem(9);
+    GameData::Get().UpdateCoin(1234);
+    StepFrames(1);
+    StartWorld(SmallConfig(5));
+    EXPECT_EQ(GameData::Get().itemIdUsed, 0);
+    EXPECT_EQ(GameData::Get().coin, 1234) << "the rest of the record is kept";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "uses item 9"), 1);
+}
+
 TEST_F(GameModelTest, LookupsAtTheEndsOfTheLists) {
     const GameConfig& config = GameConfig::Get();
     EXPECT_EQ(config.GetNextItemConfig(8)->id, 9);

@@ -1,0 +1,73 @@
+// The buying view of the next item: its name, strength and icon, and the ways to get it:
+// with coins when they cover the price (a greyed button without action otherwise), or by a
+// rewarded advertisement when the price is within the remote cap. Getting it unlocks the
+// item and puts it in use; the controller then reloads the item views. Main thread only.
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Handle.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "framework/EventBehaviour.h"
+#include "framework/EventHandlerMethod.h"
+#include "game/EventConst.h"
+#include "game/ItemConfig.h"
+#include "game/UpdateCoinEvent.h"
+
+#include <optional>
+
+namespace Game {
+
+class ViewNextItem : public TesselCommon::EventBehaviour {
+public:
+    // The view that woke last; absent before that and once it is destroyed.
+    static inline Engine::Handle<ViewNextItem> INSTANCE;
+
+    // INSTANCE; throws Engine::MissingObjectError when there is none.
+    static ViewNextItem& Get();
+    static bool Exists() { return INSTANCE.IsAlive(); }
+
+    // --- set in the scene
+    Engine::Handle<Engine::Image> imgIcon;
+    Engine::Handle<Engine::Label> textItemName;
+    Engine::Handle<Engine::Label> textItemStrength;
+    Engine::Handle<Engine::Label> textPriceCoin;         // on the active buy button
+    Engine::Handle<Engine::Label> textPriceCoinDisable;  // on the greyed one
+    Engine::Handle<Engine::Button> btnBuyCoin;
+    Engine::Handle<Engine::Button> btnBuyCoinDisable;  // shown instead; has no action
+    Engine::Handle<Engine::Button> btnBuyRewarded;
+
+    // The item on offer; none until InitItem first brings one.
+    std::optional<ItemConfig> itemConfig;
+
+    // Binds the bus handler, becomes INSTANCE and attaches the coin purchase to btnBuyCoin.
+    // Throws Engine::MissingObjectError (after binding) when btnBuyCoin is missing.
+    void Awake() override;
+
+    // With an item: keeps a copy, shows its name, strength and icon, writes the price
+    // (FormatSortNumber) on both buy buttons, shows the active or the greyed buy button as
+    // the coins cover the price or not, and shows the rewarded button when the price is at
+    // most RemoteConfig's maxPriceCoinToGetSkinByRewarded or the controller is in a
+    // marketing build. With nullptr: hides the view's object and keeps the former item.
+    // Never shows the view again. Throws Engine::MissingObjectError when a field set in
+    // the scene (or, with an item, the controller) is missing.
+    void InitItem(const ItemConfig* item);
+
+    // "UPDATE_COIN": shows the buy button that fits the current coins, when an item is on
+    // offer; the rewarded button is not touched.
+    TESSEL_EVENT_HANDLER(ViewNextItem, EventUpdateCoin,
+                         TesselCommon::EventAttribute(EventConst::UPDATE_COIN, true));
+    void EventUpdateCoin(const UpdateCoinEvent& evt);
+
+    // The active buy button: when an item is on offer and the coins cover its price, takes
+    // the price and then unlocks the item (UnlockItemComplete); otherwise nothing.
+    void OnBtnBuyCoinClick();
+    // Unlocks the item on offer in the progress record and puts it in use ("USE_ITEM"
+    // follows); nothing when no item is on offer.
+    void UnlockItemComplete();
+
+private:
+    void RefreshCoinButtons();
+};
+
+}  // namespace Game

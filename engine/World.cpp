@@ -247,10 +247,12 @@ void World::Shutdown() { DeliverNotice(AppNotice::Quitting); }
 void World::RunStarts() {
     // Components woken by a Start also start in this frame.
     while (!pendingStart.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart);
+        // The two lists trade buffers, so components waiting on an inactive object cost
+        // no allocation frame after frame.
+        startBatch.clear();
+        startBatch.swap(pendingStart);
         bool progressed = false;
-        for (Component* c : batch) {
+        for (Component* c : startBatch) {
             if (c->destroying || c->started) continue;
             if (!c->owner->IsActiveInHierarchy()) {
                 pendingStart.push_back(c);  // starts when its object is next active

@@ -193,6 +193,7 @@ private:
     std::vector<Component*> components;   // creation order, for Update and notices
     std::vector<Component*> pendingWake;  // created inside a build scope
     std::vector<Component*> pendingStart;
+    std::vector<Component*> startBatch;  // RunStarts' working list
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<glm::vec2> taps;

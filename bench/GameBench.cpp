@@ -1,0 +1,95 @@
+// The game scene's costs on the main thread: a steady frame while the character lifts, one
+// credited lift with everything it sets off, and the driver's start up to the first frame.
+#include "apps/GameDriver.h"
+#include "bench/AllocationCounter.h"
+#include "engine/IResourceReader.h"
+#include "engine/World.h"
+#include "game/GameController.h"
+#include "game/ViewCurrentItem.h"
+#include "platform/local/FileResourceReader.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// The built-in resources, with the lifting phase made long enough that a run of frames
+// stays inside one lift (no credit, no new phase: nothing on screen changes but the bar).
+class LongLiftResources final : public Engine::IResourceReader {
+public:
+    std::optional<std::string> Read(std::string_view path) override {
+        std::optional<std::string> text = files.Read(path);
+        if (!text || path.find("Config/GameConfig") == std::string_view::npos) return text;
+        nlohmann::json config = nlohmann::json::parse(*text);
+        for (auto& step : config["listUpgradeLiftingSpeed"]) step["value"] = 1.0e6;
+        return config.dump();
+    }
+
+private:
+    Engine::FileResourceReader files{{LIFT_RESOURCE_DIR}};
+};
+
+// A world with the game scene started, in memory (no preference file).
+std::unique_ptr<Engine::World> StartGame(std::unique_ptr<Engine::IResourceReader> resources) {
+    Engine::WorldOptions options;
+    options.resourceReader = std::move(resources);
+    auto world = std::make_unique<Engine::World>(std::move(options));
+    if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
+    return world;
+}
+
+void BM_GameFrameWhileLifting(benchmark::State& state) {
+    auto world = StartGame(std::make_unique<LongLiftResources>());
+    Game::GameController& controller = Game::GameController::Get();
+    controller.OnBtnLiftingClick();
+    controller.timeToShowHand = 1.0e9f;  // the hand hint would be a change on screen
+    for (int i = 0; i < 120; ++i) world->Step(1.f / 60.f);  // past the lift's start and its tweens
+    if (Game::ViewCurrentItem::Get().IsWaiting()) state.SkipWithError("the lift did not start");
+
+    std::uint64_t before = Bench::AllocationCount();
+    for (auto _ : state) world->Step(1.f / 60.f);
+    std::uint64_t allocations = Bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (allocations != 0)
+        state.SkipWithError("a steady frame of the game scene allocated on the heap");
+}
+BENCHMARK(BM_GameFrameWhileLifting)->Unit(benchmark::kMicrosecond);
+
+// One credited lift: strength update, the three handlers (labels, growth tween, camera
+// move), the enciphered save and the floating text. The frames between lifts (0.33 s, as
+// with double speed) and an occasional sale are not timed.
+void BM_GameCreditedLift(benchmark::State& state) {
+    auto world = StartGame(std::make_unique<LongLiftResources>());
+    world->Step(1.f / 60.f);
+    Game::GameController& controller = Game::GameController::Get();
+    std::int64_t lifts = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        controller.LiftingComplete();
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        for (int i = 0; i < 20; ++i) world->Step(1.f / 60.f);
+        if (++lifts % 50 == 0) controller.OnBtnSellClick();
+    }
+}
+BENCHMARK(BM_GameCreditedLift)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What the driver does before its first command: a world over the resource folder, the
+// start-up (configuration, progress record), the scene built and its first frame.
+void BM_DriverStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto world = StartGame(std::make_unique<Engine::FileResourceReader>(
+            std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR}));
+        benchmark::DoNotOptimize(world.get());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DriverStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -2,9 +2,10 @@
 #include "apps/ScriptDriver.h"
 
 #include "engine/Clock.h"
+#include "engine/IFrameHost.h"
 #include "engine/TapResult.h"
 #include "engine/UISystem.h"
-#include "platform/headless/HeadlessHost.h"
+#include "engine/World.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(Engine::HeadlessHost& host, std::ostream& out, Hooks hooks)
+ScriptDriver::ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks)
     : host(host), out(out), hooks(std::move(hooks)) {}
 
 int ScriptDriver::Run(std::istream& in) {

@@ -1,6 +1,6 @@
-// Plays a headless world from a script of commands, one per line, printing exactly one
-// JSON line per command:
-//   wait S        advance S seconds in frames of the host's frame time  {"ok":true,"t":<game time>}
+// Plays a world, headless or in a window, from a script of commands, one per line,
+// printing exactly one JSON line per command:
+//   wait S        advance S seconds in frames of the host               {"ok":true,"t":<game time>}
 //   frames N      advance N frames                                      {"ok":true,"t":<game time>}
 //   tap NAME      tap the centre of the named object through the UI hit test, then run
 //                 one frame to deliver it                 {"ok":true} or {"ok":false,"error":"..."}
@@ -20,7 +20,7 @@
 #include <string_view>
 
 namespace Engine {
-class HeadlessHost;
+class IFrameHost;
 }
 
 namespace Apps {
@@ -35,7 +35,7 @@ public:
         std::function<std::optional<std::string>(std::string_view name)> tap;
     };
 
-    ScriptDriver(Engine::HeadlessHost& host, std::ostream& out, Hooks hooks);
+    ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);
 
     // Runs every line of `in`; returns the exit code (0, or 1 after any bad command).
     int Run(std::istream& in);
@@ -48,7 +48,7 @@ private:
     void Print(const nlohmann::json& answer);
     void Fail(const std::string& error);
 
-    Engine::HeadlessHost& host;
+    Engine::IFrameHost& host;
     std::ostream& out;
     Hooks hooks;
     bool hadError = false;

@@ -3,6 +3,7 @@
 // Tests, the automation driver, benchmarks and tools use it. Main thread only.
 #pragma once
 
+#include "engine/IFrameHost.h"
 #include "engine/World.h"
 
 #include <filesystem>
@@ -23,23 +24,23 @@ struct HeadlessHostOptions {
     std::unique_ptr<IHaptics> haptics;
 };
 
-class HeadlessHost {
+class HeadlessHost final : public IFrameHost {
 public:
     explicit HeadlessHost(HeadlessHostOptions options);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    World& GetWorld() { return *world; }
+    World& GetWorld() override { return *world; }
     float GetFrameTime() const { return frameTime; }
 
-    void RunFrames(int frames);
+    void RunFrames(int frames) override;
     // Runs whole frames until at least `seconds` of real time have passed.
-    void RunSeconds(double seconds);
+    void RunSeconds(double seconds) override;
     // True once the game asked to quit (Application::Quit).
-    bool IsQuitRequested() const;
+    bool IsQuitRequested() const override;
     // The quit notice and a flushed store, as at the end of a run.
-    void Shutdown();
+    void Shutdown() override;
 
 private:
     std::unique_ptr<World> world;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test with ctest; also builds the benchmarks in the release tree so they keep
-# compiling. Exits non-zero when anything fails.
+# every test with ctest, then the desktop tests in a window on a virtual display; also
+# builds the benchmarks and the windowed game in the release tree so they keep compiling.
+# Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,6 +11,14 @@ JOBS=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIFT_SANITIZE=ON >/dev/null
 cmake --build build-test -j "$JOBS"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$JOBS" --target lift_bench lift_headless
+cmake --build build -j "$JOBS" --target lift_bench lift_headless lift_game_app
 
-ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 600
+# Without a display, so the windowed test skips here and runs below on its own display.
+env -u DISPLAY ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 600
+
+# The desktop tests on a virtual display with Mesa's software renderer. The GL driver
+# keeps allocations to the end of the process that LeakSanitizer cannot attribute (its
+# modules are unloaded by then), so leak checks are off for this run only; ctest above
+# ran the same program with them.
+LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 \
+  xvfb-run -a -s "-screen 0 540x960x24" build-test/tests/lift_desktop_tests

@@ -1,0 +1,91 @@
+// The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
+//   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
+//             [--screenshot FILE [--after SECONDS]] [--stats]
+// With --script, the headless driver's commands run first, their frames drawn in the
+// window; with --screenshot, the picture after that many more seconds of play is saved
+// as a PNG and the program ends.
+#include "apps/GameDriver.h"
+#include "apps/ScriptDriver.h"
+#include "engine/Log.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/local/DataDirectory.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Lifting game"};
+    std::string dataDir, resources, script, screenshot;
+    double after = 2.0;
+    bool stats = false;
+    app.add_option(
+        "--data-dir", dataDir,
+        "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
+    app.add_option("--resources", resources, "folder laid over the built-in resources");
+    app.add_option("--script", script,
+                   "file of the headless driver's commands, run before playing on");
+    CLI::Option* shot =
+        app.add_option("--screenshot", screenshot, "save a PNG of the window here, then exit");
+    app.add_option("--after", after, "seconds of play before the screenshot (after the script)")
+        ->needs(shot)
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--stats", stats,
+                 "print frame-time percentiles, draw calls and peak memory at exit");
+    CLI11_PARSE(app, argc, argv);
+
+    Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
+    Engine::DesktopHostOptions options;
+    options.dataDir = data.path;
+    if (!resources.empty()) options.resourceRoots.emplace_back(resources);
+    options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
+    Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
+                      Engine::DataDirectory::Describe(data.source));
+
+    std::unique_ptr<Engine::DesktopHost> host;
+    try {
+        host = std::make_unique<Engine::DesktopHost>(std::move(options));
+    } catch (const std::runtime_error& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    Engine::World& world = host->GetWorld();
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
+        std::cerr << *error << "\n";
+        return 1;
+    }
+    Apps::GameDriver game(world);
+    Apps::ScriptDriver driver(*host, std::cout, game.GetHooks());
+
+    int code = 0;
+    if (!script.empty()) {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "lift_game: cannot open script " << script << "\n";
+            return 2;
+        }
+        std::string line;
+        while (!host->IsQuitRequested() && std::getline(in, line))
+            if (!driver.RunLine(line)) break;
+        if (driver.HadError()) code = 1;
+    }
+    if (!screenshot.empty()) {
+        host->RunSeconds(after);
+        if (host->IsQuitRequested()) {
+            std::cerr << "lift_game: the game ended before the screenshot was taken\n";
+            code = 3;
+        } else if (!Engine::Screenshot::WritePng(host->CaptureFrame(), screenshot)) {
+            code = 3;
+        }
+    } else {
+        while (host->RunFrame()) {
+        }
+    }
+    host->Shutdown();
+    if (stats) std::cout << "STATS: " << host->GetStats().Describe() << "\n";
+    return code;
+}

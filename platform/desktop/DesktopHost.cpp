@@ -1,0 +1,122 @@
+// Composition of the windowed world and its frame loop.
+#include "platform/desktop/DesktopHost.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/local/FilePreferenceBackend.h"
+#include "platform/local/FileResourceReader.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace Engine {
+
+DesktopHost::DesktopHost(DesktopHostOptions options)
+    : maxFrameTime(options.maxFrameTime), defaultFrameRate(options.defaultFrameRate) {
+    window = std::make_unique<GlWindow>(options.window);
+    renderer = std::make_unique<Renderer>(std::move(options.fontFolders));
+    WorldOptions worldOptions;
+    worldOptions.screenSize = glm::vec2(window->GetDrawableSize());
+    worldOptions.resourceReader = std::make_unique<FileResourceReader>(options.resourceRoots);
+    if (!options.dataDir.empty())
+        worldOptions.preferenceBackend = std::make_unique<FilePreferenceBackend>(options.dataDir);
+    worldOptions.audioBackend = std::move(options.audioBackend);
+    worldOptions.haptics = std::move(options.haptics);
+    world = std::make_unique<World>(std::move(worldOptions));
+    world->SetRenderer(renderer.get());
+}
+
+DesktopHost::~DesktopHost() {
+    Shutdown();
+    // The objects go first, then the GL objects while their context still exists.
+    world->SetRenderer(nullptr);
+    world.reset();
+    renderer.reset();
+    window.reset();
+}
+
+bool DesktopHost::IsQuitRequested() const {
+    return closing || world->GetApplication().IsQuitRequested();
+}
+
+void DesktopHost::Shutdown() {
+    if (shutDown) return;
+    shutDown = true;
+    closing = true;
+    world->Shutdown();
+}
+
+void DesktopHost::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        SdlEventMapper::Result r =
+            events.Handle(event, *world, window->GetWindowSize(), window->GetDrawableSize());
+        if (r.quit) closing = true;
+        if (r.resized) FollowDrawableSize();
+        if (r.contextLost) {
+            Log::Info("DESKTOP: the GL context was reset; making the renderer's GL objects again");
+            renderer->OnContextLost();
+        }
+    }
+}
+
+void DesktopHost::FollowDrawableSize() {
+    const glm::vec2 size(window->GetDrawableSize());
+    if (size.x > 0.f && size.y > 0.f && size != world->GetUI().GetScreenSize())
+        world->GetUI().SetScreenSize(size);
+}
+
+bool DesktopHost::RunFrame() {
+    if (IsQuitRequested()) return false;
+    const ClockType::time_point start = ClockType::now();
+    PumpEvents();
+    if (closing) return false;
+    float dt = 1.f / static_cast<float>(std::max(defaultFrameRate, 1));
+    if (!firstFrame) dt = std::chrono::duration<float>(start - lastFrameStart).count();
+    firstFrame = false;
+    lastFrameStart = start;
+    dt = std::clamp(dt, 0.f, maxFrameTime);
+    FollowDrawableSize();
+    world->Step(dt);
+    playedSeconds += dt;
+    window->Swap();
+    stats.Record(std::chrono::duration<double>(ClockType::now() - start).count(),
+                 renderer->GetDrawCalls());
+    WaitForFrameRate(start);
+    return !IsQuitRequested();
+}
+
+void DesktopHost::WaitForFrameRate(ClockType::time_point frameStart) {
+    int fps = world->GetApplication().GetTargetFrameRate();
+    if (fps <= 0) fps = defaultFrameRate;
+    if (fps <= 0) return;
+    const auto due = frameStart + std::chrono::duration_cast<ClockType::duration>(
+                                      std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(due);
+}
+
+void DesktopHost::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+        if (!RunFrame()) return;
+}
+
+void DesktopHost::RunSeconds(double seconds) {
+    if (!(seconds > 0.0)) return;
+    const double end = playedSeconds + seconds;
+    while (playedSeconds < end - 1e-6)
+        if (!RunFrame()) return;
+}
+
+Bitmap DesktopHost::CaptureFrame() {
+    renderer->Render(*world);
+    const glm::ivec2 size = window->GetDrawableSize();
+    return Screenshot::Capture(size.x, size.y);
+}
+
+}  // namespace Engine

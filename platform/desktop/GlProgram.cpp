@@ -1,0 +1,91 @@
+// Shader compilation and linking with the drivers' messages logged.
+#include "platform/desktop/GlProgram.h"
+
+#include "engine/Log.h"
+
+#include <vector>
+
+namespace Engine {
+namespace {
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(std::max(length, 1)), '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
+    return std::string(text.data());
+}
+
+GLuint Compile(std::string_view name, GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    Log::Error(
+        "RENDER: the {} shader of '{}' does not compile: {}; that part of the picture is not drawn",
+        stage == GL_VERTEX_SHADER ? "vertex" : "fragment", name, InfoLog(shader, false));
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    Release();
+}
+
+bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource) {
+    Release();
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        Log::Error(
+            "RENDER: the shaders of '{}' do not link: {}; that part of the picture is not drawn",
+            name, InfoLog(p, true));
+        glDeleteProgram(p);
+        return false;
+    }
+    program = p;
+    return true;
+}
+
+void GlProgram::Release() {
+    if (program) glDeleteProgram(program);
+    Forget();
+}
+
+void GlProgram::Forget() {
+    program = 0;
+    uniforms.clear();
+}
+
+GLint GlProgram::Uniform(const char* uniformName) {
+    if (!program) return -1;
+    if (auto it = uniforms.find(std::string_view(uniformName)); it != uniforms.end())
+        return it->second;
+    GLint location = glGetUniformLocation(program, uniformName);
+    uniforms.emplace(uniformName, location);
+    return location;
+}
+
+}  // namespace Engine

@@ -1,0 +1,104 @@
+// SDL window and GL ES context creation, with a fallback without multisampling.
+#include "platform/desktop/GlWindow.h"
+
+#include "engine/Log.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace Engine {
+namespace {
+
+void SetContextAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+}  // namespace
+
+GlWindow::GlWindow(const Options& options) {
+    // The same GL ES path through EGL that a phone takes.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(
+            std::string("DESKTOP: cannot start SDL's video (") + SDL_GetError() +
+            "); a display is needed: set DISPLAY, or run under xvfb-run (package xvfb)");
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    std::string firstError;
+    for (int samples : {4, 0}) {
+        SetContextAttributes(samples);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) break;
+        if (firstError.empty()) firstError = SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (!context) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(
+            "DESKTOP: cannot make an OpenGL ES 3.0 context (" + firstError +
+            "); install Mesa's drivers (packages libgl1-mesa-dri and libegl-mesa0), or run "
+            "with LIBGL_ALWAYS_SOFTWARE=1 for the software renderer");
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    glVersion = version ? version : "";
+    if (glVersion.rfind("OpenGL ES 3", 0) != 0) {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(
+            "DESKTOP: the GL context is '" + glVersion +
+            "', not OpenGL ES 3; install Mesa's drivers (packages libgl1-mesa-dri and "
+            "libegl-mesa0)");
+    }
+    vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (options.vsync && !vsync)
+        Log::Info("DESKTOP: vsync is not available ({}); frames are paced by the target frame rate",
+                  SDL_GetError());
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    Log::Info("DESKTOP: window {} x {}, {}, {}x multisampling", options.width, options.height,
+              glVersion, samples);
+}
+
+GlWindow::~GlWindow() {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last user of SDL also lets go of what SDL keeps beside its subsystems.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+glm::ivec2 GlWindow::GetWindowSize() const {
+    glm::ivec2 size{0};
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 GlWindow::GetDrawableSize() const {
+    glm::ivec2 size{0};
+    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    return size;
+}
+
+void GlWindow::Swap() {
+    SDL_GL_SwapWindow(window);
+}
+
+}  // namespace Engine

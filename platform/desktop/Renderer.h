@@ -1,0 +1,55 @@
+// The desktop renderer: draws the world at the end of each frame with OpenGL ES 3 into the
+// current context's back buffer, the 3D scene through the main camera, then the texts
+// placed in the scene, then the UI canvases. Counts its draw calls. Every GL object can be
+// made again after the context is lost (OnContextLost), from data it keeps. Needs its GL
+// context current whenever it is called, including at destruction; main thread only.
+#pragma once
+
+#include "engine/IRenderer.h"
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/MeshPass.h"
+#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/UiDrawList.h"
+#include "platform/desktop/UiPass.h"
+
+#include <glm/vec4.hpp>
+
+#include <filesystem>
+#include <vector>
+
+namespace Engine {
+
+class Renderer final : public IRenderer {
+public:
+    // The clear colour when the scene has no main camera: the game's deep blue-violet.
+    static constexpr glm::vec4 DEFAULT_BACKGROUND{0.2f, 0.16f, 0.45f, 1.f};
+
+    explicit Renderer(
+        std::vector<std::filesystem::path> fontFolders = FontLibrary::DefaultFolders());
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws `world` over the whole UI screen size (the drawable's size in pixels).
+    void Render(World& world) override;
+
+    // Draw calls made by the last Render.
+    int GetDrawCalls() const { return drawCalls; }
+
+    // The GL context was lost (the phone went to the background): forget every GL object
+    // without deleting it; the next Render makes them again.
+    void OnContextLost();
+
+    FontLibrary& GetFonts() { return fonts; }
+    const UiDrawList& GetUiDrawList() const { return uiList; }
+
+private:
+    FontLibrary fonts;
+    SpritePainter painter;
+    UiDrawList uiList{painter};
+    MeshPass meshPass;
+    UiPass uiPass{fonts};
+    int drawCalls = 0;
+};
+
+}  // namespace Engine

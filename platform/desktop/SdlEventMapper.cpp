@@ -1,0 +1,88 @@
+// SDL event to world input.
+#include "platform/desktop/SdlEventMapper.h"
+
+#include "engine/AppNotice.h"
+#include "engine/World.h"
+
+#include <SDL_touch.h>
+
+#include <algorithm>
+
+namespace Engine {
+
+SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& world,
+                                              glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    Result result;
+    const glm::vec2 drawable(drawableSize);
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            result.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Pause(world);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Resume(world);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            result.contextLost = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    world.QueueNotice(AppNotice::FocusGained);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    world.QueueNotice(AppNotice::FocusLost);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    Pause(world);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    Resume(world);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    result.resized = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            // Touches arrive as finger events too; the mouse copies SDL makes of them are skipped.
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            if (windowSize.x <= 0 || windowSize.y <= 0) break;
+            const glm::vec2 scale = drawable / glm::vec2(windowSize);
+            // Pixel centres, with y turned to count from the bottom.
+            world.QueueTap({(static_cast<float>(event.button.x) + 0.5f) * scale.x,
+                            drawable.y - (static_cast<float>(event.button.y) + 0.5f) * scale.y});
+            break;
+        }
+        case SDL_FINGERDOWN:
+            world.QueueTap({std::clamp(event.tfinger.x, 0.f, 1.f) * drawable.x,
+                            (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y});
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+void SdlEventMapper::Pause(World& world) {
+    if (paused) return;
+    paused = true;
+    world.QueueNotice(AppNotice::Paused);
+}
+
+void SdlEventMapper::Resume(World& world) {
+    if (!paused) return;
+    paused = false;
+    world.QueueNotice(AppNotice::Resumed);
+}
+
+}  // namespace Engine

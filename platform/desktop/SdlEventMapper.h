@@ -1,0 +1,36 @@
+// Turns SDL's events into the world's input: a left mouse press or a finger touching the
+// screen becomes a tap (in drawable pixels, origin bottom left), window focus becomes the
+// focus notices, minimising or going to the background pauses and coming back resumes.
+// Quit, resize and context-loss events are answered to the host. Main thread only.
+#pragma once
+
+#include <SDL_events.h>
+#include <glm/vec2.hpp>
+
+namespace Engine {
+
+class World;
+
+class SdlEventMapper {
+public:
+    struct Result {
+        bool quit = false;         // the window was closed or the app is ending
+        bool resized = false;      // the drawable's size may have changed
+        bool contextLost = false;  // GL objects must be made again
+    };
+
+    // Handles one event. `windowSize` is the window's size in SDL's window coordinates
+    // (mouse positions), `drawableSize` its size in pixels (the UI's screen).
+    Result Handle(const SDL_Event& event, World& world, glm::ivec2 windowSize,
+                  glm::ivec2 drawableSize);
+
+    bool IsPaused() const { return paused; }
+
+private:
+    void Pause(World& world);
+    void Resume(World& world);
+
+    bool paused = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+// One thing the UI pass draws, worked out from the scene in screen pixels (origin bottom
+// left, y up): a rounded shape, a painted sprite or a text.
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/Outline.h"
+#include "engine/Rect.h"
+#include "engine/TextAlignment.h"
+#include "platform/desktop/SpritePainter.h"
+
+#include <glm/vec4.hpp>
+
+#include <string>
+
+namespace Engine {
+
+struct UiDrawCommand {
+    enum class Kind { Shape, Sprite, Text };
+
+    Kind kind = Kind::Shape;
+    // Shape and Sprite: the area drawn. Text: the box the text is aligned in (a point for
+    // texts placed in the 3D scene).
+    Rect rect;
+    glm::vec4 color{1.f};
+
+    // --- Shape
+    float cornerRadius = 0.f;
+    Outline outline;  // width in pixels
+
+    // --- Shape and Sprite: partial fill, measured across fillRect (the image's rectangle)
+    FillMethod fillMethod = FillMethod::None;
+    FillOrigin fillOrigin = FillOrigin::Left;
+    float fillAmount = 1.f;
+    bool fillClockwise = true;
+    Rect fillRect;
+
+    // --- Sprite
+    std::string spritePath;
+    const SpritePainter::Painted* sprite = nullptr;
+
+    // --- Text
+    std::string text;
+    float pixelSize = 0.f;  // pixels per em
+    bool bold = false;
+    TextAlignment alignment;
+    Outline textOutline;  // width in pixels
+};
+
+}  // namespace Engine

@@ -1,0 +1,174 @@
+// Walking the canvases and the scene's texts into draw commands.
+#include "platform/desktop/UiDrawList.h"
+
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Text3D.h"
+#include "engine/Transform.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+bool HasCaption(const GameObject& object) {
+    for (const Transform* child : object.GetTransform().GetChildren()) {
+        const GameObject& c = child->GetGameObject();
+        if (!c.IsActiveInHierarchy()) continue;
+        if (const Label* label = c.GetComponent<Label>(); label && !label->GetText().empty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Rect UiDrawList::BadgeIconRect(const Rect& r, bool hasCaption) {
+    const glm::vec2 size = r.GetSize();
+    const float shortSide = std::min(size.x, size.y);
+    glm::vec2 centre = r.GetCenter();
+    float side = shortSide * 0.66f;
+    if (hasCaption && size.x >= 1.5f * size.y) {
+        side = size.y * 0.62f;
+        centre.x = r.min.x + size.y * 0.42f;
+    } else if (hasCaption) {
+        side = shortSide * 0.42f;
+        centre.y = r.max.y - size.y * 0.27f;
+    }
+    return {centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)};
+}
+
+void UiDrawList::Collect(World& world, const Camera* camera) {
+    commands.clear();
+    if (camera) CollectSceneTexts(world, *camera);
+    for (Canvas* canvas : world.GetUI().GetCanvases())
+        Visit(canvas->GetTransform(), *canvas, Press{});
+}
+
+void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
+    const float screenHeight = world.GetUI().GetScreenSize().y;
+    world.VisitObjects([&](GameObject& object) {
+        const Text3D* text = object.GetComponent<Text3D>();
+        if (!text || text->GetText().empty()) return true;
+        const Transform& t = object.GetTransform();
+        const glm::vec3 screen = camera.WorldToScreenPoint(t.GetPosition());
+        if (screen.z <= camera.GetNearClipPlane()) return true;  // behind or too close
+        const float pixelsPerUnit =
+            camera.IsOrthographic()
+                ? screenHeight / (2.f * camera.GetOrthographicSize())
+                : screenHeight /
+                      (2.f * screen.z * std::tan(glm::radians(camera.GetFieldOfView()) * 0.5f));
+        const float unitsToPixels = pixelsPerUnit * std::abs(t.GetLossyScale().y);
+        UiDrawCommand c;
+        c.kind = UiDrawCommand::Kind::Text;
+        c.rect = {glm::vec2(screen), glm::vec2(screen)};
+        c.color = text->GetColor();
+        c.text = text->GetText();
+        c.pixelSize = text->GetCharacterSize() * unitsToPixels;
+        c.bold = true;
+        c.alignment = text->GetAlignment();
+        c.textOutline = text->GetOutline();
+        c.textOutline.width *= unitsToPixels;
+        if (c.pixelSize >= 1.f) commands.push_back(std::move(c));
+        return true;
+    });
+}
+
+void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
+    GameObject& object = node.GetGameObject();
+    if (!object.IsActiveInHierarchy()) return;
+    if (const Button* button = object.GetComponent<Button>()) {
+        const float s = button->GetPressScale();
+        if (s != 1.f) {
+            const Rect r = node.IsRect() ? canvas.CanvasToScreen(node.GetWorldRect()) : Rect{};
+            const glm::vec2 pivot = r.min + r.GetSize() * node.GetPivot();
+            // First about the pivot, then by the presses above.
+            press = {press.scale * s, pivot * (1.f - s) * press.scale + press.offset};
+        }
+    }
+    for (const auto& component : object.GetComponents()) {
+        if (const auto* image = dynamic_cast<const Image*>(component.get()))
+            AddImage(*image, canvas, press);
+        else if (const auto* label = dynamic_cast<const Label*>(component.get()))
+            AddLabel(*label, canvas, press);
+    }
+    for (Transform* child : node.GetChildren()) {
+        // A nested canvas draws in its own turn.
+        if (child->GetGameObject().GetComponent<Canvas>()) continue;
+        Visit(*child, canvas, press);
+    }
+}
+
+void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press) {
+    if (image.GetColor().a <= 0.f) return;
+    const Transform& t = image.GetTransform();
+    const Rect rect = press.Apply(canvas.CanvasToScreen(t.GetWorldRect()));
+    const glm::vec2 size = rect.GetSize();
+    if (!(size.x > 0.f && size.y > 0.f)) return;
+    if (image.GetFillMethod() != FillMethod::None && image.GetFillAmount() <= 0.f) return;
+    const float k = canvas.GetScaleFactor() * press.scale;
+
+    UiDrawCommand base;
+    base.rect = rect;
+    base.color = image.GetColor();
+    base.fillMethod = image.GetFillMethod();
+    base.fillOrigin = image.GetFillOrigin();
+    base.fillAmount = image.GetFillAmount();
+    base.fillClockwise = image.IsFillClockwise();
+    base.fillRect = rect;
+
+    const Sprite* sprite = image.GetSprite();
+    const SpritePainter::Painted* painted = sprite ? painter.Find(sprite->path) : nullptr;
+    if (sprite && !painted && reportedSprites.insert(sprite->path).second)
+        Log::Info(
+            "RENDER: no drawing for the sprite '{}'; it is drawn as a plain shape in its image's "
+            "colour",
+            sprite->path);
+
+    if (!painted || painted->style == SpritePainter::Style::Badge) {
+        UiDrawCommand shape = base;
+        shape.kind = UiDrawCommand::Kind::Shape;
+        shape.cornerRadius = image.GetCornerRadius() * k;
+        shape.outline = image.GetOutline();
+        shape.outline.width *= k;
+        commands.push_back(std::move(shape));
+    }
+    if (!painted) return;
+    UiDrawCommand picture = std::move(base);
+    picture.kind = UiDrawCommand::Kind::Sprite;
+    picture.spritePath = sprite->path;
+    picture.sprite = painted;
+    if (painted->style == SpritePainter::Style::Badge) {
+        picture.rect = BadgeIconRect(rect, HasCaption(image.GetGameObject()));
+        picture.color = {1.f, 1.f, 1.f, image.GetColor().a};
+    }
+    commands.push_back(std::move(picture));
+}
+
+void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press& press) {
+    if (label.GetText().empty() || label.GetColor().a <= 0.f) return;
+    const float k = canvas.GetScaleFactor() * press.scale;
+    UiDrawCommand c;
+    c.kind = UiDrawCommand::Kind::Text;
+    c.rect = press.Apply(canvas.CanvasToScreen(label.GetTransform().GetWorldRect()));
+    c.color = label.GetColor();
+    c.text = label.GetText();
+    c.pixelSize = label.GetFontSize() * k;
+    c.bold = label.IsBold();
+    c.alignment = label.GetAlignment();
+    c.textOutline = label.GetOutline();
+    c.textOutline.width *= k;
+    if (c.pixelSize >= 1.f) commands.push_back(std::move(c));
+}
+
+}  // namespace Engine

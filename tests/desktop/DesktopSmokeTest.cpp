@@ -1,0 +1,182 @@
+// The windowed game on a real display (a virtual one in CI): a scripted session lifts,
+// a mouse click on the sell button sells, and the saved screenshot shows the scene, the
+// sell and lift buttons and the counters where the scene's layout puts them. Skipped
+// without a display.
+#include "apps/GameDriver.h"
+#include "apps/ScriptDriver.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+#include "game/SceneFieldMap.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/Screenshot.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace Engine {
+namespace {
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+class DesktopSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
+                            "540x960x24\"";
+        DesktopHostOptions options;
+        options.dataDir = folder / "data";
+        options.resourceRoots = {LIFT_RESOURCE_DIR};
+        options.window.title = "Lifting Game (smoke test)";
+        options.window.vsync = false;
+        host = std::make_unique<DesktopHost>(std::move(options));
+        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        game = std::make_unique<Apps::GameDriver>(host->GetWorld());
+    }
+    ~DesktopSmokeTest() override {
+        host.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Runs the script's lines; answers the last line's answer.
+    nlohmann::json Play(const std::string& script) {
+        std::ostringstream out;
+        Apps::ScriptDriver driver(*host, out, game->GetHooks());
+        std::istringstream in(script);
+        EXPECT_EQ(driver.Run(in), 0) << out.str();
+        std::string last, line;
+        for (std::istringstream lines(out.str()); std::getline(lines, line);) last = line;
+        return nlohmann::json::parse(last);
+    }
+
+    GameObject& Field(const std::string& name) {
+        const auto* fields = host->GetWorld().FindFirstOfType<Game::SceneFieldMap>();
+        GameObject* object = fields ? fields->Find(name) : nullptr;
+        if (!object) throw std::runtime_error("the scene has no " + name);
+        return *object;
+    }
+
+    // The object's rectangle in the picture's pixels (rows from the top).
+    Rect InPicture(const GameObject& object, const Bitmap& picture) {
+        const Rect screen =
+            Canvas::Of(object)->CanvasToScreen(object.GetTransform().GetWorldRect());
+        const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
+        const glm::vec2 k = glm::vec2(picture.GetWidth(), picture.GetHeight()) / size;
+        return {{screen.min.x * k.x, picture.GetHeight() - screen.max.y * k.y},
+                {screen.max.x * k.x, picture.GetHeight() - screen.min.y * k.y}};
+    }
+
+    // The pixel at the fractions (fx, fy) of the rectangle, fy from its top.
+    static glm::ivec3 At(const Bitmap& picture, const Rect& r, float fx, float fy) {
+        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
+        return glm::ivec3(
+            glm::u8vec3(picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))));
+    }
+
+    static int WhitePixels(const Bitmap& picture, const Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+                const glm::u8vec4 p = picture.GetPixel(x, y);
+                n += p.r > 225 && p.g > 225 && p.b > 225;
+            }
+        return n;
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("lift-desktop-smoke-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<Apps::GameDriver> game;
+};
+
+TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThem) {
+    const nlohmann::json lifted = Play(
+        "wait 0.5\n"
+        "tap GameController.btnLifting\nwait 1\n"
+        "tap GameController.btnLifting\nwait 1\n"
+        "state\n");
+    ASSERT_GT(lifted["strength"].get<int>(), 0) << lifted.dump();
+
+    // The sale by a real mouse click at the sell button, through SDL's event queue.
+    const Rect sell =
+        Canvas::Of(Field("GameController.btnSell"))
+            ->CanvasToScreen(Field("GameController.btnSell").GetTransform().GetWorldRect());
+    const glm::vec2 window(host->GetWindowSize());
+    const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = static_cast<int>(sell.GetCenter().x * window.x / screen.x);
+    click.button.y = static_cast<int>((screen.y - sell.GetCenter().y) * window.y / screen.y);
+    ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
+    const nlohmann::json sold = Play("frames 2\nwait 0.5\nstate\n");
+    EXPECT_EQ(sold["strength"], 0) << sold.dump();
+    EXPECT_GE(sold["coin"].get<int>(), lifted["strength"].get<int>())
+        << "the click sold the strength";
+
+    const Bitmap picture = host->CaptureFrame();
+    ASSERT_EQ(glm::ivec2(picture.GetWidth(), picture.GetHeight()), host->GetDrawableSize());
+    const std::filesystem::path png = folder / "smoke.png";
+    ASSERT_TRUE(Screenshot::WritePng(picture, png));
+    int w = 0, h = 0, channels = 0;
+    unsigned char* decoded = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr) << "the screenshot is a readable PNG";
+    EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(picture.GetWidth(), picture.GetHeight()));
+    EXPECT_EQ(0, std::memcmp(decoded, picture.GetData().data(), picture.GetData().size()));
+    stbi_image_free(decoded);
+
+    std::set<int> colours;  // 4 bits a channel
+    for (int y = 0; y < picture.GetHeight(); y += 3)
+        for (int x = 0; x < picture.GetWidth(); x += 3) {
+            const glm::u8vec4 p = picture.GetPixel(x, y);
+            colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+        }
+    EXPECT_GT(colours.size(), 60u) << "the picture is not blank";
+
+    const Rect sellRect = InPicture(Field("GameController.btnSell"), picture);
+    const glm::ivec3 orange = At(picture, sellRect, 0.1f, 0.5f);
+    EXPECT_TRUE(orange.r > 200 && orange.g > 100 && orange.g < 190 && orange.b < 90)
+        << "the sell button is orange at its left end, got " << orange.r << "," << orange.g << ","
+        << orange.b;
+    EXPECT_GT(WhitePixels(picture, sellRect), 50) << "its caption is drawn";
+
+    const Rect liftRect = InPicture(Field("GameController.btnLifting"), picture);
+    const glm::ivec3 red = At(picture, liftRect, 0.5f, 0.85f);
+    EXPECT_TRUE(red.r > 180 && red.g < 110 && red.b < 120)
+        << "the round lift button is red near its bottom, got " << red.r << "," << red.g << ","
+        << red.b;
+    const glm::ivec3 corner = At(picture, liftRect, 0.03f, 0.03f);
+    EXPECT_FALSE(corner.r > 180 && corner.g < 110 && corner.b < 120)
+        << "and round: its corner is not red";
+
+    for (const char* counter : {"GameController.textCoin", "GameController.textStrength"}) {
+        const GameObject& label = Field(counter);
+        EXPECT_GT(WhitePixels(picture, InPicture(label, picture)), 30) << counter << " is drawn";
+    }
+    const Transform* coinIcon =
+        Field("GameController.textCoin").GetTransform().GetParent()->Find("coinIcon");
+    ASSERT_NE(coinIcon, nullptr);
+    const glm::ivec3 gold = At(picture, InPicture(coinIcon->GetGameObject(), picture), 0.5f, 0.7f);
+    EXPECT_TRUE(gold.r > 180 && gold.g > 120 && gold.b < 120)
+        << "the coin counter's icon is gold, got " << gold.r << "," << gold.g << "," << gold.b;
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,29 @@
+// The --stats figures: nearest-rank frame-time percentiles and draw calls per frame.
+#include "platform/desktop/FrameStats.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+TEST(FrameStatsTest, PercentilesAreNearestRankAndDrawCallsAverage) {
+    FrameStats stats;
+    EXPECT_EQ(stats.GetFrameTimePercentileMs(50), 0.0) << "no frames yet";
+    // 100 frames of 1..100 ms, recorded out of order.
+    for (int i = 100; i >= 1; --i) stats.Record(i / 1000.0, i % 2 == 0 ? 10 : 20);
+    struct Case {
+        double percent;
+        double ms;
+    };
+    for (const Case& c :
+         {Case{50, 50}, Case{95, 95}, Case{99, 99}, Case{100, 100}, Case{0, 1}, Case{150, 100}})
+        EXPECT_NEAR(stats.GetFrameTimePercentileMs(c.percent), c.ms, 1e-9) << "p" << c.percent;
+    EXPECT_EQ(stats.GetFrameCount(), 100);
+    EXPECT_DOUBLE_EQ(stats.GetMeanDrawCalls(), 15.0);
+    EXPECT_EQ(stats.GetMaxDrawCalls(), 20);
+    EXPECT_GT(FrameStats::GetPeakResidentKilobytes(), 0);
+    EXPECT_NE(stats.Describe().find("p95 95.00 ms"), std::string::npos) << stats.Describe();
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,143 @@
+// SDL events to world input: clicks and touches tap the UI at the right pixel (y from the
+// bottom, window points scaled to drawable pixels), SDL's mouse copies of touches are
+// skipped, and window focus and minimising become the app notices.
+#include "platform/desktop/SdlEventMapper.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/World.h"
+
+#include <SDL_touch.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+// Journals the app notices it receives.
+class NoticeRecorder : public Component {
+public:
+    explicit NoticeRecorder(std::vector<std::string>& journal) : journal(journal) {}
+    void OnApplicationFocus(bool hasFocus) override {
+        journal.push_back(hasFocus ? "focus" : "blur");
+    }
+    void OnApplicationPause(bool paused) override {
+        journal.push_back(paused ? "pause" : "resume");
+    }
+
+private:
+    std::vector<std::string>& journal;
+};
+
+SDL_Event MouseDown(int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+class SdlEventMapperTest : public ::testing::Test {
+protected:
+    SdlEventMapperTest() {
+        GameObject& root = world.CreateObject("canvas");
+        root.AddComponent<Canvas>();
+        // A button over the top left quarter of the screen (canvas units, y up).
+        GameObject& o = world.CreateObject("corner", &root.GetTransform());
+        o.AddComponent<Image>();
+        Transform& t = o.GetTransform();
+        t.SetAnchors({0.f, 0.f}, {0.f, 0.f});
+        t.SetPivot({0.f, 0.f});
+        t.SetSizeDelta({540.f, 960.f});
+        t.SetAnchoredPosition({0.f, 960.f});
+        o.AddComponent<Button>()->AddListener([this] { ++clicks; });
+        world.CreateObject("recorder").AddComponent<NoticeRecorder>(journal);
+    }
+
+    // Feeds the event with a window of 540 x 960 points drawn at twice that many pixels.
+    SdlEventMapper::Result Feed(const SDL_Event& e) {
+        SdlEventMapper::Result r = mapper.Handle(e, world, {540, 960}, {1080, 1920});
+        world.Step(1.f / 60.f);
+        return r;
+    }
+
+    World world{WorldOptions{.screenSize = {1080.f, 1920.f}}};
+    SdlEventMapper mapper;
+    int clicks = 0;
+    std::vector<std::string> journal;
+};
+
+TEST_F(SdlEventMapperTest, LeftClicksTapWithYFromTheBottomInDrawablePixels) {
+    struct Case {
+        SDL_Event event;
+        int clicks;
+        const char* what;
+    };
+    const Case cases[] = {
+        {MouseDown(10, 10), 1, "top left of the window: on the button"},
+        {MouseDown(260, 470), 1, "just inside the button's lower right corner"},
+        {MouseDown(10, 950), 0, "bottom left: y counts from the bottom, so not the button"},
+        {MouseDown(300, 10), 0, "right of the button"},
+        {MouseDown(10, 10, SDL_BUTTON_RIGHT), 0, "right button"},
+        {MouseDown(10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), 0, "SDL's mouse copy of a touch"},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        Feed(c.event);
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+    }
+}
+
+TEST_F(SdlEventMapperTest, TouchesTapAtTheirPlaceOnTheScreen) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = 0.1f;
+    e.tfinger.y = 0.1f;  // from the top
+    Feed(e);
+    EXPECT_EQ(clicks, 1);
+    e.tfinger.y = 0.9f;
+    Feed(e);
+    EXPECT_EQ(clicks, 1) << "a touch low on the screen misses the top-left button";
+}
+
+TEST_F(SdlEventMapperTest, FocusAndMinimisingBecomeNoticesAndPausingIsNotRepeated) {
+    Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Feed(Window(SDL_WINDOWEVENT_MINIMIZED));
+    Feed(Window(SDL_WINDOWEVENT_HIDDEN));
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    Feed(background);
+    EXPECT_TRUE(mapper.IsPaused());
+    Feed(Window(SDL_WINDOWEVENT_RESTORED));
+    Feed(Window(SDL_WINDOWEVENT_SHOWN));
+    Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(journal, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+TEST_F(SdlEventMapperTest, AnswersQuitResizeAndContextLossToTheHost) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(Feed(quit).quit);
+    EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_SIZE_CHANGED)).resized);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    EXPECT_TRUE(Feed(reset).contextLost);
+    const SdlEventMapper::Result click = Feed(MouseDown(10, 10));
+    EXPECT_FALSE(click.quit || click.resized || click.contextLost);
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,215 @@
+// What the UI pass is asked to draw: canvas rectangles in screen pixels and hierarchy
+// order, badges and pictures from sprites, pressed buttons scaled with their children,
+// hidden and invisible things left out, and texts placed in the scene projected through
+// the camera.
+#include "platform/desktop/UiDrawList.h"
+
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/RecordingLogSink.h"
+#include "engine/Resources.h"
+#include "engine/Text3D.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace Engine {
+namespace {
+
+using Kind = UiDrawCommand::Kind;
+
+void ExpectRect(const Rect& actual, glm::vec2 min, glm::vec2 max, const std::string& what) {
+    EXPECT_NEAR(actual.min.x, min.x, 1e-3f) << what << ": left";
+    EXPECT_NEAR(actual.min.y, min.y, 1e-3f) << what << ": bottom";
+    EXPECT_NEAR(actual.max.x, max.x, 1e-3f) << what << ": right";
+    EXPECT_NEAR(actual.max.y, max.y, 1e-3f) << what << ": top";
+}
+
+class UiDrawListTest : public ::testing::Test {
+protected:
+    UiDrawListTest() {
+        for (const char* path : {"UI/bag", "UI/coin", "UI/nothing"})
+            world.GetResources().RegisterSprite({path, 128, 128});
+        canvas = world.CreateObject("canvas").AddComponent<Canvas>();
+    }
+
+    // An object with a rectangle of `size` centred at `centre` in its parent's rectangle.
+    GameObject& MakeRect(const std::string& name, glm::vec2 centre, glm::vec2 size,
+                         Transform* parent = nullptr) {
+        GameObject& o = world.CreateObject(name, parent ? parent : &canvas->GetTransform());
+        Transform& t = o.GetTransform();
+        t.MakeRect();
+        t.SetAnchors({0.f, 0.f}, {0.f, 0.f});
+        t.SetSizeDelta(size);
+        t.SetAnchoredPosition(centre);
+        return o;
+    }
+    Image& MakeImage(const std::string& name, glm::vec2 centre, glm::vec2 size,
+                     Transform* parent = nullptr) {
+        return *MakeRect(name, centre, size, parent).AddComponent<Image>();
+    }
+    Label& MakeLabel(const std::string& name, const std::string& text, glm::vec2 centre,
+                     glm::vec2 size, Transform* parent) {
+        Label& label = *MakeRect(name, centre, size, parent).AddComponent<Label>();
+        label.SetText(text);
+        return label;
+    }
+    const std::vector<UiDrawCommand>& Collect() {
+        list.Collect(world, Camera::GetMain(world));
+        return list.GetCommands();
+    }
+
+    RecordingLogSink log;
+    World world{WorldOptions{.screenSize = {540.f, 960.f}}};  // half the reference size
+    Canvas* canvas = nullptr;
+    SpritePainter painter;
+    UiDrawList list{painter};
+};
+
+TEST_F(UiDrawListTest, ShapesAndTextsComeInScreenPixelsInHierarchyOrder) {
+    Image& panel = MakeImage("panel", {540.f, 960.f}, {400.f, 200.f});
+    panel.SetColor({0.2f, 0.1f, 0.5f, 1.f});
+    panel.SetCornerRadius(40.f);
+    panel.SetOutline({{0.f, 0.f, 0.f, 1.f}, 6.f});
+    Label& title =
+        MakeLabel("title", "Hello", {200.f, 150.f}, {300.f, 60.f}, &panel.GetTransform());
+    title.SetFontSize(40.f);
+    title.SetOutline({{0.f, 0.f, 0.f, 1.f}, 4.f});
+    MakeImage("after", {100.f, 100.f}, {50.f, 50.f});
+
+    const auto& c = Collect();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, Kind::Shape);
+    ExpectRect(c[0].rect, {170.f, 430.f}, {370.f, 530.f}, "panel");
+    EXPECT_FLOAT_EQ(c[0].cornerRadius, 20.f);
+    EXPECT_FLOAT_EQ(c[0].outline.width, 3.f);
+    EXPECT_EQ(c[0].color, glm::vec4(0.2f, 0.1f, 0.5f, 1.f));
+
+    EXPECT_EQ(c[1].kind, Kind::Text) << "a child draws after its parent";
+    EXPECT_EQ(c[1].text, "Hello");
+    ExpectRect(c[1].rect, {195.f, 490.f}, {345.f, 520.f}, "title");
+    EXPECT_FLOAT_EQ(c[1].pixelSize, 20.f);
+    EXPECT_FLOAT_EQ(c[1].textOutline.width, 2.f);
+    EXPECT_TRUE(c[1].bold == false);
+
+    ExpectRect(c[2].rect, {37.5f, 37.5f}, {62.5f, 62.5f}, "a later sibling draws last");
+}
+
+TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
+    Image& bag = MakeImage("bag", {200.f, 200.f}, {150.f, 150.f});
+    bag.SetSprite("UI/bag");
+    bag.SetColor({1.f, 0.5f, 0.1f, 1.f});
+    MakeImage("coin", {600.f, 200.f}, {100.f, 100.f}).SetSprite("UI/coin");
+    Image& sell = MakeImage("sell", {200.f, 600.f}, {300.f, 140.f});
+    sell.SetSprite("UI/bag");
+    MakeLabel("caption", "x2", {150.f, 70.f}, {300.f, 140.f}, &sell.GetTransform());
+    MakeImage("unknown", {600.f, 600.f}, {100.f, 100.f}).SetSprite("UI/nothing");
+
+    const auto& c = Collect();
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0].kind, Kind::Shape) << "the badge's button";
+    EXPECT_EQ(c[0].color, glm::vec4(1.f, 0.5f, 0.1f, 1.f));
+    EXPECT_EQ(c[1].kind, Kind::Sprite);
+    EXPECT_EQ(c[1].spritePath, "UI/bag");
+    EXPECT_EQ(c[1].color, glm::vec4(1.f)) << "a badge's icon is not tinted by its button's colour";
+    const glm::vec2 icon = c[1].rect.GetSize();
+    EXPECT_FLOAT_EQ(icon.x, icon.y) << "icons keep their square";
+    EXPECT_NEAR(c[1].rect.GetCenter().x, 100.f, 1e-3f) << "without a caption the icon is centred";
+    EXPECT_NEAR(c[1].rect.GetCenter().y, 100.f, 1e-3f);
+
+    EXPECT_EQ(c[2].kind, Kind::Sprite) << "a picture replaces the shape";
+    EXPECT_EQ(c[2].spritePath, "UI/coin");
+    ExpectRect(c[2].rect, {275.f, 75.f}, {325.f, 125.f}, "coin");
+
+    EXPECT_EQ(c[3].kind, Kind::Shape);
+    EXPECT_EQ(c[4].kind, Kind::Sprite);
+    EXPECT_LT(c[4].rect.max.x, c[3].rect.GetCenter().x - 10.f)
+        << "with a caption, a wide badge's icon moves left";
+    EXPECT_EQ(c[5].kind, Kind::Text);
+
+    EXPECT_EQ(c[6].kind, Kind::Shape) << "a sprite without a drawing is a plain shape";
+    Collect();
+    EXPECT_EQ(log.Count(LogLevel::Info, "UI/nothing"), 1) << "and it is reported once";
+}
+
+TEST_F(UiDrawListTest, PressedButtonDrawsWithItsChildrenScaledAboutItsPivot) {
+    Image& image = MakeImage("button", {540.f, 960.f}, {400.f, 200.f});
+    image.SetCornerRadius(40.f);
+    Button& button = *image.GetGameObject().AddComponent<Button>();
+    MakeLabel("caption", "GO", {300.f, 100.f}, {100.f, 100.f}, &image.GetTransform())
+        .SetFontSize(60.f);
+    world.QueueTap({270.f, 480.f});
+    world.Step(1.f / 60.f);
+    ASSERT_TRUE(button.IsPressed());
+    const float s = button.GetPressScale();
+    ASSERT_LT(s, 1.f);
+
+    const auto& c = Collect();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0].rect.GetCenter().x, 270.f, 1e-3f);
+    EXPECT_NEAR(c[0].rect.GetCenter().y, 480.f, 1e-3f);
+    EXPECT_NEAR(c[0].rect.GetSize().x, 200.f * s, 1e-3f);
+    EXPECT_NEAR(c[0].cornerRadius, 20.f * s, 1e-4f);
+    // The caption sits 50 pixels right of the pivot unpressed, and s times that pressed.
+    EXPECT_NEAR(c[1].rect.GetCenter().x, 270.f + 50.f * s, 1e-3f);
+    EXPECT_NEAR(c[1].pixelSize, 30.f * s, 1e-4f);
+}
+
+TEST_F(UiDrawListTest, LeavesOutHiddenInvisibleAndEmptyThings) {
+    MakeImage("hidden", {100.f, 100.f}, {50.f, 50.f}).GetGameObject().SetActive(false);
+    Image& parent = MakeImage("clear", {300.f, 300.f}, {50.f, 50.f});
+    parent.SetColor({1.f, 1.f, 1.f, 0.f});
+    MakeLabel("", "", {0.f, 0.f}, {10.f, 10.f}, &parent.GetTransform());
+    Image& empty = MakeImage("empty", {500.f, 500.f}, {50.f, 50.f});
+    empty.SetFill(FillMethod::Horizontal, FillOrigin::Left);
+    empty.SetFillAmount(0.f);
+    Image& part = MakeImage("part", {700.f, 700.f}, {50.f, 50.f});
+    part.SetFill(FillMethod::Radial360, FillOrigin::Top);
+    part.SetFillAmount(0.25f);
+    MakeImage("flat", {900.f, 900.f}, {0.f, 50.f});
+
+    const auto& c = Collect();
+    ASSERT_EQ(c.size(), 1u) << "only the part-filled image is drawn";
+    EXPECT_EQ(c[0].fillMethod, FillMethod::Radial360);
+    EXPECT_EQ(c[0].fillOrigin, FillOrigin::Top);
+    EXPECT_FLOAT_EQ(c[0].fillAmount, 0.25f);
+    ExpectRect(c[0].fillRect, c[0].rect.min, c[0].rect.max, "the fill spans the image");
+}
+
+TEST_F(UiDrawListTest, SceneTextsAreProjectedAndSizedByDistanceBeforeTheCanvas) {
+    MakeImage("panel", {540.f, 960.f}, {100.f, 100.f});
+    world.CreateObject(Camera::MAIN_CAMERA_NAME)
+        .AddComponent<Camera>();  // at the origin, looking along +Z
+    GameObject& near = world.CreateObject("near");
+    near.GetTransform().SetLocalPosition({0.f, 0.f, 10.f});
+    Text3D& text = *near.AddComponent<Text3D>();
+    text.SetText("6ft");
+    text.SetCharacterSize(0.5f);
+    text.SetOutline({{0.f, 0.f, 0.f, 1.f}, 0.05f});
+    GameObject& behind = world.CreateObject("behind");
+    behind.GetTransform().SetLocalPosition({0.f, 0.f, -10.f});
+    behind.AddComponent<Text3D>()->SetText("unseen");
+
+    const auto& c = Collect();
+    ASSERT_EQ(c.size(), 2u) << "the text behind the camera is not drawn";
+    EXPECT_EQ(c[0].kind, Kind::Text);
+    EXPECT_EQ(c[0].text, "6ft");
+    ExpectRect(c[0].rect, {270.f, 480.f}, {270.f, 480.f},
+               "the text's anchor is its projected position");
+    // 960 pixels see 2 * 10 * tan(30 degrees) units at a distance of 10.
+    const float pixelsPerUnit = 960.f / (20.f * std::tan(glm::radians(30.f)));
+    EXPECT_NEAR(c[0].pixelSize, 0.5f * pixelsPerUnit, 1e-2f);
+    EXPECT_NEAR(c[0].textOutline.width, 0.05f * pixelsPerUnit, 1e-3f);
+    EXPECT_EQ(c[1].kind, Kind::Shape) << "the canvas draws over the scene's texts";
+}
+
+}  // namespace
+}  // namespace Engine

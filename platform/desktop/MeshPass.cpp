@@ -35,8 +35,8 @@ void main() {
 }
 )";
 
-// Half-Lambert key light, sky/ground ambient, a soft highlight, a cool rim and haze
-// towards the background colour with distance.
+// Half-Lambert key light, sky/ground ambient, a soft highlight, a cool rim, haze towards
+// the background colour with distance and a gentle spotlight on the middle of the screen.
 constexpr const char* LIT_FRAGMENT = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
@@ -46,6 +46,7 @@ uniform vec3 uLightDirection;
 uniform vec3 uCameraPosition;
 uniform vec3 uHazeColor;
 uniform vec2 uHazeRange;
+uniform vec2 uScreen;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -59,6 +60,9 @@ void main() {
     vec3 c = uColor.rgb * light + vec3(highlight) + rim * vec3(0.75, 0.8, 1.0);
     float haze = clamp((length(vWorld - uCameraPosition) - uHazeRange.x) / (uHazeRange.y - uHazeRange.x), 0.0, 1.0);
     c = mix(c, uHazeColor, haze * 0.5);
+    // A soft spotlight on the middle of the picture: the walls fade darker to the edges.
+    vec2 q = (gl_FragCoord.xy / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
+    c *= mix(0.8, 1.08, 1.0 - clamp(length(q) * 1.4, 0.0, 1.0));
     fragColor = vec4(c * uColor.a, uColor.a);
 }
 )";
@@ -257,7 +261,7 @@ void MeshPass::DrawItem(const Item& item, int& drawCalls) {
     ++drawCalls;
 }
 
-void MeshPass::Draw(World& world, const Camera& camera, int& drawCalls) {
+void MeshPass::Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
     if (!EnsureGpu()) return;
     Gather(world, camera);
     GatherShadows();
@@ -278,6 +282,7 @@ void MeshPass::Draw(World& world, const Camera& camera, int& drawCalls) {
     glUniform3fv(lit.Uniform("uHazeColor"), 1,
                  glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
     glUniform2fv(lit.Uniform("uHazeRange"), 1, glm::value_ptr(HAZE_RANGE));
+    glUniform2fv(lit.Uniform("uScreen"), 1, glm::value_ptr(screenSize));
     for (const Item& item : opaque) DrawItem(item, drawCalls);
 
     glEnable(GL_BLEND);

@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
 #include <array>
 #include <vector>
@@ -31,10 +32,10 @@ public:
     MeshPass& operator=(const MeshPass&) = delete;
 
     // Draws every visible mesh renderer of `world` as `camera` sees it into the bound
-    // framebuffer (already cleared) and adds the draw calls it made to `drawCalls`.
-    // Makes its GL objects on first use; when they cannot be made (logged once) it
+    // framebuffer (already cleared) of `screenSize` pixels and adds the draw calls it made to
+    // `drawCalls`. Makes its GL objects on first use; when they cannot be made (logged once) it
     // draws nothing.
-    void Draw(World& world, const Camera& camera, int& drawCalls);
+    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
 
     // Deletes the GL objects (the context must be current); the next Draw makes them again.
     void Release();

@@ -26,7 +26,7 @@ void Renderer::Render(World& world) {
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (camera) meshPass.Draw(world, *camera, drawCalls);
+    if (camera) meshPass.Draw(world, *camera, size, drawCalls);
     uiList.Collect(world, camera);
     uiPass.Draw(uiList.GetCommands(), size, drawCalls);
 }

@@ -178,5 +178,30 @@ TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThe
         << "the coin counter's icon is gold, got " << gold.r << "," << gold.g << "," << gold.b;
 }
 
+TEST_F(DesktopSmokeTest, ResizedWindowKeepsTheUiOnItsPixelsAndALostContextIsRebuilt) {
+    Play("wait 0.3\n");
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 360, 640);
+    for (int i = 0; i < 30 && host->GetDrawableSize() != glm::ivec2(360, 640); ++i)
+        host->RunFrame();
+    host->RunFrames(2);
+    ASSERT_EQ(host->GetDrawableSize(), glm::ivec2(360, 640)) << "the window manager did not resize";
+    EXPECT_EQ(host->GetWorld().GetUI().GetScreenSize(), glm::vec2(360.f, 640.f))
+        << "the UI follows the drawable";
+
+    const Bitmap before = host->CaptureFrame();
+    ASSERT_EQ(before.GetWidth(), 360);
+    host->GetRenderer().OnContextLost();  // as after a phone's pause: every GL object made again
+    const Bitmap after = host->CaptureFrame();
+    ASSERT_EQ(after.GetData().size(), before.GetData().size());
+    EXPECT_EQ(0,
+              std::memcmp(after.GetData().data(), before.GetData().data(), before.GetData().size()))
+        << "the rebuilt renderer draws the same picture";
+    const glm::ivec3 sell =
+        At(after, InPicture(Field("GameController.btnSell"), after), 0.1f, 0.5f);
+    EXPECT_GT(sell.r, 200) << "the sell button is where the smaller screen puts it";
+}
+
 }  // namespace
 }  // namespace Engine

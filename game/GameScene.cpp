@@ -83,9 +83,8 @@ GameObject& BuildCamera(Engine::World& world) {
     cam.SetMain(true);
     cam.SetFieldOfView(50.f);
     cam.SetBackgroundColor({0.2f, 0.16f, 0.45f, 1.f});
-    camera.GetTransform().SetLocalPosition({0.f, 1.6f, -6.5f});
-    camera.GetTransform().SetLocalEulerAngles({6.f, 0.f, 0.f});
-    camera.AddComponent<CameraFollow>();
+    camera.GetTransform().SetLocalPosition({0.f, 0.4f, -6.5f});
+        camera.AddComponent<CameraFollow>();
     return camera;
 }
 
@@ -183,8 +182,8 @@ void BuildCurrentItemPanel(Builder& b, ViewCurrentItem& current) {
 }
 
 void BuildNextItemCards(Builder& b) {
-    Engine::Image& card = UI::Image(b.world, "ViewNextItem", *b.canvas, {360.f, 460.f},
-                                    {640.f, 160.f}, UI::PANEL, 40.f);
+    Engine::Image& card = UI::Image(b.world, "ViewNextItem", *b.canvas, {350.f, 475.f},
+                                    {660.f, 160.f}, UI::PANEL, 40.f);
     card.SetRaycastTarget(false);
     Transform& c = card.GetTransform();
     ViewNextItem& next = *card.GetGameObject().AddComponent<ViewNextItem>();
@@ -200,30 +199,30 @@ void BuildNextItemCards(Builder& b) {
                  UI::Label(b.world, "textItemStrength", c, {250.f, 50.f}, {220.f, 50.f}, "", 32.f,
                            Engine::HorizontalAlignment::Left));
     Engine::Button& buy =
-        UI::Button(b.world, "btnBuyCoin", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREEN, "");
+        UI::Button(b.world, "btnBuyCoin", c, {445.f, 80.f}, {170.f, 130.f}, UI::GREEN, "");
     UI::Image(b.world, "coinIcon", buy.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD, 25.f,
               "UI/coin")
         .SetRaycastTarget(false);
     next.textPriceCoin = &b.Field("ViewNextItem", "textPriceCoin",
                                   UI::Label(b.world, "textPriceCoin", buy.GetTransform(),
-                                            {115.f, 65.f}, {130.f, 60.f}, "", 38.f));
+                                            {105.f, 65.f}, {120.f, 60.f}, "", 38.f));
     next.btnBuyCoin = &b.Field("ViewNextItem", "btnBuyCoin", buy);
     Engine::Button& greyed =
-        UI::Button(b.world, "btnBuyCoinDisable", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREY, "");
+        UI::Button(b.world, "btnBuyCoinDisable", c, {445.f, 80.f}, {170.f, 130.f}, UI::GREY, "");
     UI::Image(b.world, "coinIcon", greyed.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD,
               25.f, "UI/coin")
         .SetRaycastTarget(false);
     next.textPriceCoinDisable =
         &b.Field("ViewNextItem", "textPriceCoinDisable",
-                 UI::Label(b.world, "textPriceCoinDisable", greyed.GetTransform(), {115.f, 65.f},
-                           {130.f, 60.f}, "", 38.f));
+                 UI::Label(b.world, "textPriceCoinDisable", greyed.GetTransform(), {105.f, 65.f},
+                           {120.f, 60.f}, "", 38.f));
     next.btnBuyCoinDisable = &b.Field("ViewNextItem", "btnBuyCoinDisable", greyed);
     next.btnBuyRewarded = &b.Field("ViewNextItem", "btnBuyRewarded",
-                                   UI::Button(b.world, "btnBuyRewarded", c, {610.f, 80.f},
+                                   UI::Button(b.world, "btnBuyRewarded", c, {600.f, 80.f},
                                               {120.f, 130.f}, UI::PURPLE, "", 32.f, "UI/video"));
 
-    Engine::Image& small = UI::Image(b.world, "ViewNextItem2", *b.canvas, {865.f, 460.f},
-                                     {330.f, 160.f}, UI::PANEL, 40.f);
+    Engine::Image& small = UI::Image(b.world, "ViewNextItem2", *b.canvas, {870.f, 475.f},
+                                     {320.f, 160.f}, UI::PANEL, 40.f);
     small.SetColor({0.16f, 0.13f, 0.38f, 0.6f});
     small.SetRaycastTarget(false);
     Transform& s = small.GetTransform();
@@ -252,9 +251,9 @@ void BuildBottomRow(Builder& b, GameController& controller) {
     controller.btnSellX2 = &b.Field("GameController", "btnSellX2",
                                     UI::Button(b.world, "btnSellX2", *b.canvas, {895.f, 280.f},
                                                {300.f, 140.f}, UI::PURPLE, "x2", 60.f, "UI/video"));
-    Engine::Button& lift = UI::Button(b.world, "btnLifting", *b.canvas, {540.f, 280.f},
-                                      {260.f, 260.f}, UI::RED, "LIFT", 64.f);
-    lift.GetGameObject().GetComponent<Engine::Image>()->SetCornerRadius(130.f);
+    Engine::Button& lift = UI::Button(b.world, "btnLifting", *b.canvas, {540.f, 270.f},
+                                      {240.f, 240.f}, UI::RED, "LIFT", 64.f);
+    lift.GetGameObject().GetComponent<Engine::Image>()->SetCornerRadius(120.f);
     controller.btnLifting = &b.Field("GameController", "btnLifting", lift);
     Engine::Image& hand = UI::Image(b.world, "hand", *b.canvas, {660.f, 170.f}, {130.f, 130.f},
                                     UI::WHITE, 0.f, "UI/hand");
@@ -337,7 +336,7 @@ void GameScene::Build(Engine::World& world) {
     GameController& controller = *controllerObject.AddComponent<GameController>();
     GameObject& height = world.CreateObject("textHeight", &character.GetTransform());
     Engine::Text3D& heightText = *height.AddComponent<Engine::Text3D>();
-    heightText.SetCharacterSize(0.35f);
+    heightText.SetCharacterSize(0.25f);
     heightText.SetOutline(Engine::Outline{UI::OUTLINE, 0.03f});
     height.GetTransform().SetLocalPosition({0.f, 2.3f, 0.f});
     controller.textHeight = &b.Field("GameController", "textHeight", heightText);

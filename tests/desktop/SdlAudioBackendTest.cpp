@@ -1,0 +1,201 @@
+// The SDL_mixer audio back end: without a device it logs one line and keeps clip time
+// like the engine's silent back end; on SDL's dummy device (which plays in real time
+// without sound hardware) playbacks map to channels, stale ids are ignored, volumes reach
+// the mixer and the channels grow to their limit; and its clips replace the game's own.
+#include "platform/desktop/SdlAudioBackend.h"
+
+#include "engine/RecordingLogSink.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "framework/SoundBuilder.h"
+#include "framework/SoundManager.h"
+#include "platform/desktop/ClipSynth.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+const AudioClip CLICK{"Sounds/Click", 0.1f};
+const AudioClip MUSIC{"Sounds/Music", 16.f};
+
+// Picks SDL's audio driver for the back ends a test makes, and puts the choice back.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, SDL_HINT_OVERRIDE);
+    }
+    ~AudioDriver() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+};
+
+// The mixer channels now playing, with their volumes.
+std::vector<std::pair<int, int>> PlayingChannels() {
+    std::vector<std::pair<int, int>> playing;
+    const int channels = Mix_AllocateChannels(-1);
+    for (int channel = 0; channel < channels; ++channel)
+        if (Mix_Playing(channel)) playing.emplace_back(channel, Mix_Volume(channel, -1));
+    return playing;
+}
+
+// Waits in real time, at most `seconds`, for the playback to end.
+bool WaitUntilEnded(const SdlAudioBackend& audio, AudioPlaybackId id, double seconds) {
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0);
+    while (audio.IsPlaying(id) && SDL_GetTicks64() < deadline) SDL_Delay(5);
+    return !audio.IsPlaying(id);
+}
+
+TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsClipLength) {
+    AudioDriver driver("lift-no-such-driver");
+    RecordingLogSink log;
+    double now = 0.0;
+    SdlAudioBackend audio([&] { return now; });
+
+    EXPECT_FALSE(audio.HasDevice());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: no audio device ("), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "); the game runs silent"), 1);
+
+    const AudioPlaybackId coin = audio.Play({"Sounds/CoinCollected", 0.5f}, 1.f, false);
+    const AudioPlaybackId music = audio.Play(MUSIC, 0.6f, true);
+    ASSERT_NE(coin, IAudioBackend::NO_PLAYBACK);
+    now = 0.4;
+    EXPECT_TRUE(audio.IsPlaying(coin));
+    now = 0.6;
+    EXPECT_FALSE(audio.IsPlaying(coin)) << "a playback ends when its clip's length has passed";
+    now = 100.0;
+    EXPECT_TRUE(audio.IsPlaying(music)) << "a loop plays until stopped";
+    audio.SetVolume(music, 0.f);
+    audio.Stop(music);
+    EXPECT_FALSE(audio.IsPlaying(music));
+    EXPECT_FALSE(audio.IsPlaying(IAudioBackend::NO_PLAYBACK));
+    EXPECT_EQ(log.Lines().size(), 1u) << "playing without a device logs nothing more";
+}
+
+class SdlAudioBackendDummyDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio = std::make_unique<SdlAudioBackend>();
+        if (!audio->HasDevice()) GTEST_SKIP() << "SDL's dummy audio driver cannot be opened here";
+    }
+
+    AudioDriver driver{"dummy"};
+    RecordingLogSink log;
+    std::unique_ptr<SdlAudioBackend> audio;
+};
+
+TEST_F(SdlAudioBackendDummyDeviceTest, PlaysTheGameSoundsAtTheirVolumeUntilTheyEnd) {
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    const AudioPlaybackId click = audio->Play(CLICK, 0.5f, false);
+    ASSERT_NE(click, IAudioBackend::NO_PLAYBACK);
+    EXPECT_TRUE(audio->IsPlaying(click));
+    const auto playing = PlayingChannels();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0].second, 64) << "volume 0.5 of the mixer's 128";
+    EXPECT_TRUE(WaitUntilEnded(*audio, click, 2.0)) << "a 0.1 s click still plays after 2 s";
+    EXPECT_TRUE(PlayingChannels().empty());
+}
+
+TEST_F(SdlAudioBackendDummyDeviceTest, LoopsUntilStoppedAndIgnoresStaleIds) {
+    const AudioPlaybackId first = audio->Play(CLICK, 1.f, false);
+    ASSERT_TRUE(WaitUntilEnded(*audio, first, 2.0));
+    // The next playback takes the channel the first one played on.
+    const AudioPlaybackId music = audio->Play(MUSIC, 0.6f, true);
+    ASSERT_NE(music, IAudioBackend::NO_PLAYBACK);
+    ASSERT_NE(music, first);
+    EXPECT_FALSE(audio->IsPlaying(first)) << "an ended id must not read the reused channel";
+    audio->SetVolume(first, 0.f);
+    audio->Stop(first);
+    ASSERT_EQ(PlayingChannels().size(), 1u) << "a stale id stopped the channel's new playback";
+    EXPECT_EQ(PlayingChannels()[0].second, 77) << "a stale id changed the new playback's volume";
+
+    audio->SetVolume(music, 0.f);
+    EXPECT_EQ(PlayingChannels()[0].second, 0);
+    SDL_Delay(200);
+    EXPECT_TRUE(audio->IsPlaying(music));
+    audio->Stop(music);
+    EXPECT_FALSE(audio->IsPlaying(music));
+    EXPECT_TRUE(PlayingChannels().empty());
+    audio->Stop(music);  // a second stop is ignored
+    EXPECT_FALSE(audio->IsPlaying(IAudioBackend::NO_PLAYBACK));
+}
+
+TEST_F(SdlAudioBackendDummyDeviceTest, ClipsItCannotMakeAreLoggedOnceAndNotPlayed) {
+    const AudioClip other{"Sounds/Fanfare", 2.f};
+    EXPECT_EQ(audio->Play(other, 1.f, false), IAudioBackend::NO_PLAYBACK);
+    EXPECT_EQ(audio->Play(other, 1.f, true), IAudioBackend::NO_PLAYBACK);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: no sound for clip 'Sounds/Fanfare'"), 1);
+    EXPECT_TRUE(PlayingChannels().empty());
+}
+
+TEST_F(SdlAudioBackendDummyDeviceTest, AddsChannelsWhenAllPlayUpToItsLimit) {
+    std::vector<AudioPlaybackId> ids;
+    for (int i = 0; i < SdlAudioBackend::MAX_CHANNELS; ++i) {
+        ids.push_back(audio->Play(MUSIC, 1.f, true));
+        ASSERT_NE(ids.back(), IAudioBackend::NO_PLAYBACK) << "playback " << i;
+    }
+    EXPECT_EQ(audio->Play(CLICK, 1.f, false), IAudioBackend::NO_PLAYBACK);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: all 64 mixer channels are playing"), 1);
+    for (AudioPlaybackId id : ids) EXPECT_TRUE(audio->IsPlaying(id));
+    audio->Stop(ids[10]);
+    const AudioPlaybackId click = audio->Play(CLICK, 1.f, false);
+    EXPECT_NE(click, IAudioBackend::NO_PLAYBACK) << "a stopped channel is free again";
+    EXPECT_FALSE(audio->IsPlaying(ids[10]));
+    EXPECT_TRUE(audio->IsPlaying(ids[11]));
+}
+
+TEST_F(SdlAudioBackendDummyDeviceTest, TheGameSoundManagerPlaysItsMusicAndEffectsThroughTheMixer) {
+    WorldOptions options;
+    options.audioBackend = std::move(audio);
+    World world(std::move(options));
+    SdlAudioBackend::RegisterClips(world.GetResources());
+    TesselCommon::SoundBuilder::BuildSoundManager(world);
+    world.Step(0.016f);
+
+    TesselCommon::SoundManager::Play("Music");
+    TesselCommon::SoundManager::Play("Click");
+    world.Step(0.016f);
+    std::vector<int> volumes;
+    for (const auto& [channel, volume] : PlayingChannels()) volumes.push_back(volume);
+    EXPECT_EQ(volumes, (std::vector<int>{77, 128}))
+        << "the music at 0.6 and the click at full volume";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST(SdlAudioBackendVolumeTest, MapsZeroToOneOntoTheMixerRangeAndClampsTheRest) {
+    struct Case {
+        float volume;
+        int expected;
+    };
+    const Case cases[] = {{0.f, 0},
+                          {1.f, 128},
+                          {0.5f, 64},
+                          {0.6f, 77},
+                          {-1.f, 0},
+                          {2.f, 128},
+                          {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {std::numeric_limits<float>::infinity(), 128}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlAudioBackend::ToMixVolume(c.volume), c.expected) << "volume " << c.volume;
+}
+
+TEST(SdlAudioBackendClipsTest, RegisteredClipsHaveTheSynthesisedLengthsAndTheGameKeepsThem) {
+    World world;
+    Resources& resources = world.GetResources();
+    resources.RegisterClip({"Sounds/Lift", 9.f});  // replaced
+    SdlAudioBackend::RegisterClips(resources);
+    TesselCommon::SoundBuilder::RegisterGameClips(resources);
+    for (ClipSynth::Sound sound : ClipSynth::SOUNDS) {
+        const AudioClip* clip = resources.LoadClip(ClipSynth::ClipPath(sound));
+        ASSERT_NE(clip, nullptr) << ClipSynth::ClipPath(sound);
+        EXPECT_FLOAT_EQ(clip->length, ClipSynth::GetSeconds(sound)) << clip->path;
+    }
+}
+
+}  // namespace
+}  // namespace Engine

@@ -11,11 +11,13 @@
 #include "engine/World.h"
 #include "game/Character.h"
 #include "game/GameConfig.h"
+#include "game/GameController.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
+#include "sdk/TesselConfig.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +33,7 @@ bool IsShown(const Engine::GameObject* o) {
 }  // namespace
 
 std::optional<std::string> GameDriver::StartGame(Engine::World& world) {
+    Tessel::TesselConfig::RuntimeInit();
     Game::GameScene::Register(world);
     try {
         Game::GameManager::Init();
@@ -95,9 +98,9 @@ nlohmann::json GameDriver::State() const {
         Game::Character& character = Game::Character::Get();
         state["bodyScale"] =
             std::round(double(character.body->GetTransform().GetLocalScale().x) * 1e4) / 1e4;
-        state["heightFt"] =
-            static_cast<std::int64_t>(character.GetHeight() * Game::Character::UNIT_TO_FT);
     }
+    if (Game::GameController::Exists())
+        state["heightFt"] = Game::GameController::Get().lastHeightFt;
     return state;
 }
 

@@ -22,7 +22,9 @@
 namespace Engine {
 namespace {
 
-bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The name of the object behind `id` for log lines, or a stand-in once it is gone.
 std::string NameOf(ObjectId id) {
@@ -32,9 +34,12 @@ std::string NameOf(ObjectId id) {
 }
 
 // A usable duration in seconds: a bad one is logged and counts as none.
-double CheckedSeconds(float seconds, const std::string& what) {
+// `describe` names the tween; it is called only when there is something to log.
+template <typename Describe>
+double CheckedSeconds(float seconds, Describe&& describe) {
     if (std::isfinite(seconds) && seconds >= 0.f) return static_cast<double>(seconds);
-    Log::Warning("TWEEN: {} asked for {} s, which is not a duration; running it as 0 s", what, seconds);
+    Log::Warning("TWEEN: {} asked for {} s, which is not a duration; running it as 0 s", describe(),
+                 seconds);
     return 0.0;
 }
 
@@ -47,26 +52,36 @@ TweenManager::~TweenManager() = default;
 std::string TweenManager::Describe(Kind kind, ObjectId id) {
     const char* name = "a delayed call";
     switch (kind) {
-        case Kind::Scale: name = "a scale tween"; break;
-        case Kind::Move: name = "a move tween"; break;
-        case Kind::MoveLocal: name = "a local move tween"; break;
+        case Kind::Scale:
+            name = "a scale tween";
+            break;
+        case Kind::Move:
+            name = "a move tween";
+            break;
+        case Kind::MoveLocal:
+            name = "a local move tween";
+            break;
         case Kind::Call:
-            return id.IsNone() ? std::string(name) : fmt::format("{} owned by {}", name, NameOf(id));
+            return id.IsNone() ? std::string(name)
+                               : fmt::format("{} owned by {}", name, NameOf(id));
     }
     return fmt::format("{} on {}", name, NameOf(id));
 }
 
 // --- starting
 
-TweenHandle TweenManager::Scale(Transform& target, glm::vec3 to, float seconds, TweenOptions options) {
+TweenHandle TweenManager::Scale(Transform& target, glm::vec3 to, float seconds,
+                                TweenOptions options) {
     return StartTween(Kind::Scale, target, to, seconds, std::move(options));
 }
 
-TweenHandle TweenManager::Move(Transform& target, glm::vec3 to, float seconds, TweenOptions options) {
+TweenHandle TweenManager::Move(Transform& target, glm::vec3 to, float seconds,
+                               TweenOptions options) {
     return StartTween(Kind::Move, target, to, seconds, std::move(options));
 }
 
-TweenHandle TweenManager::MoveLocal(Transform& target, glm::vec3 to, float seconds, TweenOptions options) {
+TweenHandle TweenManager::MoveLocal(Transform& target, glm::vec3 to, float seconds,
+                                    TweenOptions options) {
     return StartTween(Kind::MoveLocal, target, to, seconds, std::move(options));
 }
 
@@ -79,30 +94,38 @@ TweenHandle TweenManager::StartTween(Kind kind, Transform& target, glm::vec3 to,
     entry.target = &target;
     entry.targetId = target.GetGameObject().GetId();
     entry.callback = std::move(options.onComplete);
-    const std::string what = Describe(kind, entry.targetId);
+    auto what = [&] { return Describe(kind, entry.targetId); };
     entry.duration = CheckedSeconds(seconds, what);
     if (!IsFinite(to)) {
-        Log::Warning("TWEEN: {} asked to reach ({}, {}, {}), which is not a finite value; it keeps "
-                     "the current value",
-                     what, to.x, to.y, to.z);
+        Log::Warning(
+            "TWEEN: {} asked to reach ({}, {}, {}), which is not a finite value; it keeps "
+            "the current value",
+            what(), to.x, to.y, to.z);
         switch (kind) {
-            case Kind::Scale: to = target.GetLocalScale(); break;
-            case Kind::Move: to = target.GetPosition(); break;
+            case Kind::Scale:
+                to = target.GetLocalScale();
+                break;
+            case Kind::Move:
+                to = target.GetPosition();
+                break;
             case Kind::MoveLocal:
-            case Kind::Call: to = target.GetLocalPosition(); break;
+            case Kind::Call:
+                to = target.GetLocalPosition();
+                break;
         }
     }
     entry.to = to;
     return Add(std::move(entry));
 }
 
-TweenHandle TweenManager::DelayedCall(float seconds, std::function<void()> call, GameObject* owner) {
+TweenHandle TweenManager::DelayedCall(float seconds, std::function<void()> call,
+                                      GameObject* owner) {
     Entry entry;
     entry.kind = Kind::Call;
     entry.timeMode = TimeMode::Real;
     entry.targetId = owner ? owner->GetId() : ObjectId{};
     entry.callback = std::move(call);
-    entry.duration = CheckedSeconds(seconds, Describe(Kind::Call, entry.targetId));
+    entry.duration = CheckedSeconds(seconds, [&] { return Describe(Kind::Call, entry.targetId); });
     return Add(std::move(entry));
 }
 
@@ -142,9 +165,13 @@ std::function<void()> TweenManager::End(Entry& entry) {
     return callback;
 }
 
-bool TweenManager::IsRunning(TweenHandle handle) const { return FindRunning(handle) != nullptr; }
+bool TweenManager::IsRunning(TweenHandle handle) const {
+    return FindRunning(handle) != nullptr;
+}
 
-int TweenManager::GetRunningCount() const { return runningCount; }
+int TweenManager::GetRunningCount() const {
+    return runningCount;
+}
 
 // --- frame phase
 
@@ -175,7 +202,8 @@ void TweenManager::Advance(float gameDt, float realDt) {
             End(entry);  // quietly: a destroyed target's completion must not run
             continue;
         }
-        if (Progress(entry, entry.timeMode == TimeMode::Real ? realNow : gameNow)) RunCallback(entry);
+        if (Progress(entry, entry.timeMode == TimeMode::Real ? realNow : gameNow))
+            RunCallback(entry);
     }
     if (needsCompact) {
         std::erase_if(entries, [](const Entry& e) { return !e.running; });
@@ -190,10 +218,17 @@ bool TweenManager::Progress(Entry& entry, double now) {
     Transform& target = *entry.target;
     if (!entry.begun) {
         switch (entry.kind) {
-            case Kind::Scale: entry.from = target.GetLocalScale(); break;
-            case Kind::Move: entry.from = target.GetPosition(); break;
-            case Kind::MoveLocal: entry.from = target.GetLocalPosition(); break;
-            case Kind::Call: break;
+            case Kind::Scale:
+                entry.from = target.GetLocalScale();
+                break;
+            case Kind::Move:
+                entry.from = target.GetPosition();
+                break;
+            case Kind::MoveLocal:
+                entry.from = target.GetLocalPosition();
+                break;
+            case Kind::Call:
+                break;
         }
         entry.begun = true;
     }
@@ -204,10 +239,17 @@ bool TweenManager::Progress(Entry& entry, double now) {
         value = entry.from + (entry.to - entry.from) * eased;
     }
     switch (entry.kind) {
-        case Kind::Scale: target.SetLocalScale(value); break;
-        case Kind::Move: target.SetPosition(value); break;
-        case Kind::MoveLocal: target.SetLocalPosition(value); break;
-        case Kind::Call: break;
+        case Kind::Scale:
+            target.SetLocalScale(value);
+            break;
+        case Kind::Move:
+            target.SetPosition(value);
+            break;
+        case Kind::MoveLocal:
+            target.SetLocalPosition(value);
+            break;
+        case Kind::Call:
+            break;
     }
     return done;
 }

@@ -31,12 +31,15 @@ CameraFollow& CameraFollow::Get() {
 
 void CameraFollow::Awake() {
     INSTANCE = this;
-    normalPos = MainCamera(GetWorld()).GetTransform().GetLocalPosition();
+    camera = &MainCamera(GetWorld());
+    normalPos = camera->GetTransform().GetLocalPosition();
 }
 
 void CameraFollow::SetScale(float scale) {
     targetPos = {normalPos.x * scale, normalPos.y * scale * HEIGHT_FACTOR, normalPos.z * scale};
-    GetWorld().GetTweens().Move(MainCamera(GetWorld()).GetTransform(), targetPos, MOVE_SECONDS);
+    // The camera found on waking, unless it is gone: then look again (or fail clearly).
+    if (!camera) camera = &MainCamera(GetWorld());
+    GetWorld().GetTweens().Move(camera->GetTransform(), targetPos, MOVE_SECONDS);
 }
 
 }  // namespace Game

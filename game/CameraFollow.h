@@ -3,6 +3,7 @@
 // component woke. Main thread only.
 #pragma once
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -41,6 +42,7 @@ public:
     glm::vec3 GetTargetPos() const { return targetPos; }
 
 private:
+    Engine::Handle<Engine::Camera> camera;  // the main camera found on waking
     glm::vec3 normalPos{0.f};
     glm::vec3 targetPos{0.f};
 };

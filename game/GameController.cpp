@@ -25,6 +25,15 @@ namespace {
 Engine::Handle<GameController> instance;
 const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
 
+// Cut toward zero; a height past the 64-bit range (an absurd growth setting) is held at it,
+// and one that is not a number counts as 0.
+std::int64_t WholeFeet(float feet) {
+    if (!(feet == feet)) return 0;
+    if (feet >= 9.2233715e18f) return INT64_MAX;
+    if (feet <= -9.2233715e18f) return INT64_MIN;
+    return static_cast<std::int64_t>(feet);
+}
+
 std::string BestHeightText() {
     return "Best: " + AppUtils::FormatNumber(GameData::Get().bestHeightFt) + "ft";
 }
@@ -42,8 +51,14 @@ void GameController::Awake() {
     EventBehaviour::Awake();
     instance = Engine::Handle<GameController>(this);
     GameManager::Init();
-    btnSell->AddListener([this] { OnBtnSellClick(); });
-    btnLifting->AddListener([this] { OnBtnLiftingClick(); });
+    // The buttons and the lift cycle live on other objects and may outlive this one.
+    const Engine::Handle<GameController> self(this);
+    btnSell->AddListener([self] {
+        if (self) self->OnBtnSellClick();
+    });
+    btnLifting->AddListener([self] {
+        if (self) self->OnBtnLiftingClick();
+    });
 }
 
 void GameController::OnDestroy() {
@@ -79,7 +94,10 @@ void GameController::LoadItem() {
 
 void GameController::GamePlay() {
     state = GameState::PLAYING;
-    ViewCurrentItem::Get().RunProgress([this] { LiftingComplete(); });
+    const Engine::Handle<GameController> self(this);
+    ViewCurrentItem::Get().RunProgress([self] {
+        if (self) self->LiftingComplete();
+    });
 }
 
 void GameController::LiftingComplete() {
@@ -142,8 +160,7 @@ void GameController::Update(float dt) {
         hand->SetActive(true);
     }
     Character& character = Character::Get();
-    const float heightFt = character.GetHeight() * Character::UNIT_TO_FT;
-    const std::int64_t h = static_cast<std::int64_t>(heightFt);
+    const std::int64_t h = WholeFeet(character.GetHeightFt());
     if (h == lastHeightFt) return;
     lastHeightFt = h;
     textHeight->SetText(AppUtils::FormatNumber(h) + "ft");

@@ -25,9 +25,11 @@ const Engine::ProcessStatics::Registrar GameManager::resetBetweenRuns([] {
 void GameManager::KeepItemInUseKnown() {
     GameData& data = GameData::Get();
     if (GameConfig::Get().GetItemConfig(data.itemIdUsed)) return;
-    Engine::Log::Error("GAME: the saved progress uses item {}, which the configuration does not have; using item 0 "
-                       "instead (everything else is kept)",
-                       data.itemIdUsed);
+    Engine::Log::Error(
+        "GAME: the saved progress uses item {}, which the configuration does not have; using item "
+        "0 "
+        "instead (everything else is kept)",
+        data.itemIdUsed);
     data.itemIdUsed = 0;
     GameData::Save();
 }
@@ -37,7 +39,8 @@ void GameManager::Init() {
     init = true;
     try {
         Engine::World::Current().GetApplication().SetTargetFrameRate(60);
-        TesselCommon::EventManager::Init();
+        // The bus catalogue is built once; a start-up retried after a failure keeps it.
+        if (TesselCommon::EventManager::GetEventMap().empty()) TesselCommon::EventManager::Init();
         GameConfig::Init();
         GameData::Init();
         KeepItemInUseKnown();

@@ -1,6 +1,8 @@
 // Counting down and showing the seconds left.
 #include "game/TextCountDown.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace Game {
@@ -26,7 +28,11 @@ void TextCountDown::Update(float dt) {
 }
 
 void TextCountDown::Display() {
-    const std::string text = std::to_string(static_cast<int>(time));
+    // Whole seconds, cut toward zero, within the 32-bit range (a remote length may reach
+    // its top, which a float rounds past).
+    const double seconds =
+        std::clamp(static_cast<double>(time), double(INT32_MIN), double(INT32_MAX));
+    const std::string text = std::to_string(static_cast<std::int32_t>(seconds));
     if (textTarget) textTarget->SetText(text);
     if (textMeshTarget) textMeshTarget->SetText(text);
 }

@@ -101,6 +101,16 @@ TEST_F(GameControllerTest, HeightLabelFollowsTheBodyAndTheBestIsKept) {
     EXPECT_EQ(GameData::Get().bestHeightFt, feet) << "the best stays";
 }
 
+TEST_F(GameControllerTest, LiftCycleAndButtonsOutliveADestroyedController) {
+    Engine::Button& sell = *controller().btnSell;
+    world->Destroy(controller().GetGameObject());
+    StepSeconds(3.f);  // lifts come due and call back into the scene
+    world->GetUI().TapObject(sell.GetGameObject(), "btnSell");
+    StepFrames(1);
+    EXPECT_FALSE(GameController::Exists());
+    EXPECT_EQ(GameData::Get().coin, 0) << "nothing answers for the destroyed controller";
+}
+
 TEST(TextCountDownTest, CountsDownTheWholeSecondsAndFinishesOnce) {
     Engine::World world;
     Engine::GameObject& o = world.CreateObject("countDown");
@@ -126,6 +136,11 @@ TEST(TextCountDownTest, CountsDownTheWholeSecondsAndFinishesOnce) {
     for (int i = 0; i < 600; ++i) world.Step(1.f / 60.f);
     EXPECT_EQ(finishedF, 0) << "the count stands still while game time does";
     EXPECT_TRUE(countDown.IsRunning());
+
+    world.GetClock().SetTimeScale(1.f);
+    countDown.StartCountDown(INT32_MAX, 0, {});
+    world.Step(1.f / 60.f);
+    EXPECT_EQ(label.GetText(), "2147483647") << "the longest count a remote value can ask for";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -73,8 +74,13 @@ GlWindow::GlWindow(const Options& options) {
                   SDL_GetError());
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    Log::Info("DESKTOP: window {} x {}, {}, {}x multisampling", options.width, options.height,
-              glVersion, samples);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info("DESKTOP: window {} x {} (video driver {}), {}, {}x multisampling", options.width,
+              options.height, driver ? driver : "unknown", glVersion, samples);
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+        Log::Warning(
+            "DESKTOP: no display was found, so SDL draws off screen: nothing is shown and no input "
+            "arrives. Set DISPLAY, or run under xvfb-run (package xvfb)");
 }
 
 GlWindow::~GlWindow() {

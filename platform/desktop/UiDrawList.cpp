@@ -33,19 +33,21 @@ bool HasCaption(const GameObject& object) {
 
 }  // namespace
 
-Rect UiDrawList::BadgeIconRect(const Rect& r, bool hasCaption) {
+UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption) {
     const glm::vec2 size = r.GetSize();
     const float shortSide = std::min(size.x, size.y);
     glm::vec2 centre = r.GetCenter();
     float side = shortSide * 0.66f;
+    float opacity = 1.f;
     if (hasCaption && size.x >= 1.5f * size.y) {
         side = size.y * 0.62f;
         centre.x = r.min.x + size.y * 0.42f;
     } else if (hasCaption) {
-        side = shortSide * 0.42f;
-        centre.y = r.max.y - size.y * 0.27f;
+        // No room beside the caption: a large faint icon behind it.
+        side = shortSide * 0.8f;
+        opacity = 0.4f;
     }
-    return {centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)};
+    return {{centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)}, opacity};
 }
 
 void UiDrawList::Collect(World& world, const Camera* camera) {
@@ -149,8 +151,9 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     picture.spritePath = sprite->path;
     picture.sprite = painted;
     if (painted->style == SpritePainter::Style::Badge) {
-        picture.rect = BadgeIconRect(rect, HasCaption(image.GetGameObject()));
-        picture.color = {1.f, 1.f, 1.f, image.GetColor().a};
+        const BadgeIcon icon = PlaceBadgeIcon(rect, HasCaption(image.GetGameObject()));
+        picture.rect = icon.rect;
+        picture.color = {1.f, 1.f, 1.f, image.GetColor().a * icon.opacity};
     }
     commands.push_back(std::move(picture));
 }

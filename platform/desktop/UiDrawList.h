@@ -33,9 +33,14 @@ public:
     void Collect(World& world, const Camera* camera);
     const std::vector<UiDrawCommand>& GetCommands() const { return commands; }
 
-    // Where a badge sprite's icon sits on its image: a centred square without a caption;
-    // with one, at the left end of a wide image or in the upper part of a squarish one.
-    static Rect BadgeIconRect(const Rect& imageRect, bool hasCaption);
+    // Where a badge sprite's icon sits on its image, and how opaque it is drawn.
+    struct BadgeIcon {
+        Rect rect;
+        float opacity;
+    };
+    // A centred square without a caption; with one, at the left end of a wide image, or
+    // large and faint behind the caption of a squarish one.
+    static BadgeIcon PlaceBadgeIcon(const Rect& imageRect, bool hasCaption);
 
 private:
     // Screen position p drawn at p * scale + offset: the press feedback of the buttons

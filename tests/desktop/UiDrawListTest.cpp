@@ -112,9 +112,12 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     sell.SetSprite("UI/bag");
     MakeLabel("caption", "x2", {150.f, 70.f}, {300.f, 140.f}, &sell.GetTransform());
     MakeImage("unknown", {600.f, 600.f}, {100.f, 100.f}).SetSprite("UI/nothing");
+    Image& speed = MakeImage("speed", {200.f, 1000.f}, {150.f, 150.f});
+    speed.SetSprite("UI/bag");
+    MakeLabel("caption", "x2", {75.f, 75.f}, {150.f, 150.f}, &speed.GetTransform());
 
     const auto& c = Collect();
-    ASSERT_EQ(c.size(), 7u);
+    ASSERT_EQ(c.size(), 10u);
     EXPECT_EQ(c[0].kind, Kind::Shape) << "the badge's button";
     EXPECT_EQ(c[0].color, glm::vec4(1.f, 0.5f, 0.1f, 1.f));
     EXPECT_EQ(c[1].kind, Kind::Sprite);
@@ -133,9 +136,16 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_EQ(c[4].kind, Kind::Sprite);
     EXPECT_LT(c[4].rect.max.x, c[3].rect.GetCenter().x - 10.f)
         << "with a caption, a wide badge's icon moves left";
+    EXPECT_EQ(c[4].color.a, 1.f);
     EXPECT_EQ(c[5].kind, Kind::Text);
 
     EXPECT_EQ(c[6].kind, Kind::Shape) << "a sprite without a drawing is a plain shape";
+
+    EXPECT_EQ(c[8].kind, Kind::Sprite);
+    EXPECT_LT(c[8].color.a, 0.5f) << "a square badge's icon lies faint behind its caption";
+    EXPECT_NEAR(c[8].rect.GetCenter().x, c[7].rect.GetCenter().x, 1e-3f);
+    EXPECT_GT(c[8].rect.GetSize().x, c[1].rect.GetSize().x) << "and larger than without a caption";
+    EXPECT_EQ(c[9].kind, Kind::Text);
     Collect();
     EXPECT_EQ(log.Count(LogLevel::Info, "UI/nothing"), 1) << "and it is reported once";
 }

@@ -7,7 +7,10 @@
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/SdlAudioBackend.h"
+#include "platform/desktop/SdlHaptics.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/local/DataDirectory.h"
 
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
+    options.audioBackend = std::make_unique<Engine::SdlAudioBackend>();
+    options.haptics = std::make_unique<Engine::SdlHaptics>();
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
 
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::World& world = host->GetWorld();
+    // The synthesised sounds with their real lengths, before the game registers its own.
+    Engine::SdlAudioBackend::RegisterClips(world.GetResources());
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
         std::cerr << *error << "\n";
         return 1;

@@ -87,6 +87,19 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     return {s.name, s.length, s.speed, s.loop, static_cast<float>(l.normalizedTime)};
 }
 
+bool Animator::IsPlaying(std::string_view stateName, int layer) const {
+    if (!IsLayer(layer) || layers[layer].current < 0) return false;
+    return layers[layer].states[layers[layer].current].name == stateName;
+}
+
+float Animator::GetClipPosition(int layer) const {
+    if (!IsLayer(layer) || layers[layer].current < 0) return 0.f;
+    const Layer& l = layers[layer];
+    const double t = l.states[l.current].loop ? l.normalizedTime - std::floor(l.normalizedTime)
+                                              : l.normalizedTime;
+    return static_cast<float>(std::clamp(t, 0.0, 1.0));
+}
+
 bool Animator::HasState(std::string_view stateName, int layer) const {
     return IsLayer(layer) && IndexOf(layers[layer], stateName) >= 0;
 }

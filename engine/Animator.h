@@ -40,6 +40,11 @@ public:
     // name). Layers without states answer an empty info quietly.
     AnimatorStateInfo GetCurrentStateInfo(int layer) const;
     int GetLayerCount() const { return static_cast<int>(layers.size()); }
+    // Cheap per-frame reads for posers: whether `layer` plays `stateName` now, and where in
+    // its clip (0 to 1; the part past the last whole pass for a looping state). Both
+    // answer false / 0 for an unknown or empty layer, quietly.
+    bool IsPlaying(std::string_view stateName, int layer) const;
+    float GetClipPosition(int layer) const;
     bool HasState(std::string_view stateName, int layer) const;
 
     // --- parameters

@@ -1,6 +1,8 @@
 // The lifter's figure, animation controller and Character wiring.
 #include "game/CharacterRig.h"
 
+#include "game/CharacterPose.h"
+
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "game/Character.h"
@@ -125,6 +127,9 @@ Engine::GameObject& CharacterRig::Build(Engine::World& world, Engine::Transform*
     character.animator = &animator;
     character.bodyCollider = &collider;
     character.obParent = &holder;
+    CharacterPose& pose = *root.AddComponent<CharacterPose>();
+    pose.animator = &animator;
+    pose.body = &body;
     return root;
 }
 

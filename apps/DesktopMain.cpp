@@ -9,19 +9,21 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlHaptics.h"
-#include "platform/desktop/Screenshot.h"
 #include "platform/local/DataDirectory.h"
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     CLI::App app{"Lifting game"};
     std::string dataDir, resources, script, screenshot;
     double after = 2.0;
@@ -93,6 +95,14 @@ int main(int argc, char** argv) {
         }
     }
     host->Shutdown();
-    if (stats) std::cout << "STATS: " << host->GetStats().Describe() << "\n";
+    if (stats) {
+        const auto shown = host->GetFirstFrameShown();
+        const double firstFrameMs =
+            shown == std::chrono::steady_clock::time_point{}
+                ? 0.0
+                : std::chrono::duration<double, std::milli>(shown - launched).count();
+        std::cout << "STATS: " << host->GetStats().Describe() << ", first frame " << firstFrameMs
+                  << " ms after launch\n";
+    }
     return code;
 }

@@ -86,6 +86,7 @@ bool DesktopHost::RunFrame() {
     world->Step(dt);
     playedSeconds += dt;
     window->Swap();
+    if (firstFrameShown == ClockType::time_point{}) firstFrameShown = ClockType::now();
     stats.Record(std::chrono::duration<double>(ClockType::now() - start).count(),
                  renderer->GetDrawCalls());
     WaitForFrameRate(start);

@@ -70,6 +70,8 @@ public:
     const FrameStats& GetStats() const { return stats; }
     // Real seconds handed to the world so far.
     double GetPlayedSeconds() const { return playedSeconds; }
+    // When the first frame was on screen (after its swap); the epoch before any frame.
+    std::chrono::steady_clock::time_point GetFirstFrameShown() const { return firstFrameShown; }
 
 private:
     using ClockType = std::chrono::steady_clock;
@@ -87,6 +89,7 @@ private:
     int defaultFrameRate;
     ClockType::time_point lastFrameStart{};
     bool firstFrame = true;
+    ClockType::time_point firstFrameShown{};
     bool closing = false;
     bool shutDown = false;
     double playedSeconds = 0.0;

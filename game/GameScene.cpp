@@ -83,7 +83,7 @@ GameObject& BuildCamera(Engine::World& world) {
     cam.SetMain(true);
     cam.SetFieldOfView(50.f);
     cam.SetBackgroundColor({0.2f, 0.16f, 0.45f, 1.f});
-    camera.GetTransform().SetLocalPosition({0.f, 0.4f, -6.5f});
+    camera.GetTransform().SetLocalPosition({0.f, 0.5f, -6.5f});
         camera.AddComponent<CameraFollow>();
     return camera;
 }

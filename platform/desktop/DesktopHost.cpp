@@ -82,6 +82,7 @@ bool DesktopHost::RunFrame() {
     firstFrame = false;
     lastFrameStart = start;
     dt = std::clamp(dt, 0.f, maxFrameTime);
+    if (events.IsGameTimeStopped()) dt = 0.f;  // the frame is still drawn
     FollowDrawableSize();
     world->Step(dt);
     playedSeconds += dt;

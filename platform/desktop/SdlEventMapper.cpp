@@ -31,9 +31,11 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused = true;
                     world.QueueNotice(AppNotice::FocusGained);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused = false;
                     world.QueueNotice(AppNotice::FocusLost);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:

@@ -25,12 +25,16 @@ public:
                   glm::ivec2 drawableSize);
 
     bool IsPaused() const { return paused; }
+    // Game time stands still while the app is paused (minimised, hidden, in the
+    // background) or its window has lost the focus.
+    bool IsGameTimeStopped() const { return paused || !focused; }
 
 private:
     void Pause(World& world);
     void Resume(World& world);
 
     bool paused = false;
+    bool focused = true;  // until the window says otherwise
 };
 
 }  // namespace Engine

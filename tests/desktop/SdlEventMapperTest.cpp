@@ -121,9 +121,12 @@ TEST_F(SdlEventMapperTest, FocusAndMinimisingBecomeNoticesAndPausingIsNotRepeate
     background.type = SDL_APP_WILLENTERBACKGROUND;
     Feed(background);
     EXPECT_TRUE(mapper.IsPaused());
+    EXPECT_TRUE(mapper.IsGameTimeStopped());
     Feed(Window(SDL_WINDOWEVENT_RESTORED));
     Feed(Window(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(mapper.IsGameTimeStopped()) << "shown again, but still without the focus";
     Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(mapper.IsGameTimeStopped());
     EXPECT_EQ(journal, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 

@@ -84,7 +84,7 @@ GameObject& BuildCamera(Engine::World& world) {
     cam.SetFieldOfView(50.f);
     cam.SetBackgroundColor({0.2f, 0.16f, 0.45f, 1.f});
     camera.GetTransform().SetLocalPosition({0.f, 0.5f, -6.5f});
-        camera.AddComponent<CameraFollow>();
+    camera.AddComponent<CameraFollow>();
     return camera;
 }
 
@@ -93,7 +93,7 @@ GameObject& BuildCamera(Engine::World& world) {
 void BuildTopBar(Builder& b, GameController& controller) {
     Transform& canvas = *b.canvas;
     Engine::Image& coinPill =
-        UI::Image(b.world, "coinPill", canvas, {250.f, 1830.f}, {420.f, 110.f}, UI::PANEL, 55.f);
+        UI::Image(b.world, "coinPill", canvas, {250.f, 1830.f}, {420.f, 110.f}, UI::PILL, 55.f);
     b.coinIcon = &UI::Image(b.world, "coinIcon", coinPill.GetTransform(), {60.f, 55.f},
                             {84.f, 84.f}, UI::GOLD, 42.f, "UI/coin")
                       .GetGameObject();
@@ -101,8 +101,10 @@ void BuildTopBar(Builder& b, GameController& controller) {
         &b.Field("GameController", "textCoin",
                  UI::Label(b.world, "textCoin", coinPill.GetTransform(), {250.f, 55.f},
                            {300.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
-    Engine::Image& strengthPill = UI::Image(b.world, "strengthPill", canvas, {830.f, 1830.f},
-                                            {420.f, 110.f}, UI::PANEL, 55.f);
+    Engine::Image& strengthPill =
+        UI::Image(b.world, "strengthPill", canvas, {830.f, 1830.f}, {420.f, 110.f}, UI::PILL, 55.f);
+    for (Engine::Image* pill : {&coinPill, &strengthPill})
+        pill->SetOutline(Engine::Outline{{1.f, 1.f, 1.f, 0.25f}, 4.f});
     UI::Image(b.world, "strengthIcon", strengthPill.GetTransform(), {60.f, 55.f}, {84.f, 84.f},
               UI::RED, 42.f, "UI/strength");
     controller.textStrength =

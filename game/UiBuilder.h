@@ -22,6 +22,7 @@ public:
     static constexpr glm::vec4 WHITE{1.f, 1.f, 1.f, 1.f};
     static constexpr glm::vec4 OUTLINE{0.08f, 0.05f, 0.2f, 1.f};
     static constexpr glm::vec4 PANEL{0.16f, 0.13f, 0.38f, 0.92f};
+    static constexpr glm::vec4 PILL{0.09f, 0.06f, 0.24f, 0.9f};  // counters, darker than the wall
     static constexpr glm::vec4 ORANGE{1.f, 0.55f, 0.12f, 1.f};
     static constexpr glm::vec4 GREEN{0.3f, 0.78f, 0.33f, 1.f};
     static constexpr glm::vec4 PURPLE{0.58f, 0.32f, 0.9f, 1.f};

@@ -21,6 +21,10 @@ public:
     float GetTimeScale() const { return timeScale; }
     // Negative scales count as 0; takes effect from the next frame.
     void SetTimeScale(float scale) { timeScale = scale > 0.f ? scale : 0.f; }
+    // While the app is in the background or without the focus, game time stands still
+    // (whatever the time scale) and real time goes on. Set by the platform's host.
+    void SetGameTimeStopped(bool stopped) { gameTimeStopped = stopped; }
+    bool IsGameTimeStopped() const { return gameTimeStopped; }
     std::uint64_t GetFrameCount() const { return frameCount; }
 
     // Number of fixed ticks that fall due in the current frame (game time).
@@ -33,6 +37,7 @@ private:
     double realtime = 0.0;
     double fixedAccumulator = 0.0;
     float timeScale = 1.f;
+    bool gameTimeStopped = false;
     std::uint64_t frameCount = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/desktop/DesktopHost.h"
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
@@ -63,6 +64,7 @@ void DesktopHost::PumpEvents() {
             Log::Info("DESKTOP: the GL context was reset; making the renderer's GL objects again");
             renderer->OnContextLost();
         }
+        if (r.enteringBackground) break;  // this frame delivers the pause notice first
     }
 }
 
@@ -82,7 +84,9 @@ bool DesktopHost::RunFrame() {
     firstFrame = false;
     lastFrameStart = start;
     dt = std::clamp(dt, 0.f, maxFrameTime);
-    if (events.IsGameTimeStopped()) dt = 0.f;  // the frame is still drawn
+    // Game time stands still while minimised or unfocused; real time (the script's waits,
+    // real-time calls) goes on.
+    world->GetClock().SetGameTimeStopped(events.IsGameTimeStopped());
     FollowDrawableSize();
     world->Step(dt);
     playedSeconds += dt;

@@ -20,7 +20,9 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
             result.quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
             Pause(world);
+            result.enteringBackground = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             Resume(world);
@@ -66,6 +68,9 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
             break;
         }
         case SDL_FINGERDOWN:
+            // A mouse click arrives as a finger too where SDL mirrors the mouse as touches
+            // (its default on phones); the click itself already tapped.
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             world.QueueTap({std::clamp(event.tfinger.x, 0.f, 1.f) * drawable.x,
                             (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y});
             break;

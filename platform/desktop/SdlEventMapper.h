@@ -17,6 +17,9 @@ public:
         bool quit = false;         // the window was closed or the app is ending
         bool resized = false;      // the drawable's size may have changed
         bool contextLost = false;  // GL objects must be made again
+        // The app is going to the background: run a frame (the pause notice, the store's
+        // flush) before polling again, since a phone may stop the process in that poll.
+        bool enteringBackground = false;
     };
 
     // Handles one event. `windowSize` is the window's size in SDL's window coordinates

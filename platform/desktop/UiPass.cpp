@@ -102,11 +102,16 @@ void main() {
 
 // Pixel sizes of texts are rounded to these steps, so a text whose size changes a little
 // every frame (one placed in the scene, seen by a moving camera) reuses its texture.
+// Kept within the sizes the font library renders at, so that the scale worked out from
+// this size is the one the texture really has (a very large or tiny text is scaled).
 int QuantizeSize(float pixelSize) {
-    const int size = static_cast<int>(std::lround(pixelSize));
-    if (size <= 32) return std::max(size, 1);
+    if (!(pixelSize > 0.f)) pixelSize = 0.f;  // also a size that is not a number
+    const float clamped = std::clamp(pixelSize, float(FontLibrary::MIN_PIXEL_SIZE),
+                                     float(FontLibrary::MAX_PIXEL_SIZE));
+    const int size = static_cast<int>(std::lround(clamped));
+    if (size <= 32) return size;
     const int step = size <= 96 ? 4 : 8;
-    return (size + step / 2) / step * step;
+    return std::min((size + step / 2) / step * step, FontLibrary::MAX_PIXEL_SIZE);
 }
 
 GLuint MakeTexture(GLint internalFormat, GLenum format, int width, int height, const void* pixels,

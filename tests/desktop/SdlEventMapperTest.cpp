@@ -111,6 +111,10 @@ TEST_F(SdlEventMapperTest, TouchesTapAtTheirPlaceOnTheScreen) {
     e.tfinger.y = 0.9f;
     Feed(e);
     EXPECT_EQ(clicks, 1) << "a touch low on the screen misses the top-left button";
+    e.tfinger.y = 0.1f;
+    e.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    Feed(e);
+    EXPECT_EQ(clicks, 1) << "a mouse click mirrored as a touch does not tap twice";
 }
 
 TEST_F(SdlEventMapperTest, FocusAndMinimisingBecomeNoticesAndPausingIsNotRepeated) {

@@ -52,15 +52,16 @@ TEST(FrameTest, NoticesReachActiveComponentsAndFlushTheStore) {
         bool flushes;
     };
     const Case cases[] = {
-        {AppNotice::FocusLost, "blur", true},   {AppNotice::FocusGained, "focus", false},
-        {AppNotice::Paused, "pause", true},     {AppNotice::Resumed, "resume", false},
+        {AppNotice::FocusLost, "blur", true}, {AppNotice::FocusGained, "focus", false},
+        {AppNotice::Paused, "pause", true},   {AppNotice::Resumed, "resume", false},
         {AppNotice::Quitting, "quit", true},
     };
     for (const Case& c : cases) {
         world.GetPreferences().SetInt("k", static_cast<int>(c.notice));
         int before = writes;
         world.QueueNotice(c.notice);
-        EXPECT_TRUE(listener->heard.empty() || listener->heard.back() != c.heard) << "delivered in the next frame";
+        EXPECT_TRUE(listener->heard.empty() || listener->heard.back() != c.heard)
+            << "delivered in the next frame";
         world.Step(0.016f);
         ASSERT_FALSE(listener->heard.empty());
         EXPECT_EQ(listener->heard.back(), c.heard);
@@ -134,6 +135,15 @@ TEST(FrameTest, ClocksFollowTheTimeScale) {
     EXPECT_FLOAT_EQ(clock.GetTimeScale(), 0.f) << "negative scales count as 0";
     world.Step(-1.f);
     EXPECT_DOUBLE_EQ(clock.GetRealtimeSinceStartup(), 1.5) << "negative frame durations count as 0";
+
+    clock.SetTimeScale(1.f);
+    clock.SetGameTimeStopped(true);  // the app in the background
+    world.Step(0.5f);
+    EXPECT_DOUBLE_EQ(clock.GetTime(), 1.5) << "game time stands still";
+    EXPECT_DOUBLE_EQ(clock.GetRealtimeSinceStartup(), 2.0) << "real time goes on";
+    clock.SetGameTimeStopped(false);
+    world.Step(0.5f);
+    EXPECT_DOUBLE_EQ(clock.GetTime(), 2.0);
 }
 
 TEST(FrameTest, FindByNameAndTypeSeeOnlyActiveObjectsByDefault) {
@@ -162,7 +172,8 @@ TEST(FrameTest, ChildrenKeepSiblingOrder) {
     for (const char* n : {"x", "y", "z"}) world.CreateObject(n, &parent.GetTransform());
     Transform& t = parent.GetTransform();
     t.GetChild(0)->SetSiblingIndex(100);
-    EXPECT_EQ(t.GetChild(2)->GetGameObject().GetName(), "x") << "an index past the last puts it last";
+    EXPECT_EQ(t.GetChild(2)->GetGameObject().GetName(), "x")
+        << "an index past the last puts it last";
     t.GetChild(2)->SetSiblingIndex(0);
     EXPECT_EQ(t.GetChild(0)->GetGameObject().GetName(), "x");
     EXPECT_EQ(t.GetChild(1)->GetSiblingIndex(), 1);

@@ -11,7 +11,14 @@
 namespace Engine {
 
 void FrameStats::Record(double seconds, int drawCalls) {
-    frameSeconds.push_back(std::max(seconds, 0.0));
+    seconds = std::max(seconds, 0.0);
+    if (frameSeconds.size() < MAX_SAMPLES) {
+        frameSeconds.push_back(seconds);
+    } else {
+        frameSeconds[next] = seconds;
+        next = (next + 1) % MAX_SAMPLES;
+    }
+    ++frameCount;
     drawCallSum += drawCalls;
     maxDrawCalls = std::max(maxDrawCalls, drawCalls);
 }
@@ -28,9 +35,8 @@ double FrameStats::GetFrameTimePercentileMs(double percent) const {
 }
 
 double FrameStats::GetMeanDrawCalls() const {
-    return frameSeconds.empty()
-               ? 0.0
-               : static_cast<double>(drawCallSum) / static_cast<double>(frameSeconds.size());
+    return frameCount == 0 ? 0.0
+                           : static_cast<double>(drawCallSum) / static_cast<double>(frameCount);
 }
 
 long FrameStats::GetPeakResidentKilobytes() {

@@ -2,6 +2,7 @@
 // memory, for the --stats report at exit. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@ public:
     // wait for the frame rate) and its draw calls. Negative times count as 0.
     void Record(double frameSeconds, int drawCalls);
 
-    int GetFrameCount() const { return static_cast<int>(frameSeconds.size()); }
-    // The nearest-rank percentile `percent` (0..100, clamped) of the frame times, in
+    // The frame times kept for percentiles: the latest MAX_SAMPLES (over an hour at 60 fps),
+    // so a game left open for days holds a fixed amount of memory and never reallocates.
+    static constexpr size_t MAX_SAMPLES = size_t{1} << 18;
+
+    int GetFrameCount() const { return static_cast<int>(frameCount); }
+    // The nearest-rank percentile `percent` (0..100, clamped) of the kept frame times, in
     // milliseconds; 0 with no frames.
     double GetFrameTimePercentileMs(double percent) const;
     double GetMeanDrawCalls() const;
@@ -28,7 +33,9 @@ public:
     std::string Describe() const;
 
 private:
-    std::vector<double> frameSeconds;
+    std::vector<double> frameSeconds;  // a ring once MAX_SAMPLES are kept
+    size_t next = 0;                   // where the next sample goes once the ring is full
+    long long frameCount = 0;
     long long drawCallSum = 0;
     int maxDrawCalls = 0;
 };

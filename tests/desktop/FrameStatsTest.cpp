@@ -25,5 +25,14 @@ TEST(FrameStatsTest, PercentilesAreNearestRankAndDrawCallsAverage) {
     EXPECT_NE(stats.Describe().find("p95 95.00 ms"), std::string::npos) << stats.Describe();
 }
 
+TEST(FrameStatsRingTest, KeepsTheLatestFramesOnceFull) {
+    FrameStats stats;
+    for (size_t i = 0; i < FrameStats::MAX_SAMPLES; ++i) stats.Record(0.100, 1);  // slow frames
+    for (size_t i = 0; i < FrameStats::MAX_SAMPLES; ++i) stats.Record(0.010, 3);  // then fast ones
+    EXPECT_EQ(stats.GetFrameCount(), static_cast<int>(2 * FrameStats::MAX_SAMPLES));
+    EXPECT_DOUBLE_EQ(stats.GetFrameTimePercentileMs(99), 10.0) << "only the latest frames count";
+    EXPECT_DOUBLE_EQ(stats.GetMeanDrawCalls(), 2.0) << "draw calls average over every frame";
+}
+
 }  // namespace
 }  // namespace Engine

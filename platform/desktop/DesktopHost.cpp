@@ -62,6 +62,7 @@ void DesktopHost::PumpEvents() {
         if (r.resized) FollowDrawableSize();
         if (r.contextLost) {
             Log::Info("DESKTOP: the GL context was reset; making the renderer's GL objects again");
+            window->AdoptCurrentContext();
             renderer->OnContextLost();
         }
         if (r.enteringBackground) break;  // this frame delivers the pause notice first

@@ -103,6 +103,10 @@ glm::ivec2 GlWindow::GetDrawableSize() const {
     return size;
 }
 
+void GlWindow::AdoptCurrentContext() {
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context = current;
+}
+
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window);
 }

@@ -38,6 +38,9 @@ public:
 
     // Shows the back buffer.
     void Swap();
+    // After a device reset SDL may have made a new context for the window; holds on to the
+    // current one, so the window deletes the live context when it closes.
+    void AdoptCurrentContext();
 
 private:
     SDL_Window* window = nullptr;

@@ -77,10 +77,7 @@ int main(int argc, char** argv) {
             std::cerr << "lift_game: cannot open script " << script << "\n";
             return 2;
         }
-        std::string line;
-        while (!host->IsQuitRequested() && std::getline(in, line))
-            if (!driver.RunLine(line)) break;
-        if (driver.HadError()) code = 1;
+        code = driver.Run(in);
     }
     if (!screenshot.empty()) {
         host->RunSeconds(after);

@@ -19,7 +19,8 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -38,7 +39,8 @@ ScriptDriver::ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks ho
 
 int ScriptDriver::Run(std::istream& in) {
     std::string line;
-    while (std::getline(in, line))
+    // The game or its window may end the run too (a quit, a closed window).
+    while (!host.IsQuitRequested() && std::getline(in, line))
         if (!RunLine(line)) break;
     return hadError ? 1 : 0;
 }
@@ -48,7 +50,8 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
     if (line.empty() || line.front() == '#') return true;
     size_t space = line.find_first_of(" \t");
     std::string_view command = line.substr(0, space);
-    std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+    std::string_view argument =
+        space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
     // Frame times are floats; six decimals keep the sums readable without hiding a frame.
     auto time = [&] { return std::round(host.GetWorld().GetClock().GetTime() * 1e6) / 1e6; };
 
@@ -107,7 +110,9 @@ std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {
     return result.Describe();
 }
 
-void ScriptDriver::Print(const nlohmann::json& answer) { out << answer.dump() << '\n' << std::flush; }
+void ScriptDriver::Print(const nlohmann::json& answer) {
+    out << answer.dump() << '\n' << std::flush;
+}
 
 void ScriptDriver::Fail(const std::string& error) {
     hadError = true;

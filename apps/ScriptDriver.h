@@ -37,7 +37,8 @@ public:
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);
 
-    // Runs every line of `in`; returns the exit code (0, or 1 after any bad command).
+    // Runs every line of `in` until a quit (the command, or the host's); returns the exit
+    // code (0, or 1 after any bad command).
     int Run(std::istream& in);
     // Runs one line; returns false when the script should end (quit).
     bool RunLine(std::string_view line);

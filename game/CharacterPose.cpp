@@ -5,6 +5,7 @@
 #include "game/Character.h"
 #include "game/CharacterRig.h"
 
+#include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
@@ -23,8 +24,7 @@ constexpr float LEG_LENGTH = 0.6f;
 constexpr float BREATH = 0.012f;
 
 float Smooth(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
-    return t * t * (3.f - 2.f * t);
+    return glm::smoothstep(edge0, edge1, x);
 }
 
 }  // namespace

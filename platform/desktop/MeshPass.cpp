@@ -1,6 +1,7 @@
 // The scene pass: gathering mesh renderers, the lit shader, ground blobs.
 #include "platform/desktop/MeshPass.h"
 
+#include "engine/Bounds.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -224,14 +225,9 @@ void MeshPass::GatherShadows() {
         auto [it, added] = groups.try_emplace(root);
         if (added) order.push_back(root);
         const PrimitiveGeometry& g = GetGeometry(r.GetMesh());
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local{corner & 1 ? g.GetBoundsMax().x : g.GetBoundsMin().x,
-                                  corner & 2 ? g.GetBoundsMax().y : g.GetBoundsMin().y,
-                                  corner & 4 ? g.GetBoundsMax().z : g.GetBoundsMin().z};
-            const glm::vec3 p = glm::vec3(item.model * glm::vec4(local, 1.f));
-            it->second.min = glm::min(it->second.min, p);
-            it->second.max = glm::max(it->second.max, p);
-        }
+        const Bounds part = Bounds::OfBox(item.model, g.GetBoundsMin(), g.GetBoundsMax());
+        it->second.min = glm::min(it->second.min, part.GetMin());
+        it->second.max = glm::max(it->second.max, part.GetMax());
     }
     for (const Transform* root : order) {
         const Box& b = groups[root];

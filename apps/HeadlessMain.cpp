@@ -41,15 +41,21 @@ int main(int argc, char** argv) {
     Apps::ScriptDriver driver(host, std::cout, game.GetHooks());
 
     int code = 0;
-    if (script.empty()) {
-        code = driver.Run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "lift_headless: cannot open script " << script << "\n";
-            return 2;
+    try {
+        if (script.empty()) {
+            code = driver.Run(std::cin);
+        } else {
+            std::ifstream in(script);
+            if (!in) {
+                std::cerr << "lift_headless: cannot open script " << script << "\n";
+                return 2;
+            }
+            code = driver.Run(in);
         }
-        code = driver.Run(in);
+    } catch (const std::exception& e) {
+        // The progress of the frames played so far is still saved below.
+        Engine::Log::Error("DRIVER: the script stopped on an error ({}); saving and ending", e.what());
+        code = 1;
     }
     host.Shutdown();
     return code;

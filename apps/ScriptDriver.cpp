@@ -5,6 +5,7 @@
 #include "engine/IFrameHost.h"
 #include "engine/TapResult.h"
 #include "engine/UISystem.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,9 @@ std::optional<T> ParseNumber(std::string_view text) {
     return value;
 }
 
+// Outside text as it may appear in an answer: valid UTF-8, quoted, a long one cut short.
+std::string Quote(std::string_view text) { return "'" + Engine::Utf8::Excerpt(text) + "'"; }
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks)
@@ -58,7 +62,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
     if (command == "wait") {
         auto seconds = ParseNumber<double>(argument);
         if (!seconds || *seconds < 0 || !std::isfinite(*seconds)) {
-            Fail("wait needs a number of seconds, got '" + std::string(argument) + "'");
+            Fail("wait needs a number of seconds, got " + Quote(argument));
             return true;
         }
         host.RunSeconds(*seconds);
@@ -66,7 +70,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
     } else if (command == "frames") {
         auto frames = ParseNumber<int>(argument);
         if (!frames || *frames < 0) {
-            Fail("frames needs a whole number of frames, got '" + std::string(argument) + "'");
+            Fail("frames needs a whole number of frames, got " + Quote(argument));
             return true;
         }
         host.RunFrames(*frames);
@@ -79,7 +83,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         std::optional<std::string> error = hooks.tap ? hooks.tap(argument) : TapByName(argument);
         if (error) {
             // A refused tap is an answer about the game, not a bad command.
-            Print({{"ok", false}, {"error", *error}});
+            Print({{"ok", false}, {"error", Engine::Utf8::MakeValid(*error)}});
             return true;
         }
         host.RunFrames(1);
@@ -89,7 +93,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
     } else if (command == "timescale") {
         auto scale = ParseNumber<float>(argument);
         if (!scale || *scale < 0 || !std::isfinite(*scale)) {
-            Fail("timescale needs a number of at least 0, got '" + std::string(argument) + "'");
+            Fail("timescale needs a number of at least 0, got " + Quote(argument));
             return true;
         }
         host.GetWorld().GetClock().SetTimeScale(*scale);
@@ -99,7 +103,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         Print({{"ok", true}});
         return false;
     } else {
-        Fail("unknown command '" + std::string(command) + "'");
+        Fail("unknown command " + Quote(command));
     }
     return true;
 }
@@ -111,7 +115,10 @@ std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {
 }
 
 void ScriptDriver::Print(const nlohmann::json& answer) {
-    out << answer.dump() << '\n' << std::flush;
+    // Texts from outside are made valid where they enter an answer; replacing here as well
+    // means no answer can ever fail to print.
+    out << answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+        << std::flush;
 }
 
 void ScriptDriver::Fail(const std::string& error) {

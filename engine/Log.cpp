@@ -1,6 +1,8 @@
 // Standard-error sink and the process-wide sink pointer.
 #include "engine/Log.h"
 
+#include "engine/Utf8.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -36,8 +38,13 @@ LogLevel Log::GetLevel() { return currentLevel.load(std::memory_order_relaxed); 
 
 void Log::Write(LogLevel level, std::string_view line) {
     if (level < GetLevel()) return;
-    ILogSink* sink = currentSink.load();
-    (sink ? *sink : DefaultSink()).Write(level, line);
+    ILogSink* current = currentSink.load();
+    ILogSink& sink = current ? *current : DefaultSink();
+    // Lines often quote outside text; sinks (files, JSON lines, the console) get valid UTF-8.
+    if (Utf8::IsValid(line))
+        sink.Write(level, line);
+    else
+        sink.Write(level, Utf8::MakeValid(line));
 }
 
 const char* ToString(LogLevel level) {

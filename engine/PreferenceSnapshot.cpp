@@ -1,6 +1,8 @@
 // Sorted-vector lookup and update of a preference snapshot.
 #include "engine/PreferenceSnapshot.h"
 
+#include "engine/Utf8.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -74,42 +76,6 @@ bool PreferenceSnapshot::Erase(std::string_view key) {
     return true;
 }
 
-bool PreferenceSnapshot::IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // Lead byte: sequence length and the range the second byte must fall in, which
-        // rules out overlong forms, UTF-16 surrogates and values past U+10FFFF.
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < 0x80 || next > 0xBF) return false;
-        }
-        i += length;
-    }
-    return true;
-}
+bool PreferenceSnapshot::IsUtf8(std::string_view text) { return Utf8::IsValid(text); }
 
 }  // namespace Engine

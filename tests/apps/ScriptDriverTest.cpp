@@ -54,6 +54,33 @@ TEST_F(ScriptDriverTest, BadCommandsAnswerAnErrorAndFailTheRun) {
     }
 }
 
+TEST_F(ScriptDriverTest, InvalidUtf8InACommandIsAnsweredWithReplacementCharacters) {
+    const struct {
+        const char* line;
+        const char* errorPart;  // in the answer's error, invalid bytes shown as U+FFFD
+    } cases[] = {
+        {"tap \xFF", "'\xEF\xBF\xBD'"},
+        {"tap caf\xC3\xA9\xC3", "'caf\xC3\xA9\xEF\xBF\xBD'"},
+        {"\xFE\xFF\x80", "'\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD'"},
+        {"wait 1\xFF", "'1\xEF\xBF\xBD'"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(std::string(c.line) + "\nframes 1\n");
+        std::ostringstream out;
+        ScriptDriver driver(host, out, {});
+        driver.Run(in);
+        std::istringstream lines(out.str());
+        std::string first, second;
+        std::getline(lines, first);
+        std::getline(lines, second);
+        nlohmann::json answer = nlohmann::json::parse(first);  // throws on invalid UTF-8
+        EXPECT_EQ(answer["ok"], false) << c.line;
+        EXPECT_NE(answer["error"].get<std::string>().find(c.errorPart), std::string::npos)
+            << "expected " << c.errorPart << " in " << first;
+        EXPECT_EQ(nlohmann::json::parse(second)["ok"], true) << "the script goes on after " << c.line;
+    }
+}
+
 TEST_F(ScriptDriverTest, TapAndStateGoThroughTheHooks) {
     std::vector<std::string> tapped;
     ScriptDriver::Hooks hooks;

@@ -8,8 +8,10 @@
 #include "engine/Utf8.h"
 #include "engine/World.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -65,12 +67,20 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
             Fail("wait needs a number of seconds, got " + Quote(argument));
             return true;
         }
+        if (auto error = CheckLength(*seconds / FRAME_SECONDS, "wait " + std::string(argument))) {
+            Fail(*error);
+            return true;
+        }
         host.RunSeconds(*seconds);
         Print({{"ok", true}, {"t", time()}});
     } else if (command == "frames") {
         auto frames = ParseNumber<int>(argument);
         if (!frames || *frames < 0) {
             Fail("frames needs a whole number of frames, got " + Quote(argument));
+            return true;
+        }
+        if (auto error = CheckLength(*frames, "frames " + std::string(argument))) {
+            Fail(*error);
             return true;
         }
         host.RunFrames(*frames);
@@ -92,8 +102,9 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         Print(hooks.state ? hooks.state() : nlohmann::json::object());
     } else if (command == "timescale") {
         auto scale = ParseNumber<float>(argument);
-        if (!scale || *scale < 0 || !std::isfinite(*scale)) {
-            Fail("timescale needs a number of at least 0, got " + Quote(argument));
+        if (!scale || !(*scale >= 0 && *scale <= MAX_TIME_SCALE)) {
+            Fail(fmt::format("timescale needs a number from 0 to {}, got {}", MAX_TIME_SCALE,
+                             Quote(argument)));
             return true;
         }
         host.GetWorld().GetClock().SetTimeScale(*scale);
@@ -106,6 +117,19 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         Fail("unknown command " + Quote(command));
     }
     return true;
+}
+
+std::optional<std::string> ScriptDriver::CheckLength(double frames,
+                                                     const std::string& command) const {
+    const double scale = host.GetWorld().GetClock().GetTimeScale();
+    const double gameSeconds = frames * FRAME_SECONDS * scale;
+    if (frames <= MAX_COMMAND_FRAMES && gameSeconds <= MAX_COMMAND_GAME_SECONDS)
+        return std::nullopt;
+    return fmt::format(
+        "{} is longer than one command may run (at most {} frames and {} h of game time; "
+        "at time scale {} that is {} s of game time); split it into shorter commands",
+        Engine::Utf8::Excerpt(command), MAX_COMMAND_FRAMES, MAX_COMMAND_GAME_SECONDS / 3600,
+        scale, std::min(MAX_COMMAND_GAME_SECONDS / scale, MAX_COMMAND_FRAMES * FRAME_SECONDS));
 }
 
 std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {

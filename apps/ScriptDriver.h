@@ -7,8 +7,9 @@
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}
-// Blank lines and lines starting with '#' are skipped. An unknown or malformed command
-// prints {"ok":false,"error":...} and makes Run's exit code non-zero.
+// Blank lines and lines starting with '#' are skipped. An unknown or malformed command, or
+// one past the limits below, prints {"ok":false,"error":...}, does nothing and makes Run's
+// exit code non-zero.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -27,6 +28,14 @@ namespace Apps {
 
 class ScriptDriver {
 public:
+    // The limits of one command, so that no script line runs for hours of real time: the
+    // time scale, the game time one `wait` or `frames` may advance (frames count as 1/60 s)
+    // and the frames one command may run.
+    static constexpr double MAX_TIME_SCALE = 100.0;
+    static constexpr double MAX_COMMAND_GAME_SECONDS = 6 * 3600.0;
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+    static constexpr int MAX_COMMAND_FRAMES = 6 * 3600 * 60;
+
     struct Hooks {
         // The answer of `state`.
         std::function<nlohmann::json()> state;
@@ -46,6 +55,9 @@ public:
 
 private:
     std::optional<std::string> TapByName(std::string_view name);
+    // None when a command of `frames` frames at the current time scale is within the
+    // limits, else the error answer naming `command`.
+    std::optional<std::string> CheckLength(double frames, const std::string& command) const;
     void Print(const nlohmann::json& answer);
     void Fail(const std::string& error);
 

@@ -1,16 +1,25 @@
 // Frame clock arithmetic. Times accumulate in double so long sessions stay exact enough.
 #include "engine/Clock.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 namespace Engine {
 
 void Clock::BeginFrame(float unscaledDt) {
-    if (!(unscaledDt > 0.f)) unscaledDt = 0.f;  // also catches NaN
+    if (!(unscaledDt > 0.f) || !std::isfinite(unscaledDt)) unscaledDt = 0.f;  // also NaN
     ++frameCount;
     unscaledDeltaTime = unscaledDt;
-    deltaTime = gameTimeStopped ? 0.f : unscaledDt * timeScale;
+    // Held finite: a huge real frame at a large scale would otherwise make game time inf.
+    deltaTime = gameTimeStopped ? 0.f : std::min(unscaledDt * timeScale, FLT_MAX);
     time += deltaTime;
     realtime += unscaledDt;
     fixedAccumulator += deltaTime;
+}
+
+void Clock::SetTimeScale(float scale) {
+    timeScale = scale > 0.f ? std::min(scale, MAX_TIME_SCALE) : 0.f;
 }
 
 int Clock::TakeFixedTicks() {
@@ -18,6 +27,10 @@ int Clock::TakeFixedTicks() {
     constexpr double epsilon = 1e-9;
     int ticks = 0;
     while (fixedAccumulator + epsilon >= FIXED_DELTA_TIME) {
+        if (ticks == MAX_FIXED_TICKS_PER_FRAME) {
+            fixedAccumulator = 0.0;
+            break;
+        }
         fixedAccumulator -= FIXED_DELTA_TIME;
         ++ticks;
     }

@@ -10,8 +10,15 @@ namespace Engine {
 class Clock {
 public:
     static constexpr float FIXED_DELTA_TIME = 0.02f;
+    // The fastest game time runs: beyond it a frame's work (ticks, routines, tweens) would
+    // outgrow the frame.
+    static constexpr float MAX_TIME_SCALE = 100.f;
+    // Fixed ticks run in one frame at most; the game time of a longer frame past them
+    // gets no ticks (a frame of a minute is a stall, not a minute of physics to catch up).
+    static constexpr int MAX_FIXED_TICKS_PER_FRAME = 1000;
 
-    // Starts a frame of `unscaledDt` real seconds. Negative durations count as 0.
+    // Starts a frame of `unscaledDt` real seconds. Negative and non-finite durations count
+    // as 0.
     void BeginFrame(float unscaledDt);
 
     float GetDeltaTime() const { return deltaTime; }
@@ -19,15 +26,16 @@ public:
     double GetTime() const { return time; }
     double GetRealtimeSinceStartup() const { return realtime; }
     float GetTimeScale() const { return timeScale; }
-    // Negative scales count as 0; takes effect from the next frame.
-    void SetTimeScale(float scale) { timeScale = scale > 0.f ? scale : 0.f; }
+    // Held within 0 ... MAX_TIME_SCALE (NaN counts as 0); takes effect from the next frame.
+    void SetTimeScale(float scale);
     // While the app is in the background or without the focus, game time stands still
     // (whatever the time scale) and real time goes on. Set by the platform's host.
     void SetGameTimeStopped(bool stopped) { gameTimeStopped = stopped; }
     bool IsGameTimeStopped() const { return gameTimeStopped; }
     std::uint64_t GetFrameCount() const { return frameCount; }
 
-    // Number of fixed ticks that fall due in the current frame (game time).
+    // Number of fixed ticks that fall due in the current frame (game time), at most
+    // MAX_FIXED_TICKS_PER_FRAME.
     int TakeFixedTicks();
 
 private:

@@ -23,15 +23,23 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
 
 HeadlessHost::~HeadlessHost() { Shutdown(); }
 
-void HeadlessHost::RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) world->Step(frameTime);
-}
+void HeadlessHost::RunFrames(int frames) { RunFrameCount(frames); }
 
 void HeadlessHost::RunSeconds(double seconds) {
     if (!(seconds > 0.0)) return;
     // Round to whole frames, with a little slack so 1 s at 60 fps is exactly 60 frames.
-    auto frames = static_cast<long long>(std::ceil(seconds / frameTime - 1e-6));
-    for (long long i = 0; i < frames; ++i) world->Step(frameTime);
+    const double frames = std::ceil(seconds / frameTime - 1e-6);
+    // Also refuses an infinite count, or one that no integer holds.
+    if (!(frames <= double(MAX_FRAMES_PER_CALL))) {
+        Log::Error("HOST: {} s is {} frames, more than one call runs ({}); nothing was run",
+                   seconds, frames, MAX_FRAMES_PER_CALL);
+        return;
+    }
+    RunFrameCount(static_cast<std::int64_t>(frames));
+}
+
+void HeadlessHost::RunFrameCount(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames; ++i) world->Step(frameTime);
 }
 
 bool HeadlessHost::IsQuitRequested() const { return world->GetApplication().IsQuitRequested(); }

@@ -6,6 +6,7 @@
 #include "engine/IFrameHost.h"
 #include "engine/World.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     World& GetWorld() override { return *world; }
     float GetFrameTime() const { return frameTime; }
 
+    // A call to RunSeconds that would take more frames runs none and logs an error.
+    static constexpr std::int64_t MAX_FRAMES_PER_CALL = std::int64_t{1} << 40;
+
     void RunFrames(int frames) override;
     // Runs whole frames until at least `seconds` of real time have passed.
     void RunSeconds(double seconds) override;
@@ -43,6 +47,8 @@ public:
     void Shutdown() override;
 
 private:
+    void RunFrameCount(std::int64_t frames);
+
     std::unique_ptr<World> world;
     float frameTime;
     bool shutDown = false;

@@ -81,6 +81,40 @@ TEST_F(ScriptDriverTest, InvalidUtf8InACommandIsAnsweredWithReplacementCharacter
     }
 }
 
+TEST_F(ScriptDriverTest, CommandsPastTheTimeLimitsAreRefusedWithoutRunning) {
+    const struct {
+        const char* script;  // the last line is the one refused
+        const char* errorPart;
+    } cases[] = {
+        {"timescale 101", "from 0 to 100"},
+        {"timescale 1e30", "from 0 to 100"},
+        {"timescale inf", "from 0 to 100"},
+        {"timescale nan", "from 0 to 100"},
+        {"wait 1e30", "longer than one command may run"},
+        {"frames 999999999", "longer than one command may run"},
+        {"timescale 100\nwait 217", "at time scale 100 that is 216 s"},
+        {"timescale 100\nframes 13000", "longer than one command may run"},
+        {"timescale 0\nwait 1e6", "longer than one command may run"},
+        {"wait 1.5e17", "split it into shorter commands"},
+    };
+    for (const auto& c : cases) {
+        host.GetWorld().GetClock().SetTimeScale(1.f);
+        const std::uint64_t framesBefore = host.GetWorld().GetClock().GetFrameCount();
+        auto answers = Play(c.script);
+        ASSERT_FALSE(answers.empty()) << c.script;
+        const nlohmann::json& last = answers.back();
+        EXPECT_EQ(last["ok"], false) << c.script;
+        EXPECT_NE(last.value("error", "").find(c.errorPart), std::string::npos)
+            << "expected '" << c.errorPart << "' in " << last.dump();
+        EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), framesBefore) << c.script;
+        EXPECT_EQ(exitCode, 1) << c.script;
+    }
+    // At the limits the commands run.
+    auto answers = Play("timescale 100\nwait 216\n");
+    EXPECT_EQ(answers[1]["ok"], true);
+    EXPECT_NEAR(answers[1]["t"].get<double>(), 21600.0, 1.0);
+}
+
 TEST_F(ScriptDriverTest, TapAndStateGoThroughTheHooks) {
     std::vector<std::string> tapped;
     ScriptDriver::Hooks hooks;

@@ -8,7 +8,12 @@
 #include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 
+#include "platform/headless/HeadlessHost.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <atomic>
 #include <thread>
@@ -144,6 +149,43 @@ TEST(FrameTest, ClocksFollowTheTimeScale) {
     clock.SetGameTimeStopped(false);
     world.Step(0.5f);
     EXPECT_DOUBLE_EQ(clock.GetTime(), 2.0);
+}
+
+TEST(FrameTest, ExtremeTimeScalesAndFrameTimesStayBounded) {
+    const struct {
+        float scale, dt;
+        float expectedScale;
+    } cases[] = {
+        {1e30f, 1.f / 60, Clock::MAX_TIME_SCALE},
+        {std::numeric_limits<float>::infinity(), 1.f, Clock::MAX_TIME_SCALE},
+        {std::numeric_limits<float>::quiet_NaN(), 1.f, 0.f},
+        {100.f, std::numeric_limits<float>::max(), 100.f},
+        {1.f, std::numeric_limits<float>::infinity(), 1.f},
+        {1.f, std::numeric_limits<float>::quiet_NaN(), 1.f},
+    };
+    for (const auto& c : cases) {
+        Clock clock;
+        clock.SetTimeScale(c.scale);
+        EXPECT_EQ(clock.GetTimeScale(), c.expectedScale) << c.scale;
+        clock.BeginFrame(c.dt);
+        EXPECT_TRUE(std::isfinite(clock.GetTime())) << c.scale << " x " << c.dt;
+        EXPECT_TRUE(std::isfinite(clock.GetDeltaTime())) << c.scale << " x " << c.dt;
+        EXPECT_LE(clock.TakeFixedTicks(), Clock::MAX_FIXED_TICKS_PER_FRAME);
+        clock.BeginFrame(Clock::FIXED_DELTA_TIME / std::max(clock.GetTimeScale(), 1.f));
+        EXPECT_LE(clock.TakeFixedTicks(), 1) << "the excess of a capped frame is dropped";
+    }
+}
+
+TEST(FrameTest, HeadlessHostRefusesARunOfMoreFramesThanItCanCount) {
+    RecordingLogSink log;
+    HeadlessHost host{HeadlessHostOptions{}};
+    for (double seconds : {1e30, 1.5e17, std::numeric_limits<double>::infinity()}) {
+        host.RunSeconds(seconds);
+        EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), 0u) << seconds;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, "more than one call runs"), 3);
+    host.RunSeconds(0.5);
+    EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), 30u);
 }
 
 TEST(FrameTest, FindByNameAndTypeSeeOnlyActiveObjectsByDefault) {

@@ -175,9 +175,11 @@ std::optional<std::string> DecodeEntry(const std::string& key, const json& item,
 }
 
 struct ReadResult {
-    enum class Status { Missing, Ok, Damaged };
+    // Unopenable: the file is there but this process may not open it (permissions, too many
+    // open files, ...); its content may be fine, so it is neither used nor touched.
+    enum class Status { Missing, Ok, Damaged, Unopenable };
     Status status = Status::Missing;
-    std::string problem;  // what is wrong, when Damaged
+    std::string problem;  // what is wrong, when Damaged or Unopenable
     PreferenceSnapshot content;
     std::vector<std::string> skipped;  // "key: problem" of each value left out, when Ok
     std::string text;                  // the bytes read
@@ -239,11 +241,12 @@ void Decode(ReadResult& result) {
 ReadResult ReadFile(const fs::path& path) {
     using Status = ReadResult::Status;
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO for reading would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return result;
-        result.status = Status::Damaged;
-        result.problem = "cannot open it: " + ErrnoText(errno);
+        result.status = Status::Unopenable;
+        result.problem = ErrnoText(errno);
         return result;
     }
     struct stat info {};
@@ -253,6 +256,8 @@ ReadResult ReadFile(const fs::path& path) {
         result.problem = "not a regular file";
         return result;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<std::size_t>(info.st_size) > FilePreferenceBackend::MAX_FILE_SIZE) {
         ::close(fd);
         result.status = Status::Damaged;
@@ -377,6 +382,23 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         }
         const bool backupOk = backup.status == Status::Ok;
 
+        if (main.status == Status::Unopenable) {
+            // Whatever it holds is still there; writing over it could throw away progress
+            // that was never damaged, so this run does not save.
+            keepStoreFile = true;
+            Log::Error("PREFS: store file {} cannot be opened ({}); it is left as it is and this "
+                       "run will not save over it; {} (give this user read and write rights "
+                       "to the file, or choose another folder with --data-dir)",
+                       path.string(), main.problem,
+                       backupOk ? "playing on from the backup " + backupPath.string()
+                                : std::string("playing on from an empty store"));
+        }
+        if (backup.status == Status::Unopenable) {
+            keepBackupFile = true;
+            Log::Error("PREFS: backup file {} cannot be opened ({}); it is left as it is and "
+                       "will not be replaced",
+                       backupPath.string(), backup.problem);
+        }
         if (main.status == Status::Damaged) {
             std::string error;
             const fs::path moved = MoveAside(path, error);
@@ -436,6 +458,10 @@ bool FilePreferenceBackend::Fail(std::string message) {
 }
 
 bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
+    if (keepStoreFile)
+        return Fail(fmt::format("not saving: the store file {} could not be opened at start and "
+                                "is kept as it is",
+                                path.string()));
     std::string text;
     try {
         json values = json::object();
@@ -476,7 +502,7 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     // 2. The current version becomes the backup. A second name for the same file keeps the
     // store file in place the whole time; where hard links are not supported, the file is
     // renamed instead and for a moment only the backup exists, which Load falls back to.
-    if (Exists(path)) {
+    if (!keepBackupFile && Exists(path)) {
         ::unlink(backupTempPath.c_str());
         if (::link(path.c_str(), backupTempPath.c_str()) == 0) {
             if (::rename(backupTempPath.c_str(), backupPath.c_str()) != 0) {

@@ -26,10 +26,12 @@ public:
                                    std::string fileName = DEFAULT_FILE_NAME);
 
     // Reads the store file. A missing file falls back to the backup, then to empty. A
-    // damaged file (unreadable, empty, cut short, not JSON, another format or version, a
-    // wrong shape) is renamed to <file>.bad-<unix time>, one error line says what was wrong
-    // and where it went, and the backup is used (or nothing, if it is damaged or missing
-    // too). Single damaged values inside a good file are skipped and logged, and a copy of
+    // damaged file (unreadable, not a regular file, empty, cut short, not JSON, another
+    // format or version, a wrong shape) is renamed to <file>.bad-<unix time>, one error line
+    // says what was wrong and where it went, and the backup is used (or nothing, if it is
+    // damaged or missing too). A file that exists but cannot be opened (no permission) is
+    // not damaged: one error line says so, it stays where it is and is never written over
+    // by this back end (a store file: every Write fails; a backup: it is not replaced). Single damaged values inside a good file are skipped and logged, and a copy of
     // the file is kept under a .bad- name so that nothing is lost. Never throws.
     // Main thread, before any Write.
     PreferenceSnapshot Load() override;
@@ -53,6 +55,10 @@ private:
     std::filesystem::path tempPath;
     std::filesystem::path backupTempPath;
     std::string lastWriteError;  // the last failure logged; empty after a success
+    // Set by Load when the file could not be opened (as opposed to read and found damaged):
+    // such a file is never written over.
+    bool keepStoreFile = false;
+    bool keepBackupFile = false;
 };
 
 }  // namespace Engine

@@ -303,13 +303,54 @@ TEST_F(FilePreferenceBackendTest, FolderInPlaceOfTheStoreFileIsMovedAside) {
     EXPECT_EQ(log.Count(LogLevel::Error, "not a regular file"), 1);
 }
 
-TEST_F(FilePreferenceBackendTest, FileWithoutReadPermissionIsMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file; permissions cannot be tested";
+// Runs `load` as a user who may not read the store file: root reads any file, so as root
+// it runs under another user id for the moment of the load.
+template <typename F>
+void WithoutReadRights(const TempFolder& folder, const char* file, F load) {
+    ASSERT_EQ(::chmod((folder / file).c_str(), 0), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chmod(folder.GetPath().c_str(), 0755), 0);
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    load();
+    if (root) ASSERT_EQ(::seteuid(0), 0);
+    ::chmod((folder / file).c_str(), 0644);
+}
+
+TEST_F(FilePreferenceBackendTest, StoreFileThatCannotBeOpenedIsKeptAndNeverWrittenOver) {
     WriteTwoVersions();
-    ASSERT_EQ(::chmod((folder / STORE).c_str(), 0), 0);
+    const std::string stored = folder.Read(STORE);
+    FilePreferenceBackend backend = Backend();
+    WithoutReadRights(folder, STORE, [&] { EXPECT_EQ(backend.Load(), Version(1)); });
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be opened"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "will not save over it"), 1);
+    EXPECT_TRUE(BadFiles().empty()) << "a file that cannot be opened is not damaged";
+    EXPECT_FALSE(backend.Write(Version(3))) << "the run plays on without saving over it";
+    EXPECT_EQ(folder.Read(STORE), stored);
+    EXPECT_EQ(Backend().Load(), Version(2)) << "once readable again, nothing was lost";
+}
+
+TEST_F(FilePreferenceBackendTest, BackupThatCannotBeOpenedIsNotReplaced) {
+    WriteTwoVersions();
+    const std::string backupText = folder.Read(BACKUP);
+    std::filesystem::remove(folder / STORE);  // the backup is read when the store is missing
+    FilePreferenceBackend backend = Backend();
+    WithoutReadRights(folder, BACKUP, [&] { EXPECT_TRUE(backend.Load().IsEmpty()); });
+    EXPECT_EQ(log.Count(LogLevel::Error, "backup file"), 1);
+    EXPECT_TRUE(BadFiles(BACKUP).empty());
+    EXPECT_TRUE(backend.Write(Version(3)));
+    EXPECT_TRUE(backend.Write(Version(4)));
+    EXPECT_EQ(folder.Read(BACKUP), backupText);
+}
+
+TEST_F(FilePreferenceBackendTest, FifoInPlaceOfTheStoreFileDoesNotBlockTheLoad) {
+    WriteTwoVersions();
+    std::filesystem::remove(folder / STORE);
+    ASSERT_EQ(::mkfifo((folder / STORE).c_str(), 0644), 0);
     EXPECT_EQ(Backend().Load(), Version(1));
     EXPECT_EQ(BadFiles().size(), 1u);
-    EXPECT_EQ(log.Count(LogLevel::Error, "cannot open it"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a regular file"), 1);
 }
 
 TEST_F(FilePreferenceBackendTest, OversizedFileIsMovedAside) {

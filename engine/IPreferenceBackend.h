@@ -4,6 +4,10 @@
 
 #include "engine/PreferenceSnapshot.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace Engine {
 
 class IPreferenceBackend {
@@ -22,6 +26,15 @@ public:
     // previous content in place. Never throws. Called on the writer thread only, one call at
     // a time.
     virtual bool Write(const PreferenceSnapshot& snapshot) = 0;
+
+    // The string that `key` held in the generation before the one Load answered (on the
+    // desktop, the backup file as it was when Load ran), for recovering a value that turns
+    // out to be damaged. None when there is no such generation, or no string under `key`
+    // there. Never throws. Main thread, after Load; the default keeps no generations.
+    virtual std::optional<std::string> GetPreviousString(std::string_view key) const {
+        (void)key;
+        return std::nullopt;
+    }
 };
 
 }  // namespace Engine

@@ -87,6 +87,10 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
     return found && found->type == Type::Float ? found->floatValue : defaultValue;
 }
 
+std::optional<std::string> PreferenceStore::GetPreviousString(std::string_view key) const {
+    return backend ? backend->GetPreviousString(key) : std::nullopt;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const { return content.Find(key) != nullptr; }
 
 void PreferenceStore::DeleteKey(std::string_view key) {

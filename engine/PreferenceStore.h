@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.f) const;
+
+    // The string `key` held in the back end's previous generation when the store was loaded
+    // (see IPreferenceBackend::GetPreviousString); none without one.
+    std::optional<std::string> GetPreviousString(std::string_view key) const;
 
     // Whether `key` holds a value of any type.
     bool HasKey(std::string_view key) const;

@@ -64,12 +64,30 @@ std::string AntiCheatPref::GetString(std::string_view key, std::string_view def)
         return plain ? std::move(*plain) : std::string(def);
     } catch (const CipherError& e) {
         const std::string backupKey = StoredValueBackup::Keep(store, storeKey);
+        std::optional<std::string> previous = RestorePrevious(key);
         Engine::Log::Error(
-            "PREFS: the value under '{}' cannot be deciphered ({}); kept it under '{}' and "
-            "using the default. A value from a build with another key text reads only there.",
-            storeKey, e.what(), backupKey);
-        return std::string(def);
+            "PREFS: the value under '{}' cannot be deciphered ({}); kept it under '{}' and {}. "
+            "A value from a build with another key text reads only there.",
+            storeKey, e.what(), backupKey,
+            previous ? "restored the previous one from the backup" : "using the default");
+        return previous ? std::move(*previous) : std::string(def);
     }
+}
+
+std::optional<std::string> AntiCheatPref::RestorePrevious(std::string_view key) {
+    Engine::PreferenceStore& store = Engine::World::Current().GetPreferences();
+    const std::string storeKey = StoreKey(key);
+    std::optional<std::string> stored = store.GetPreviousString(storeKey);
+    if (!stored || *stored == store.GetString(storeKey)) return std::nullopt;
+    std::optional<std::string> plain;
+    try {
+        plain = Decrypt(*stored);
+    } catch (const CipherError&) {
+        return std::nullopt;
+    }
+    if (!plain || plain->empty()) return std::nullopt;
+    store.SetString(storeKey, *stored);
+    return plain;
 }
 
 void AntiCheatPref::SetInt(std::string_view key, std::int32_t value) {

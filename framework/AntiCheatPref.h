@@ -28,8 +28,15 @@ public:
     // text of another type is stored there. A stored text that cannot be deciphered (not
     // Base64, bad padding: damaged, or written by a build with another key text) also gives
     // `def`: it is logged and kept under a backup key beside the original (see
-    // StoredValueBackup).
+    // StoredValueBackup), and the value of the store's previous generation is used instead
+    // when that one deciphers (RestorePrevious).
     static std::string GetString(std::string_view key, std::string_view def);
+
+    // For a value under prefix + key found damaged: when the store's previous generation
+    // (the backup) holds a text there that deciphers to a non-empty text, puts that stored
+    // text back under the key and returns its plain text; none otherwise. Logs nothing: the
+    // caller says which value it used.
+    static std::optional<std::string> RestorePrevious(std::string_view key);
 
     // The integer as its decimal text through SetString.
     static void SetInt(std::string_view key, std::int32_t value);

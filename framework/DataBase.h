@@ -33,6 +33,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -49,27 +50,32 @@ public:
     // Makes INSTANCE a new T, replaces it by the stored record if there is one (members
     // missing from the stored text keep the constructor's values), then runs InitData on it,
     // for a restored record as well as for a fresh one. A stored text that cannot be read
-    // (not deciphered, not JSON, a member of the wrong kind) counts as no record: it is
-    // logged and kept under a backup key beside the original, and T starts fresh. A second
-    // call replaces INSTANCE by a newly restored record.
+    // (not deciphered, not JSON, a member of the wrong kind) is logged and kept under a
+    // backup key beside the original; the record of the store's previous generation (the
+    // backup) is used instead when it reads, else T starts fresh, and the log line says
+    // which. A second call replaces INSTANCE by a newly restored record.
     static void Init() {
         static Engine::ProcessStatics::Registrar reset([] { INSTANCE.reset(); });
         INSTANCE = std::make_unique<T>();
         const std::string name = INSTANCE->Pref();
         const std::string text = AntiCheatPref::GetString(name, "");
         if (!text.empty()) {
-            auto restored = std::make_unique<T>();
             try {
+                auto restored = std::make_unique<T>();
                 RecordJson::ReadText(text, *restored);
                 INSTANCE = std::move(restored);
             } catch (const FormatError& e) {
                 const std::string storeKey = std::string(AntiCheatPref::prefix) + name;
                 const std::string backupKey =
                     StoredValueBackup::Keep(Engine::World::Current().GetPreferences(), storeKey);
+                const bool restored = RestorePrevious(name);
                 Engine::Log::Error(
                     "PREFS: the record stored under '{}' is unreadable ({}); kept it under '{}' "
-                    "and starting with a new {}",
-                    storeKey, e.what(), backupKey, Engine::SimpleTypeName(typeid(T)));
+                    "and {} {}",
+                    storeKey, e.what(), backupKey,
+                    restored ? "restored the previous generation's record from the backup into"
+                             : "starting with a new",
+                    Engine::SimpleTypeName(typeid(T)));
             }
         }
         static_cast<DataBase&>(*INSTANCE).InitData();
@@ -80,6 +86,22 @@ public:
     static void Save() {
         if (!INSTANCE) return;
         AntiCheatPref::SetString(INSTANCE->Pref(), RecordJson::ToText(*INSTANCE));
+    }
+
+private:
+    // Replaces INSTANCE by the record of the store's previous generation, when that one
+    // reads; whether it did.
+    static bool RestorePrevious(const std::string& name) {
+        std::optional<std::string> text = AntiCheatPref::RestorePrevious(name);
+        if (!text) return false;
+        auto restored = std::make_unique<T>();
+        try {
+            RecordJson::ReadText(*text, *restored);
+        } catch (const FormatError&) {
+            return false;
+        }
+        INSTANCE = std::move(restored);
+        return true;
     }
 
 protected:

@@ -375,10 +375,15 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
     try {
         ReadResult main = ReadFile(path);
         ReadResult* used = &main;
-        ReadResult backup;
+        // The backup is read in any case: when the store file is used, the backup is the
+        // generation before it, which a damaged value inside the store can be recovered from.
+        ReadResult backup = ReadFile(backupPath);
         if (main.status != Status::Ok) {
-            backup = ReadFile(backupPath);
             used = &backup;
+        } else {
+            if (backup.status == Status::Ok) previous = std::move(backup.content);
+            // Replaced by the next write, as it would be anyway; not worth a .bad- copy.
+            if (backup.status == Status::Damaged) backup.status = Status::Missing;
         }
         const bool backupOk = backup.status == Status::Ok;
 
@@ -449,6 +454,12 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
                    e.what());
         return {};
     }
+}
+
+std::optional<std::string> FilePreferenceBackend::GetPreviousString(std::string_view key) const {
+    const Entry* entry = previous.Find(key);
+    if (!entry || entry->type != Type::String) return std::nullopt;
+    return entry->text;
 }
 
 bool FilePreferenceBackend::Fail(std::string message) {

@@ -43,6 +43,10 @@ public:
     // in place. Never throws. Writer thread, one call at a time.
     bool Write(const PreferenceSnapshot& snapshot) override;
 
+    // The string under `key` in the backup file as Load found it, when Load used the store
+    // file and the backup was readable. Main thread, after Load.
+    std::optional<std::string> GetPreviousString(std::string_view key) const override;
+
     const std::filesystem::path& GetPath() const { return path; }
     const std::filesystem::path& GetBackupPath() const { return backupPath; }
 
@@ -54,6 +58,7 @@ private:
     std::filesystem::path backupPath;
     std::filesystem::path tempPath;
     std::filesystem::path backupTempPath;
+    PreferenceSnapshot previous;  // the backup's content at Load; read-only afterwards
     std::string lastWriteError;  // the last failure logged; empty after a success
     // Set by Load when the file could not be opened (as opposed to read and found damaged):
     // such a file is never written over.

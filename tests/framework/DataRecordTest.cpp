@@ -277,6 +277,49 @@ TEST_F(DataRecordTest, AnUnreadableStoredRecordStartsFreshAndIsKeptAside) {
     }
 }
 
+TEST_F(DataRecordTest, ADamagedRecordIsRestoredFromThePreviousGeneration) {
+    const std::string older = AntiCheatPref::Encrypt(R"({"coin":5,"listItemUnlock":[]})");
+    const std::string newer = AntiCheatPref::Encrypt(R"({"coin":6,"listItemUnlock":[]})");
+    std::string oneCharacter = newer;
+    oneCharacter[newer.size() / 2] = oneCharacter[newer.size() / 2] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* why;
+        std::string stored;
+    } cases[] = {
+        {"one character changed", oneCharacter},
+        {"cut short", newer.substr(0, newer.size() - 5)},
+        {"not Base64", "this is not base64!"},
+        {"not JSON", AntiCheatPref::Encrypt("{\"coin\":6,")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        world.reset();  // its store is written out at the end
+        log.Clear();
+        disk->previous = {};
+        disk->previous.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", older));
+        disk->content = {};
+        disk->content.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", c.stored));
+        Restart();
+
+        DataBase<ProgressRecord>::Init();
+        EXPECT_EQ(Progress().coin, 5) << "the previous generation, one write older";
+        EXPECT_EQ(Store().GetString("anticheat_ProgressRecord"), older) << "put back in the store";
+        EXPECT_EQ(Store().GetString("anticheat_ProgressRecord.bad"), c.stored);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "from the backup"), 1);
+    }
+    // Without a readable previous generation the record starts fresh, as it says.
+    world.reset();
+    log.Clear();
+    disk->content = {};
+    disk->content.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", oneCharacter));
+    disk->previous = disk->content;
+    Restart();
+    DataBase<ProgressRecord>::Init();
+    EXPECT_EQ(Progress().coin, 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "starting with a new ProgressRecord"), 1);
+}
+
 TEST_F(DataRecordTest, SavingStoresWithoutFlushing) {
     DataBase<ProgressRecord>::Save();
     EXPECT_TRUE(Store().GetContent().IsEmpty()) << "nothing to save before Init";

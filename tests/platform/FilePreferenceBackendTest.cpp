@@ -344,6 +344,22 @@ TEST_F(FilePreferenceBackendTest, BackupThatCannotBeOpenedIsNotReplaced) {
     EXPECT_EQ(folder.Read(BACKUP), backupText);
 }
 
+TEST_F(FilePreferenceBackendTest, PreviousGenerationIsTheBackupAsLoadFoundIt) {
+    WriteTwoVersions();
+    FilePreferenceBackend backend = Backend();
+    EXPECT_EQ(backend.Load(), Version(2));
+    EXPECT_EQ(backend.GetPreviousString("name"), "player 1");
+    EXPECT_EQ(backend.GetPreviousString("version"), std::nullopt) << "an int, not a string";
+    EXPECT_EQ(backend.GetPreviousString("missing"), std::nullopt);
+    ASSERT_TRUE(backend.Write(Version(3)));
+    EXPECT_EQ(backend.GetPreviousString("name"), "player 1") << "later writes do not change it";
+    // Started from the backup, there is no generation before it.
+    std::filesystem::remove(folder / STORE);
+    FilePreferenceBackend fromBackup = Backend();
+    EXPECT_EQ(fromBackup.Load(), Version(2)) << "the backup is the previous write";
+    EXPECT_EQ(fromBackup.GetPreviousString("name"), std::nullopt);
+}
+
 TEST_F(FilePreferenceBackendTest, FifoInPlaceOfTheStoreFileDoesNotBlockTheLoad) {
     WriteTwoVersions();
     std::filesystem::remove(folder / STORE);

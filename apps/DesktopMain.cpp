@@ -91,7 +91,11 @@ int main(int argc, char** argv) {
         while (host->RunFrame()) {
         }
     }
-    host->Shutdown();
+    if (!host->Shutdown()) {
+        Engine::Log::Error("GAME: the game could not be saved at exit; the last progress is lost "
+                           "(check free space and the data folder's permissions)");
+        if (code == 0) code = 4;
+    }
     if (stats) {
         const auto shown = host->GetFirstFrameShown();
         const double firstFrameMs =

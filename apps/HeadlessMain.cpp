@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
         Engine::Log::Error("DRIVER: the script stopped on an error ({}); saving and ending", e.what());
         code = 1;
     }
-    host.Shutdown();
+    if (!host.Shutdown()) {
+        Engine::Log::Error("DRIVER: the game could not be saved at the end of the run");
+        code = 1;
+    }
     return code;
 }

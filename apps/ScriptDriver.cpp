@@ -110,8 +110,11 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         host.GetWorld().GetClock().SetTimeScale(*scale);
         Print({{"ok", true}});
     } else if (command == "quit") {
-        host.Shutdown();
-        Print({{"ok", true}});
+        if (host.Shutdown())
+            Print({{"ok", true}});
+        else
+            Fail("quit: the game could not be saved (the data folder is full or not writable; "
+                 "see the log)");
         return false;
     } else {
         Fail("unknown command " + Quote(command));

@@ -6,7 +6,8 @@
 //                 one frame to deliver it                 {"ok":true} or {"ok":false,"error":"..."}
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
-//   quit          the quit notice, the store flushed; ends the script   {"ok":true}
+//   quit          the quit notice, the store flushed; ends the script   {"ok":true}, or an
+//                 error answer (and a failed run) when the store could not be saved
 // Blank lines and lines starting with '#' are skipped. An unknown or malformed command, or
 // one past the limits below, prints {"ok":false,"error":...}, does nothing and makes Run's
 // exit code non-zero.

@@ -20,8 +20,9 @@ public:
     virtual void RunSeconds(double seconds) = 0;
     // True once the game asked to quit (Application::Quit) or, windowed, the window closed.
     virtual bool IsQuitRequested() const = 0;
-    // The quit notice and a flushed store, as at the end of a run; later calls do nothing.
-    virtual void Shutdown() = 0;
+    // The quit notice and a flushed store, as at the end of a run. Returns whether the store
+    // is saved; later calls do nothing and answer the same.
+    virtual bool Shutdown() = 0;
 };
 
 }  // namespace Engine

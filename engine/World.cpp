@@ -242,7 +242,11 @@ void World::DeliverNotice(AppNotice notice) {
         preferences->Save();
 }
 
-void World::Shutdown() { DeliverNotice(AppNotice::Quitting); }
+bool World::Shutdown() {
+    DeliverNotice(AppNotice::Quitting);
+    // The notice saved already; this only waits for that write (or retries a failed one).
+    return preferences->Save();
+}
 
 void World::RunStarts() {
     // Components woken by a Start also start in this frame.

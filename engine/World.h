@@ -119,7 +119,8 @@ public:
     void QueueTap(glm::vec2 screenPosition);
     void QueueNotice(AppNotice notice);
     // Delivers the quit notice now and flushes the preference store; for hosts at exit.
-    void Shutdown();
+    // Returns whether the store's content is saved (a failure is logged by the store).
+    bool Shutdown();
 
     // --- subsystems
     Clock& GetClock() { return *clock; }

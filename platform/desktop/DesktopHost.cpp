@@ -46,11 +46,12 @@ bool DesktopHost::IsQuitRequested() const {
     return closing || world->GetApplication().IsQuitRequested();
 }
 
-void DesktopHost::Shutdown() {
-    if (shutDown) return;
+bool DesktopHost::Shutdown() {
+    if (shutDown) return saved;
     shutDown = true;
     closing = true;
-    world->Shutdown();
+    saved = world->Shutdown();
+    return saved;
 }
 
 void DesktopHost::PumpEvents() {

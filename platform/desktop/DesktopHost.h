@@ -59,7 +59,7 @@ public:
     bool IsQuitRequested() const override;
     // Asks the window to close after the current frame.
     void RequestClose() { closing = true; }
-    void Shutdown() override;
+    bool Shutdown() override;
 
     // Draws the world as it is now (without stepping) and reads the picture back.
     Bitmap CaptureFrame();
@@ -92,6 +92,7 @@ private:
     ClockType::time_point firstFrameShown{};
     bool closing = false;
     bool shutDown = false;
+    bool saved = true;  // the answer of the one Shutdown
     double playedSeconds = 0.0;
 };
 

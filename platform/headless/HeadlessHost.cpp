@@ -44,10 +44,11 @@ void HeadlessHost::RunFrameCount(std::int64_t frames) {
 
 bool HeadlessHost::IsQuitRequested() const { return world->GetApplication().IsQuitRequested(); }
 
-void HeadlessHost::Shutdown() {
-    if (shutDown) return;
+bool HeadlessHost::Shutdown() {
+    if (shutDown) return saved;
     shutDown = true;
-    world->Shutdown();
+    saved = world->Shutdown();
+    return saved;
 }
 
 }  // namespace Engine

@@ -43,8 +43,8 @@ public:
     void RunSeconds(double seconds) override;
     // True once the game asked to quit (Application::Quit).
     bool IsQuitRequested() const override;
-    // The quit notice and a flushed store, as at the end of a run.
-    void Shutdown() override;
+    // The quit notice and a flushed store, as at the end of a run; whether the store is saved.
+    bool Shutdown() override;
 
 private:
     void RunFrameCount(std::int64_t frames);
@@ -52,6 +52,7 @@ private:
     std::unique_ptr<World> world;
     float frameTime;
     bool shutDown = false;
+    bool saved = true;  // the answer of the one Shutdown
 };
 
 }  // namespace Engine

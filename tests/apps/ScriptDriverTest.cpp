@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 namespace Apps {
@@ -151,6 +153,28 @@ TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
         EXPECT_EQ(host.GetWorld().GetPreferences().GetInt("runs"), 1) << "a second run is a restart";
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptDriverRestartTest, QuitAnswersAnErrorWhenTheFinalSaveFails) {
+    // A data folder that can never be made (its parent is a file) fails every write, as a
+    // full disk does.
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("lift-driver-file-" + std::to_string(::getpid()));
+    { std::ofstream(file) << "a file, not a folder"; }
+    {
+        Engine::HeadlessHost host({.dataDir = file / "data"});
+        host.GetWorld().GetPreferences().SetInt("runs", 1);
+        std::istringstream in("quit\n");
+        std::ostringstream out;
+        ScriptDriver driver(host, out, {});
+        EXPECT_EQ(driver.Run(in), 1) << "a failed save fails the run";
+        nlohmann::json answer = nlohmann::json::parse(out.str());
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_NE(answer["error"].get<std::string>().find("could not be saved"), std::string::npos)
+            << answer.dump();
+        EXPECT_FALSE(host.Shutdown()) << "a later call answers the same";
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -34,6 +34,23 @@ void GameManager::KeepItemInUseKnown() {
     GameData::Save();
 }
 
+void GameManager::KeepAmountsInRange() {
+    GameData& data = GameData::Get();
+    bool changed = false;
+    // Coins and strength never go below 0 in play, and every sum the game forms with them
+    // (a sale negates the strength) relies on it; a stored record may say otherwise.
+    for (auto [name, amount] : {std::pair{"coin", &data.coin}, {"strength", &data.strength},
+                                {"totalStrength", &data.totalStrength}}) {
+        if (*amount >= 0) continue;
+        Engine::Log::Error("GAME: the saved progress has {} = {}, below 0; using 0 (everything "
+                           "else is kept)",
+                           name, *amount);
+        *amount = 0;
+        changed = true;
+    }
+    if (changed) GameData::Save();
+}
+
 void GameManager::Init() {
     if (init) return;
     init = true;
@@ -44,6 +61,7 @@ void GameManager::Init() {
         GameConfig::Init();
         GameData::Init();
         KeepItemInUseKnown();
+        KeepAmountsInRange();
         if (socialLoginInit) socialLoginInit();
         upgradeStepConfigLiftingSpeed = GameConfig::Get().GetLiftingSpeed();
         upgradeStepConfigEarningScale = GameConfig::Get().GetEarningScale();

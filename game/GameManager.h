@@ -32,6 +32,8 @@ private:
     // A saved item in use that the configuration lacks (an older or edited file) falls
     // back to item 0, logged; the rest of the record is kept.
     static void KeepItemInUseKnown();
+    // Saved coins or strength below 0 (a hand-edited file) are set to 0, logged.
+    static void KeepAmountsInRange();
 
     static bool init;
     static const Engine::ProcessStatics::Registrar resetBetweenRuns;

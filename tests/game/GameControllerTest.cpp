@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Scenes.h"
 #include "engine/UISystem.h"
+#include "framework/AntiCheatPref.h"
 #include "framework/SoundManager.h"
 #include "game/CoinFly.h"
 #include "game/GameController.h"
@@ -59,6 +60,33 @@ TEST_F(GameControllerTest, SaleTurnsStrengthIntoCoinsInSinglePrecision) {
         EXPECT_EQ(Text("GameController.textStrength"), "0");
         EXPECT_TRUE(CoinFly::Get().listCoin.front()->IsActiveSelf())
             << "the burst plays even for a sale of 0";
+    }
+}
+
+TEST_F(GameControllerTest, StoredAmountsBelowZeroAreSetToZeroBeforeASale) {
+    const struct {
+        const char* record;
+        int errors;
+    } cases[] = {
+        {R"({"coin":-9223372036854775808,"strength":-9223372036854775808})", 2},
+        {R"({"strength":-1,"totalStrength":-5})", 2},
+        {R"({"coin":7,"strength":3})", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        world.reset();
+        log.Clear();
+        disk = std::make_shared<TesselCommon::Testing::PreferenceDisk>();
+        disk->content.Set(Engine::PreferenceSnapshot::Entry::String(
+            "anticheat_GameData", TesselCommon::AntiCheatPref::Encrypt(c.record)));
+        OpenScene();
+        GameData& data = GameData::Get();
+        EXPECT_GE(data.strength, 0);
+        EXPECT_GE(data.coin, 0);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "below 0; using 0"), c.errors);
+        controller().OnBtnSellClick();  // negates the strength
+        EXPECT_EQ(data.strength, 0);
+        EXPECT_GE(data.coin, 0);
     }
 }
 

@@ -8,7 +8,10 @@
 #include "engine/IRenderer.h"
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullAnalytics.h"
+#include "engine/NullAttribution.h"
 #include "engine/NullHaptics.h"
+#include "engine/NullRemoteConfig.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
@@ -49,6 +52,9 @@ World::World(WorldOptions options)
     audio = options.audioBackend ? std::move(options.audioBackend)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
+    analytics = options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
+    attribution = options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
+    remoteConfig = options.remoteConfig ? std::move(options.remoteConfig) : std::make_unique<NullRemoteConfig>();
 }
 
 World::~World() {
@@ -59,6 +65,10 @@ World::~World() {
     tweens.reset();
     scheduler.reset();
     objects.clear();
+    // The logs write out what they hold; the attribution's device id is already stored.
+    remoteConfig.reset();  // stops its fetches; their continuations can no longer post
+    analytics.reset();
+    attribution.reset();
     preferences.reset();  // flushes what changed and joins the writer
     ProcessStatics::ResetAll();
     currentWorld = previousCurrent;
@@ -238,8 +248,11 @@ void World::DeliverNotice(AppNotice notice) {
         }
     }
     // The system may end the app without another word after any of these.
-    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting)
+    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting) {
         preferences->Save();
+        analytics->Flush();
+        attribution->Flush();
+    }
 }
 
 bool World::Shutdown() {

@@ -1,11 +1,15 @@
-// The SDK's state and the install-time rule.
+// The SDK's state, the install-time rule and the analytics entry points with their throttles.
 #include "sdk/TesselSdk.h"
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
+#include "engine/Time.h"
 #include "engine/World.h"
+#include "sdk/AdjustManager.h"
 #include "sdk/AppUtils.h"
+#include "sdk/FirebaseManager.h"
+#include "sdk/TesselLogger.h"
 
 #include <cmath>
 
@@ -13,13 +17,26 @@ namespace Tessel {
 
 float TesselSdk::timeInstall = 0.f;
 bool TesselSdk::isInitialized = false;
+float TesselSdk::lastTimeLogAds = 0.f;
+float TesselSdk::lastTimeLogPlay = 0.f;
 
 namespace {
 
 const Engine::ProcessStatics::Registrar resetState([] {
     TesselSdk::timeInstall = 0.f;
     TesselSdk::isInitialized = false;
+    TesselSdk::lastTimeLogAds = 0.f;
+    TesselSdk::lastTimeLogPlay = 0.f;
 });
+
+// Whether an event of the kind whose last accepted time is `last` may go now; when it may,
+// `last` becomes now.
+bool PassThrottle(float& last) {
+    const float now = static_cast<float>(Engine::Time::RealtimeSinceStartup());
+    if (now - last < TesselSdk::LOG_THROTTLE_SECONDS) return false;
+    last = now;
+    return true;
+}
 
 }  // namespace
 
@@ -39,6 +56,43 @@ void TesselSdk::RecordInstallTime() {
         prefs.SetFloat(PREF_TIME_INSTALL, installTime);
     }
     timeInstall = installTime;
+}
+
+namespace {
+
+void FanOut(const std::string& eventName, const KeyValueList& list) {
+    if (TesselLogger* logger = TesselLogger::Instance.Get()) logger->Log(eventName, list);
+}
+
+}  // namespace
+
+void TesselSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
+                       const KeyValueList& keyValues) {
+    if (!isInitialized || !PassThrottle(lastTimeLogAds)) return;
+    KeyValueList list = keyValues;
+    list.insert(list.end(), {"type", ToString(adsType), "state", ToString(state), "placement", placement});
+    FanOut("log_ads", list);
+    if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW) {
+        FirebaseManager::Log("ad_show_interstitial");
+        AdjustManager::ShowInterstitial();
+    } else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::SHOW) {
+        FirebaseManager::Log("ad_show_rewarded");
+        AdjustManager::ShowRewarded();
+    } else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::COMPLETE) {
+        FirebaseManager::Log("ad_complete_rewarded");
+        AdjustManager::CompleteRewarded();
+    }
+}
+
+void TesselSdk::LogPlay(GameLoggerLevelPlayState state, const KeyValueList& keyValues) {
+    if (!isInitialized || !PassThrottle(lastTimeLogPlay)) return;
+    KeyValueList list = keyValues;
+    list.insert(list.end(), {"state", ToString(state)});
+    FanOut("log_play", list);
+}
+
+void TesselSdk::LogIAP(double localizedPrice, const std::string& isoCurrencyCode) const {
+    if (isInitialized) AdjustManager::LogIAPRevenue(localizedPrice, isoCurrencyCode);
 }
 
 }  // namespace Tessel

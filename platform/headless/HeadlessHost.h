@@ -23,6 +23,10 @@ struct HeadlessHostOptions {
     // Null: the engine's silent audio and logging haptics.
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;
+    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class HeadlessHost final : public IFrameHost {

@@ -8,6 +8,7 @@
 #include "engine/IRenderer.h"
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullAdMediation.h"
 #include "engine/NullHaptics.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
@@ -49,6 +50,11 @@ World::World(WorldOptions options)
     audio = options.audioBackend ? std::move(options.audioBackend)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
+    adMediation = std::make_unique<NullAdMediation>();
+}
+
+void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
+    adMediation = mediation ? std::move(mediation) : std::make_unique<NullAdMediation>();
 }
 
 World::~World() {
@@ -56,6 +62,7 @@ World::~World() {
     mainThreadQueue->Close();
     for (Transform* root : std::vector<Transform*>(roots)) Destroy(root->GetGameObject());
     RunDestructions();
+    adMediation.reset();
     tweens.reset();
     scheduler.reset();
     objects.clear();

@@ -16,6 +16,7 @@
 #include "engine/AppNotice.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/IAdMediation.h"
 #include "engine/IAudioBackend.h"
 #include "engine/IHaptics.h"
 #include "engine/IPreferenceBackend.h"
@@ -137,6 +138,11 @@ public:
     const IAudioBackend& GetAudio() const { return *audio; }
     // The haptics from the options, or the logging one. Never null.
     IHaptics& GetHaptics() { return *haptics; }
+    // The ad-mediation service; the absent one (never initialises) until a host sets one.
+    IAdMediation& GetAdMediation() { return *adMediation; }
+    // Installs the host's mediation service, which may keep this world to post its
+    // callbacks; null puts the absent one back.
+    void SetAdMediation(std::unique_ptr<IAdMediation> mediation);
     // A shared reference for worker threads that may outlive the world.
     std::shared_ptr<MainThreadQueue> ShareMainThreadQueue() { return mainThreadQueue; }
 
@@ -205,6 +211,8 @@ private:
     bool componentsRemoved = false;
     bool tearingDown = false;
     World* previousCurrent = nullptr;
+    // Last: a host's service may use the world while it goes.
+    std::unique_ptr<IAdMediation> adMediation;
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/World.h"
+#include "sdk/AdsMax.h"
 #include "sdk/AppUtils.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselConfig.h"
@@ -22,12 +23,40 @@ constexpr float INITIAL_LAST_TIME_SHOW_INTER = -1000.f;
 std::unique_ptr<IAdsManager> s_adsManager;
 float s_lastTimeShowInter = INITIAL_LAST_TIME_SHOW_INTER;
 bool isRemoveAds = false;
+std::string placementOnShow;
+std::deque<AdShowRecord> recentShows;
+std::uint64_t showCount = 0;
 
 const Engine::ProcessStatics::Registrar resetState([] {
     s_adsManager.reset();
     s_lastTimeShowInter = INITIAL_LAST_TIME_SHOW_INTER;
     isRemoveAds = false;
+    placementOnShow.clear();
+    recentShows.clear();
+    showCount = 0;
 });
+
+// Notes a started full-screen ad; answers its number, to find its record when it closes.
+std::uint64_t RecordShow(bool isRewarded, const std::string& placement) {
+    recentShows.push_back({isRewarded, placement, std::nullopt, false});
+    if (recentShows.size() > TesselAdsSdk::RECENT_SHOWS) recentShows.pop_front();
+    return ++showCount;
+}
+
+void RecordClose(std::uint64_t number, std::optional<bool> rewarded) {
+    const std::uint64_t back = showCount - number;  // 0: the latest
+    if (back >= recentShows.size()) return;
+    AdShowRecord& record = recentShows[recentShows.size() - 1 - back];
+    record.closed = true;
+    record.rewarded = rewarded;
+}
+
+// Hands the placement to the manager for the length of one show call.
+class PlacementScope {
+public:
+    explicit PlacementScope(const std::string& placement) { placementOnShow = placement; }
+    ~PlacementScope() { placementOnShow.clear(); }
+};
 
 enum class AdKind { Interstitial, Rewarded };
 enum class AdState { Show, Complete, Fail };
@@ -46,7 +75,11 @@ void ReportAd(AdKind kind, AdState state, const std::string& placement,
 // --- manager
 
 void TesselAdsSdk::InitAds() {
-    Engine::Log::Warning("ADS: no mediation adapter in this build; ads stay off");
+    if (s_adsManager) {
+        Engine::Log::Warning("ADS: ads were started already; InitAds ignored");
+        return;
+    }
+    s_adsManager = std::make_unique<AdsMax>();
 }
 
 void TesselAdsSdk::InstallManager(std::unique_ptr<IAdsManager> manager) {
@@ -68,6 +101,10 @@ void TesselAdsSdk::SetRemoveAds(bool removeAds) { isRemoveAds = removeAds; }
 bool TesselAdsSdk::IsRemoveAds() { return isRemoveAds; }
 
 float TesselAdsSdk::GetLastTimeShowInter() { return s_lastTimeShowInter; }
+
+const std::string& TesselAdsSdk::GetPlacementOnShow() { return placementOnShow; }
+
+const std::deque<AdShowRecord>& TesselAdsSdk::GetRecentShows() { return recentShows; }
 
 // --- clocks
 
@@ -95,8 +132,11 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
     }
     ReportAd(AdKind::Rewarded, AdState::Show, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
+    const std::uint64_t number = RecordShow(true, placement);
+    PlacementScope scope(placement);
     s_adsManager->ShowRewarded(
-        [onReward = std::move(onReward), placement, parameters](bool success) {
+        [onReward = std::move(onReward), placement, parameters, number](bool success) {
+            RecordClose(number, success);
             ReportAd(AdKind::Rewarded, success ? AdState::Complete : AdState::Fail, placement,
                      parameters);
             if (onReward) onReward(success);
@@ -133,7 +173,10 @@ bool TesselAdsSdk::ShowInterstitial(std::function<void()> onClosed, const std::s
     }
     ReportAd(AdKind::Interstitial, AdState::Show, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
-    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed)] {
+    const std::uint64_t number = RecordShow(false, placement);
+    PlacementScope scope(placement);
+    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed), number] {
+        RecordClose(number, std::nullopt);
         if (onClosed) onClosed();
         s_lastTimeShowInter = UnscaledNow();
     });

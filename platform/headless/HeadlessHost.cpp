@@ -3,6 +3,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "platform/testads/TestAdNetwork.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "platform/local/FileResourceReader.h"
 
@@ -19,6 +20,7 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
     worldOptions.audioBackend = std::move(options.audioBackend);
     worldOptions.haptics = std::move(options.haptics);
     world = std::make_unique<World>(std::move(worldOptions));
+    world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
 }
 
 HeadlessHost::~HeadlessHost() { Shutdown(); }

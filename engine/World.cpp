@@ -9,7 +9,10 @@
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/NullAdMediation.h"
+#include "engine/NullAnalytics.h"
+#include "engine/NullAttribution.h"
 #include "engine/NullHaptics.h"
+#include "engine/NullRemoteConfig.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
@@ -51,6 +54,9 @@ World::World(WorldOptions options)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
     adMediation = std::make_unique<NullAdMediation>();
+    analytics = options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
+    attribution = options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
+    remoteConfig = options.remoteConfig ? std::move(options.remoteConfig) : std::make_unique<NullRemoteConfig>();
 }
 
 void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
@@ -66,6 +72,10 @@ World::~World() {
     tweens.reset();
     scheduler.reset();
     objects.clear();
+    // The logs write out what they hold; the attribution's device id is already stored.
+    remoteConfig.reset();  // stops its fetches; their continuations can no longer post
+    analytics.reset();
+    attribution.reset();
     preferences.reset();  // flushes what changed and joins the writer
     ProcessStatics::ResetAll();
     currentWorld = previousCurrent;
@@ -245,8 +255,11 @@ void World::DeliverNotice(AppNotice notice) {
         }
     }
     // The system may end the app without another word after any of these.
-    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting)
+    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting) {
         preferences->Save();
+        analytics->Flush();
+        attribution->Flush();
+    }
 }
 
 void World::Shutdown() { DeliverNotice(AppNotice::Quitting); }

@@ -25,6 +25,10 @@ struct HeadlessHostOptions {
     std::unique_ptr<IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
+    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class HeadlessHost final : public IFrameHost {

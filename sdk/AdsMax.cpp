@@ -2,6 +2,8 @@
 #include "sdk/AdsMax.h"
 
 #include "engine/IAdMediation.h"
+#include "engine/IAnalytics.h"
+#include "engine/IAttribution.h"
 #include "engine/Log.h"
 #include "engine/TweenManager.h"
 #include "engine/World.h"
@@ -319,13 +321,25 @@ void AdsMax::OnRevenuePaid(AdFormat format, const AdInfo& ad) {
 }
 
 void AdsMax::ReportImpression(const AdInfo& ad) {
-    Log::Debug("MAX: impression of '{}' from {}: {} USD", ad.adUnitIdentifier, ad.networkName,
-               ad.revenue);
+    std::vector<Engine::AnalyticsParameter> parameters{
+        {"ad_platform", std::string("AppLovin")},
+        {"ad_source", ad.networkName},
+        {"ad_unit_name", ad.adUnitIdentifier},
+        {"ad_format", ad.format},
+        {"value", ad.revenue},
+        {"currency", std::string("USD")},
+    };
+    Engine::World::Current().GetAnalytics().LogEvent("ad_impression", std::move(parameters));
 }
 
 void AdsMax::ReportAttributionRevenue(const AdInfo& ad) {
-    Log::Debug("MAX: attribution revenue of '{}' at '{}': {} USD", ad.adUnitIdentifier,
-               ad.placement, ad.revenue);
+    Engine::AttributionAdRevenue record;
+    record.source = "applovin_max_sdk";
+    record.revenue = {ad.revenue, "USD"};
+    record.callbackParameters = {{"network", ad.networkName},
+                                 {"unit", ad.adUnitIdentifier},
+                                 {"placement", ad.placement}};
+    Engine::World::Current().GetAttribution().TrackAdRevenue(record);
 }
 
 }  // namespace Tessel

@@ -13,6 +13,7 @@
 #include "sdk/TesselSdk.h"
 
 #include <cstdint>
+#include <exception>
 
 namespace Tessel {
 
@@ -58,16 +59,16 @@ public:
     ~PlacementScope() { placementOnShow.clear(); }
 };
 
-enum class AdKind { Interstitial, Rewarded };
-enum class AdState { Show, Complete, Fail };
-
-// Hands one ad event to analytics.
-void ReportAd(AdKind kind, AdState state, const std::string& placement,
+// Hands one ad event to analytics. A failing sink is logged: it never costs the caller
+// its reward or its close callback.
+void ReportAd(GameLoggerAdsType type, GameLoggerAdsState state, const std::string& placement,
               const TesselAdsSdk::Parameters& parameters) {
-    static constexpr const char* KINDS[] = {"INTERSTITIAL", "REWARDED"};
-    static constexpr const char* STATES[] = {"SHOW", "COMPLETE", "FAIL"};
-    Engine::Log::Debug("ADS: {} {} at '{}' ({} parameters)", KINDS[static_cast<int>(kind)],
-                       STATES[static_cast<int>(state)], placement, parameters.size());
+    try {
+        TesselSdk::LogAds(type, state, placement, parameters);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("ADS: logging the {} {} at '{}' failed: {}", ToString(type),
+                           ToString(state), placement, e.what());
+    }
 }
 
 }  // namespace
@@ -130,14 +131,14 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
         if (onReward) onReward(false);
         return;
     }
-    ReportAd(AdKind::Rewarded, AdState::Show, placement, parameters);
+    ReportAd(GameLoggerAdsType::REWARDED, GameLoggerAdsState::SHOW, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
     const std::uint64_t number = RecordShow(true, placement);
     PlacementScope scope(placement);
     s_adsManager->ShowRewarded(
         [onReward = std::move(onReward), placement, parameters, number](bool success) {
             RecordClose(number, success);
-            ReportAd(AdKind::Rewarded, success ? AdState::Complete : AdState::Fail, placement,
+            ReportAd(GameLoggerAdsType::REWARDED, success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
                      parameters);
             if (onReward) onReward(success);
             s_lastTimeShowInter = UnscaledNow();
@@ -171,7 +172,7 @@ bool TesselAdsSdk::ShowInterstitial(std::function<void()> onClosed, const std::s
         if (onClosed) onClosed();
         return false;
     }
-    ReportAd(AdKind::Interstitial, AdState::Show, placement, parameters);
+    ReportAd(GameLoggerAdsType::INTERSTITIAL, GameLoggerAdsState::SHOW, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
     const std::uint64_t number = RecordShow(false, placement);
     PlacementScope scope(placement);

@@ -9,6 +9,7 @@
 #include "sdk/AdShowRecord.h"
 #include "sdk/AdsBannerPosition.h"
 #include "sdk/IAdsManager.h"
+#include "sdk/KeyValue.h"
 
 #include <deque>
 #include <functional>
@@ -22,7 +23,7 @@ namespace Tessel {
 class TesselAdsSdk {
 public:
     // The caller's key/value pairs (key at even positions) handed on to analytics.
-    using Parameters = std::vector<std::string>;
+    using Parameters = KeyValueList;
 
     // Creates the mediation adapter (which starts the mediation service) and installs it.
     // A second call is logged and changes nothing.

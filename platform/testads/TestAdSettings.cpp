@@ -35,7 +35,12 @@ bool ApplyPair(TestAdSettings& s, std::string_view key, std::string_view value) 
         if (mode) s.mode = *mode;
         return mode.has_value();
     }
-    if (key == "fill") return ParseNumber(value, s.fillRate) && s.fillRate <= 1.0;
+    if (key == "fill") {
+        double fill = 0.0;
+        if (!ParseNumber(value, fill) || fill > 1.0) return false;
+        s.fillRate = fill;
+        return true;
+    }
     if (key == "delay") return ParseNumber(value, s.loadDelay);
     if (key == "error") return ParseNumber(value, s.loadErrorCode);
     if (key == "displayerror") return ParseNumber(value, s.displayErrorCode);

@@ -221,6 +221,9 @@ void World::Step(float unscaledDt) {
 
 void World::QueueTap(glm::vec2 screenPosition) { taps.push_back(screenPosition); }
 void World::QueueNotice(AppNotice notice) { notices.push_back(notice); }
+void World::QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta) {
+    scrolls.emplace_back(screenPosition, screenDelta);
+}
 
 void World::DeliverInput() {
     // Swap out first: a handler may queue more input, which then waits for the next frame.
@@ -231,6 +234,10 @@ void World::DeliverInput() {
     std::vector<glm::vec2> frameTaps;
     frameTaps.swap(taps);
     for (glm::vec2 tap : frameTaps) ui->DeliverTap(tap);
+
+    std::vector<std::pair<glm::vec2, glm::vec2>> frameScrolls;
+    frameScrolls.swap(scrolls);
+    for (const auto& [position, delta] : frameScrolls) ui->DeliverScroll(position, delta);
 }
 
 void World::DeliverNotice(AppNotice notice) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -126,6 +127,9 @@ public:
 
     // --- input from the platform, delivered in the next frame's input phase
     void QueueTap(glm::vec2 screenPosition);
+    // A drag or wheel turn of `screenDelta` pixels (y up) at `screenPosition`; it moves the
+    // scroll view under that point, after the frame's taps.
+    void QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta);
     void QueueNotice(AppNotice notice);
     // Delivers the quit notice now and flushes the preference store; for hosts at exit.
     void Shutdown();
@@ -218,6 +222,7 @@ private:
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<glm::vec2> taps;
+    std::vector<std::pair<glm::vec2, glm::vec2>> scrolls;  // position, delta
     std::vector<AppNotice> notices;
     std::vector<Poller> pollers;
     int nextPollerId = 1;

@@ -12,7 +12,7 @@ void Clock::BeginFrame(float unscaledDt) {
     ++frameCount;
     unscaledDeltaTime = unscaledDt;
     // Held finite: a huge real frame at a large scale would otherwise make game time inf.
-    deltaTime = gameTimeStopped ? 0.f : std::min(unscaledDt * timeScale, FLT_MAX);
+    deltaTime = gameTimeStopped || gameTimeHeld ? 0.f : std::min(unscaledDt * timeScale, FLT_MAX);
     time += deltaTime;
     realtime += unscaledDt;
     fixedAccumulator += deltaTime;

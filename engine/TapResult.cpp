@@ -12,6 +12,7 @@ const char* ToString(TapStatus status) {
         case TapStatus::NotOnCanvas: return "NotOnCanvas";
         case TapStatus::NoButton: return "NoButton";
         case TapStatus::OffScreen: return "OffScreen";
+        case TapStatus::Clipped: return "Clipped";
         case TapStatus::NothingHit: return "NothingHit";
         case TapStatus::Covered: return "Covered";
         case TapStatus::NotInteractable: return "NotInteractable";
@@ -32,6 +33,8 @@ std::string TapResult::Describe() const {
         case TapStatus::OffScreen:
             return fmt::format("tap on '{}' not delivered: its centre ({}, {}) is off the screen", target,
                                screenPosition.x, screenPosition.y);
+        case TapStatus::Clipped:
+            return fmt::format("tap on '{}' not delivered: it is scrolled out of its view (scroll first)", target);
         case TapStatus::NothingHit:
             return fmt::format("tap on '{}' not delivered: nothing at its centre takes taps (give the button "
                                "an Image with raycastTarget)", target);

@@ -14,6 +14,7 @@ enum class TapStatus {
     NotOnCanvas,      // the object is not a UI rectangle under a canvas
     NoButton,         // neither the object nor any parent has a Button
     OffScreen,        // the centre of the object's rectangle is outside the screen
+    Clipped,          // the centre lies outside the viewport of a scroll view above it
     NothingHit,       // no graphic at the centre takes taps (the button has no raycast graphic there)
     Covered,          // another object's graphic takes the tap
     NotInteractable,  // the tap reaches the button, but the button is disabled

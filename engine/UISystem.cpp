@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/IPointerDownHandler.h"
 #include "engine/Log.h"
+#include "engine/ScrollView.h"
 #include "engine/World.h"
 
 #include <fmt/format.h>
@@ -96,6 +97,10 @@ bool UISystem::IsOnScreen(glm::vec2 p) const {
 Graphic* UISystem::HitTestCanvas(Canvas& canvas, Transform& node, glm::vec2 canvasPosition) const {
     GameObject& object = node.GetGameObject();
     if (!object.IsActiveInHierarchy() || object.IsDestroying()) return nullptr;
+    // A scroll view's viewport clips: nothing of it is hit outside its rectangle.
+    if (const ScrollView* view = object.GetComponent<ScrollView>();
+        view && !view->GetClipRect().Contains(canvasPosition))
+        return nullptr;
     // Children draw over their parent, later siblings over earlier ones: look from the top.
     const std::vector<Transform*>& children = node.GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -146,6 +151,18 @@ void UISystem::DeliverTap(glm::vec2 screenPosition) {
     button->Click();
 }
 
+void UISystem::DeliverScroll(glm::vec2 screenPosition, glm::vec2 screenDelta) {
+    Graphic* hit = HitTest(screenPosition);
+    if (!hit) return;
+    for (Transform* t = &hit->GetTransform(); t; t = t->GetParent()) {
+        if (auto* view = t->GetGameObject().GetComponent<ScrollView>()) {
+            const Canvas* canvas = Canvas::Of(view->GetGameObject());
+            if (canvas) view->ScrollBy(screenDelta / canvas->GetScaleFactor());
+            return;
+        }
+    }
+}
+
 TapResult UISystem::TapObject(std::string_view name) {
     GameObject* object = world.Find(name);
     if (object && !object->IsDestroying()) return TapObject(*object, name);
@@ -173,6 +190,11 @@ TapResult UISystem::TapObject(GameObject& target, std::string_view label) {
     canvas->Refresh();
     result.screenPosition = canvas->CanvasToScreen(object->GetTransform().GetWorldRect().GetCenter());
     if (!IsOnScreen(result.screenPosition)) return fail(TapStatus::OffScreen);
+    const glm::vec2 centre = object->GetTransform().GetWorldRect().GetCenter();
+    for (Transform* t = object->GetTransform().GetParent(); t; t = t->GetParent())
+        if (const ScrollView* view = t->GetGameObject().GetComponent<ScrollView>();
+            view && !view->GetClipRect().Contains(centre))
+            return fail(TapStatus::Clipped);
 
     Graphic* hit = HitTest(result.screenPosition);
     if (!hit) return fail(TapStatus::NothingHit);

@@ -42,9 +42,14 @@ public:
     // handlers and listeners are logged and the tap goes on.
     void DeliverTap(glm::vec2 screenPosition);
 
+    // Frame phase: a drag or wheel turn of `screenDelta` pixels at `screenPosition` moves
+    // the first ScrollView on the graphic hit there or above it; anything else drops it.
+    void DeliverScroll(glm::vec2 screenPosition, glm::vec2 screenDelta);
+
     // The top-most graphic that takes taps at `screenPosition`: a raycast-target Image or
     // Label on an object active in the hierarchy, in an active canvas, whose world
-    // rectangle contains the point (edges included). nullptr when there is none. The
+    // rectangle contains the point (edges included) and that no ScrollView above it clips
+    // away. nullptr when there is none. The
     // pointer is valid for the current frame.
     Graphic* HitTest(glm::vec2 screenPosition);
 

@@ -8,6 +8,7 @@
 #include "engine/IRenderer.h"
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullAdMediation.h"
 #include "engine/NullAnalytics.h"
 #include "engine/NullAttribution.h"
 #include "engine/NullHaptics.h"
@@ -52,9 +53,14 @@ World::World(WorldOptions options)
     audio = options.audioBackend ? std::move(options.audioBackend)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
+    adMediation = std::make_unique<NullAdMediation>();
     analytics = options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
     attribution = options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
     remoteConfig = options.remoteConfig ? std::move(options.remoteConfig) : std::make_unique<NullRemoteConfig>();
+}
+
+void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
+    adMediation = mediation ? std::move(mediation) : std::make_unique<NullAdMediation>();
 }
 
 World::~World() {
@@ -62,6 +68,7 @@ World::~World() {
     mainThreadQueue->Close();
     for (Transform* root : std::vector<Transform*>(roots)) Destroy(root->GetGameObject());
     RunDestructions();
+    adMediation.reset();
     tweens.reset();
     scheduler.reset();
     objects.clear();
@@ -214,6 +221,9 @@ void World::Step(float unscaledDt) {
 
 void World::QueueTap(glm::vec2 screenPosition) { taps.push_back(screenPosition); }
 void World::QueueNotice(AppNotice notice) { notices.push_back(notice); }
+void World::QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta) {
+    scrolls.emplace_back(screenPosition, screenDelta);
+}
 
 void World::DeliverInput() {
     // Swap out first: a handler may queue more input, which then waits for the next frame.
@@ -224,6 +234,10 @@ void World::DeliverInput() {
     std::vector<glm::vec2> frameTaps;
     frameTaps.swap(taps);
     for (glm::vec2 tap : frameTaps) ui->DeliverTap(tap);
+
+    std::vector<std::pair<glm::vec2, glm::vec2>> frameScrolls;
+    frameScrolls.swap(scrolls);
+    for (const auto& [position, delta] : frameScrolls) ui->DeliverScroll(position, delta);
 }
 
 void World::DeliverNotice(AppNotice notice) {

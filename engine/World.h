@@ -16,6 +16,7 @@
 #include "engine/AppNotice.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/IAdMediation.h"
 #include "engine/IAnalytics.h"
 #include "engine/IAttribution.h"
 #include "engine/IAudioBackend.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -125,6 +127,9 @@ public:
 
     // --- input from the platform, delivered in the next frame's input phase
     void QueueTap(glm::vec2 screenPosition);
+    // A drag or wheel turn of `screenDelta` pixels (y up) at `screenPosition`; it moves the
+    // scroll view under that point, after the frame's taps.
+    void QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta);
     void QueueNotice(AppNotice notice);
     // Delivers the quit notice now and flushes the preference store; for hosts at exit.
     // Returns whether the store's content is saved (a failure is logged by the store).
@@ -146,6 +151,11 @@ public:
     const IAudioBackend& GetAudio() const { return *audio; }
     // The haptics from the options, or the logging one. Never null.
     IHaptics& GetHaptics() { return *haptics; }
+    // The ad-mediation service; the absent one (never initialises) until a host sets one.
+    IAdMediation& GetAdMediation() { return *adMediation; }
+    // Installs the host's mediation service, which may keep this world to post its
+    // callbacks; null puts the absent one back.
+    void SetAdMediation(std::unique_ptr<IAdMediation> mediation);
     // The services from the options, or the null ones. Never null.
     IAnalytics& GetAnalytics() { return *analytics; }
     IAttribution& GetAttribution() { return *attribution; }
@@ -213,6 +223,7 @@ private:
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<glm::vec2> taps;
+    std::vector<std::pair<glm::vec2, glm::vec2>> scrolls;  // position, delta
     std::vector<AppNotice> notices;
     std::vector<Poller> pollers;
     int nextPollerId = 1;
@@ -221,6 +232,8 @@ private:
     bool componentsRemoved = false;
     bool tearingDown = false;
     World* previousCurrent = nullptr;
+    // Last: a host's service may use the world while it goes.
+    std::unique_ptr<IAdMediation> adMediation;
 };
 
 }  // namespace Engine

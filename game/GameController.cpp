@@ -4,6 +4,7 @@
 #include "engine/Handle.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Transform.h"
+#include "framework/ClickBinding.h"
 #include "framework/SoundConstant.h"
 #include "framework/SoundManager.h"
 #include "game/AppUtils.h"
@@ -12,6 +13,9 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/PopupBag.h"
+#include "game/PopupSetting.h"
+#include "game/PopupUpgrade.h"
 #include "game/ViewCurrentItem.h"
 #include "game/ViewNextItem.h"
 #include "game/ViewNextItem2.h"
@@ -59,6 +63,9 @@ void GameController::Awake() {
     btnLifting->AddListener([self] {
         if (self) self->OnBtnLiftingClick();
     });
+    TesselCommon::BindClick(*btnBag, *this, &GameController::OnBtnBagClick);
+    TesselCommon::BindClick(*btnUpgrade, *this, &GameController::OnBtnUpgradeClick);
+    TesselCommon::BindClick(*btnSetting, *this, &GameController::OnBtnSettingClick);
 }
 
 void GameController::OnDestroy() {
@@ -129,6 +136,10 @@ void GameController::OnBtnLiftingClick() {
     hand->SetActive(false);
     ViewCurrentItem::Get().CheckToLifting();
 }
+
+void GameController::OnBtnBagClick() { PopupBag::INSTANCE().Show(); }
+void GameController::OnBtnUpgradeClick() { PopupUpgrade::INSTANCE().Show(); }
+void GameController::OnBtnSettingClick() { PopupSetting::INSTANCE().Show(); }
 
 void GameController::CheckWarningUpgrade() {
     const GameConfig& config = GameConfig::Get();

@@ -57,8 +57,8 @@ public:
     std::int64_t lastHeightFt = 0;
 
     // Binds the bus handlers, stores the instance, runs the game start-up (once per
-    // process) and attaches the sell and lift buttons' handlers (the rewarded and popup
-    // buttons get theirs with the advertisements and the popups).
+    // process) and attaches the sell, lift, bag, upgrade and settings buttons' handlers
+    // (the rewarded buttons get theirs with the advertisements).
     void Awake() override;
     void OnDestroy() override;
     // Loads the saved game into the views and starts the cycle; the best height and the
@@ -70,6 +70,10 @@ public:
     // --- buttons
     void OnBtnSellClick();
     void OnBtnLiftingClick();
+    // Open the bag, upgrade and settings popups.
+    void OnBtnBagClick();
+    void OnBtnUpgradeClick();
+    void OnBtnSettingClick();
 
     // --- bus
     TESSEL_EVENT_HANDLER(GameController, EventUseItem,

@@ -18,6 +18,7 @@
 #include "game/GameController.h"
 #include "game/ItemModels.h"
 #include "game/ItemTextFx.h"
+#include "game/PopupTemplates.h"
 #include "game/SceneFieldMap.h"
 #include "game/TextCountDown.h"
 #include "game/UiBuilder.h"
@@ -313,6 +314,7 @@ void GameScene::Register(Engine::World& world) {
     Engine::Resources& resources = world.GetResources();
     ItemModels::Register(resources);
     RegisterSprites(resources);
+    PopupTemplates::Register(resources);
     TesselCommon::SoundBuilder::RegisterGameClips(resources);
     world.GetScenes().Register(NAME, Build);
 }

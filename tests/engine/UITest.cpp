@@ -7,7 +7,9 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/RecordingLogSink.h"
+#include "engine/GridLayout.h"
 #include "engine/Resources.h"
+#include "engine/ScrollView.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 
@@ -212,6 +214,43 @@ TEST_F(UITest, ImageFillIsClampedAndNativeSizeFollowsTheSprite) {
     image.SetSprite("UI/missing");
     EXPECT_EQ(image.GetSprite(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning, "UI/missing") + log.Count(LogLevel::Error, "UI/missing"), 1);
+}
+
+TEST_F(UITest, ScrollViewMovesItsGridByDragAndClipsWhatLiesOutside) {
+    // A 400 x 300 viewport at the left holding a grid of 10 cells of 100, 2 a row:
+    // 5 rows of 100 with 20 between them and 20 of padding above and below make 620.
+    GameObject& viewport = MakeImage("viewport", {200.f, 500.f}, {400.f, 300.f});
+    ScrollView& view = *viewport.AddComponent<ScrollView>();
+    GameObject& content = world.CreateObject("content", &viewport.GetTransform());
+    GridLayout& grid = *content.AddComponent<GridLayout>();
+    grid.cellSize = {100.f, 100.f};
+    grid.columns = 2;
+    view.content = &content;
+    for (int i = 0; i < 10; ++i) {
+        GameObject& cell = MakeImage("cell" + std::to_string(i), {0.f, 0.f}, {10.f, 10.f}, &content.GetTransform());
+        cell.AddComponent<Button>()->AddListener([this, i] { journal.push_back("cell" + std::to_string(i)); });
+    }
+    grid.Arrange();
+    view.Awake();
+    EXPECT_FLOAT_EQ(view.GetMaxScrollOffset(), 320.f);
+    const glm::vec2 cell0 = world.Find("cell0")->GetTransform().GetWorldRect().GetCenter();
+    EXPECT_FLOAT_EQ(cell0.x, 70.f);
+    EXPECT_FLOAT_EQ(cell0.y, 580.f) << "the first row hangs from the viewport's top";
+
+    EXPECT_EQ(world.GetUI().TapObject("cell8").status, TapStatus::Clipped) << "the last row lies below the view";
+
+    world.QueueScroll({200.f, 500.f}, {0.f, 1000.f});  // a long drag up stops at the bottom
+    world.Step(DT);
+    EXPECT_FLOAT_EQ(view.GetScrollOffset(), 320.f);
+    EXPECT_EQ(world.GetUI().TapObject("cell0").status, TapStatus::Clipped);
+    ASSERT_TRUE(world.GetUI().TapObject("cell8").IsOk());
+    world.Step(DT);
+    EXPECT_EQ(journal, std::vector<std::string>{"cell8"});
+
+    world.QueueScroll({200.f, 500.f}, {0.f, -120.f});
+    world.QueueScroll({600.f, 500.f}, {0.f, -120.f});  // outside the view: dropped
+    world.Step(DT);
+    EXPECT_FLOAT_EQ(view.GetScrollOffset(), 200.f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/GameManager.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "tests/framework/SharedPreferenceBackend.h"
 
 #include <fmt/format.h>
@@ -63,6 +64,11 @@ protected:
             std::map<std::string, std::string, std::less<>>{{"Config/GameConfig", config}});
         options.preferenceBackend =
             std::make_unique<TesselCommon::Testing::SharedPreferenceBackend>(disk);
+        if (recordHaptics) {
+            auto recordingHaptics = std::make_unique<Engine::RecordingHaptics>();
+            haptics = recordingHaptics.get();
+            options.haptics = std::move(recordingHaptics);
+        }
         world = std::make_unique<Engine::World>(std::move(options));
         RegisterItemResources(world->GetResources(), 10);
         GameManager::Init();
@@ -85,6 +91,8 @@ protected:
     std::shared_ptr<TesselCommon::Testing::PreferenceDisk> disk =
         std::make_shared<TesselCommon::Testing::PreferenceDisk>();
     std::unique_ptr<Engine::World> world;
+    bool recordHaptics = false;                   // set before StartWorld
+    Engine::RecordingHaptics* haptics = nullptr;  // the world's, when recorded
 };
 
 }  // namespace Game::Testing

@@ -1,0 +1,60 @@
+// The bag's item cell.
+#include "game/ItemBag.h"
+
+#include "framework/ClickBinding.h"
+#include "game/AppUtils.h"
+#include "game/GameData.h"
+#include "game/PopupBag.h"
+
+namespace Game {
+
+void ItemBag::Awake() {
+    EventBehaviour::Awake();
+    TesselCommon::BindClick(*btnSelect, *this, &ItemBag::OnSelectClick);
+}
+
+void ItemBag::OnSelectClick() {
+    if (!itemConfig) return;
+    const GameData& data = GameData::Get();
+    if (data.IsUnlocked(itemConfig->id) || data.IsNextUnlock(itemConfig->id))
+        PopupBag::INSTANCE().SelectItem(*itemConfig, *this);
+}
+
+void ItemBag::Init(const ItemConfig& item) {
+    itemConfig = item;
+    DisplayInfo();
+}
+
+void ItemBag::DisplayInfo() {
+    if (!itemConfig) return;
+    textName->SetText(itemConfig->name);
+    imgIcon->SetSprite(itemConfig->icon);
+    if (imgIcon->GetSprite()) imgIcon->SetNativeSize();
+    textPrice->SetText(AppUtils::FormatSortNumber(itemConfig->priceCoin));
+
+    const GameData& data = GameData::Get();
+    const bool unlocked = data.IsUnlocked(itemConfig->id);
+    const bool next = data.IsNextUnlock(itemConfig->id);
+    const bool inUse = data.IsUsed(itemConfig->id);
+    imgBg->SetColor(next ? colorNextUnlock : inUse ? colorEquipped : colorNormal);
+    owner->SetActive(unlocked && !inUse);
+    selected->SetActive(inUse);
+    price->SetActive(next);
+    locked->SetActive(!unlocked && !next);
+    btnSelect->SetInteractable(unlocked || next);
+}
+
+void ItemBag::Select(bool select) {
+    if (!itemConfig) return;
+    const GameData& data = GameData::Get();
+    if (data.IsUsed(itemConfig->id))
+        imgBg->SetColor(colorEquipped);
+    else if (select)
+        imgBg->SetColor(colorSelect);
+    else
+        imgBg->SetColor(data.IsNextUnlock(itemConfig->id) ? colorNextUnlock : colorNormal);
+}
+
+void ItemBag::EventUseItem(const UseItemEvent&) { DisplayInfo(); }
+
+}  // namespace Game

@@ -1,0 +1,23 @@
+// The offer of automatic lifting for a rewarded advertisement, opened now and then by the
+// game controller while no boost runs.
+#pragma once
+
+#include "framework/ResourcePathAttribute.h"
+#include "game/BoostOfferPopup.h"
+
+namespace Game {
+
+class PopupAutoClick : public BoostOfferPopup<PopupAutoClick> {
+public:
+    static constexpr TesselCommon::ResourcePathAttribute RESOURCE_PATH{
+        .name = "Prefabs/Popup/PopupAutoClick", .siblingIndex = 100};
+    static constexpr const char* PLACEMENT = "PopupAutoClick";
+
+protected:
+    // RemoteConfig's timeAutoClick, read at the moment of use.
+    std::int64_t GetDuration() const override;
+    const char* GetPlacement() const override { return PLACEMENT; }
+    void GrantBoost() override;
+};
+
+}  // namespace Game

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
+    options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);
     options.audioBackend = std::make_unique<Engine::SdlAudioBackend>();
     options.haptics = std::make_unique<Engine::SdlHaptics>();
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),

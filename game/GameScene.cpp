@@ -304,9 +304,27 @@ void BuildEffects(Builder& b, GameController& controller) {
 }  // namespace
 
 void GameScene::RegisterSprites(Engine::Resources& resources) {
-    for (const char* name :
-         {"coin", "strength", "gear", "speed", "auto", "bag", "upgrade", "video", "hand"})
-        resources.RegisterSprite(Engine::Sprite{fmt::format("UI/{}", name), 128, 128});
+    using Engine::SpriteStyle;
+    // The counters' pictures are tinted by their images' colours under a dark outline;
+    // the buttons' icons are white badges over the buttons' own shapes.
+    const struct {
+        const char* name;
+        SpriteStyle style;
+        const char* overlay;
+    } pictures[] = {
+        {"coin", SpriteStyle::Picture, "UI/coin-outline"},
+        {"strength", SpriteStyle::Picture, "UI/strength-outline"},
+        {"hand", SpriteStyle::Picture, ""},
+        {"gear", SpriteStyle::Badge, ""},
+        {"speed", SpriteStyle::Badge, ""},
+        {"auto", SpriteStyle::Badge, ""},
+        {"bag", SpriteStyle::Badge, ""},
+        {"upgrade", SpriteStyle::Badge, ""},
+        {"video", SpriteStyle::Badge, ""},
+    };
+    for (const auto& p : pictures)
+        resources.RegisterSprite(
+            Engine::Sprite{fmt::format("UI/{}", p.name), 128, 128, p.style, p.overlay});
 }
 
 void GameScene::Register(Engine::World& world) {

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Text3D.h"
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
@@ -54,7 +54,7 @@ void UiDrawList::Collect(World& world, const Camera* camera) {
     commands.clear();
     if (camera) CollectSceneTexts(world, *camera);
     for (Canvas* canvas : world.GetUI().GetCanvases())
-        Visit(canvas->GetTransform(), *canvas, Press{});
+        Visit(canvas->GetTransform(), *canvas, Press{}, world.GetResources());
 }
 
 void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
@@ -86,7 +86,8 @@ void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
     });
 }
 
-void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
+void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press,
+                       const Resources& resources) {
     GameObject& object = node.GetGameObject();
     if (!object.IsActiveInHierarchy()) return;
     if (const Button* button = object.GetComponent<Button>()) {
@@ -100,18 +101,19 @@ void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
     }
     for (const auto& component : object.GetComponents()) {
         if (const auto* image = dynamic_cast<const Image*>(component.get()))
-            AddImage(*image, canvas, press);
+            AddImage(*image, canvas, press, resources);
         else if (const auto* label = dynamic_cast<const Label*>(component.get()))
             AddLabel(*label, canvas, press);
     }
     for (Transform* child : node.GetChildren()) {
         // A nested canvas draws in its own turn.
         if (child->GetGameObject().GetComponent<Canvas>()) continue;
-        Visit(*child, canvas, press);
+        Visit(*child, canvas, press, resources);
     }
 }
 
-void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press) {
+void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press,
+                          const Resources& resources) {
     if (image.GetColor().a <= 0.f) return;
     const Transform& t = image.GetTransform();
     const Rect rect = press.Apply(canvas.CanvasToScreen(t.GetWorldRect()));
@@ -130,14 +132,7 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     base.fillRect = rect;
 
     const Sprite* sprite = image.GetSprite();
-    const SpritePainter::Painted* painted = sprite ? painter.Find(sprite->path) : nullptr;
-    if (sprite && !painted && reportedSprites.insert(sprite->path).second)
-        Log::Info(
-            "RENDER: no drawing for the sprite '{}'; it is drawn as a plain shape in its image's "
-            "colour",
-            sprite->path);
-
-    if (!painted || painted->style == SpritePainter::Style::Badge) {
+    if (!sprite || sprite->style == SpriteStyle::Badge) {
         UiDrawCommand shape = base;
         shape.kind = UiDrawCommand::Kind::Shape;
         shape.cornerRadius = image.GetCornerRadius() * k;
@@ -145,12 +140,16 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
         shape.outline.width *= k;
         commands.push_back(std::move(shape));
     }
-    if (!painted) return;
+    if (!sprite) return;
     UiDrawCommand picture = std::move(base);
     picture.kind = UiDrawCommand::Kind::Sprite;
     picture.spritePath = sprite->path;
-    picture.sprite = painted;
-    if (painted->style == SpritePainter::Style::Badge) {
+    picture.picture = &pictures.Find(sprite->path, resources);
+    if (!sprite->overlay.empty()) {
+        picture.overlayPath = sprite->overlay;
+        picture.overlay = &pictures.Find(sprite->overlay, resources);
+    }
+    if (sprite->style == SpriteStyle::Badge) {
         const BadgeIcon icon = PlaceBadgeIcon(rect, HasCaption(image.GetGameObject()));
         picture.rect = icon.rect;
         picture.color = {1.f, 1.f, 1.f, image.GetColor().a * icon.opacity};

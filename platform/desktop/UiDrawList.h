@@ -6,12 +6,11 @@
 #pragma once
 
 #include "engine/Rect.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/UiDrawCommand.h"
 
 #include <glm/vec2.hpp>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,13 @@ class Camera;
 class Canvas;
 class Image;
 class Label;
+class Resources;
 class Transform;
 class World;
 
 class UiDrawList {
 public:
-    explicit UiDrawList(SpritePainter& painter) : painter(painter) {}
+    explicit UiDrawList(PictureLibrary& pictures) : pictures(pictures) {}
 
     // Rebuilds the list from `world`; `camera` (may be null: no scene texts) projects the
     // texts placed in the scene.
@@ -54,13 +54,13 @@ private:
     };
 
     void CollectSceneTexts(World& world, const Camera& camera);
-    void Visit(Transform& node, const Canvas& canvas, Press press);
-    void AddImage(const Image& image, const Canvas& canvas, const Press& press);
+    void Visit(Transform& node, const Canvas& canvas, Press press, const Resources& resources);
+    void AddImage(const Image& image, const Canvas& canvas, const Press& press,
+                  const Resources& resources);
     void AddLabel(const Label& label, const Canvas& canvas, const Press& press);
 
-    SpritePainter& painter;
+    PictureLibrary& pictures;
     std::vector<UiDrawCommand> commands;
-    std::set<std::string, std::less<>> reportedSprites;  // unknown paths already logged
 };
 
 }  // namespace Engine

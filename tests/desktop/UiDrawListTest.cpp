@@ -15,10 +15,13 @@
 #include "engine/Text3D.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
+#include "platform/local/FileResourceReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Engine {
@@ -36,8 +39,10 @@ void ExpectRect(const Rect& actual, glm::vec2 min, glm::vec2 max, const std::str
 class UiDrawListTest : public ::testing::Test {
 protected:
     UiDrawListTest() {
-        for (const char* path : {"UI/bag", "UI/coin", "UI/nothing"})
-            world.GetResources().RegisterSprite({path, 128, 128});
+        Resources& resources = world.GetResources();
+        resources.RegisterSprite({"UI/bag", 128, 128, SpriteStyle::Badge});
+        resources.RegisterSprite({"UI/coin", 128, 128, SpriteStyle::Picture, "UI/coin-outline"});
+        resources.RegisterSprite({"UI/nothing", 128, 128});
         canvas = world.CreateObject("canvas").AddComponent<Canvas>();
     }
 
@@ -68,10 +73,14 @@ protected:
     }
 
     RecordingLogSink log;
-    World world{WorldOptions{.screenSize = {540.f, 960.f}}};  // half the reference size
+    // Half the reference size; the pictures drawn at build time.
+    World world{WorldOptions{
+        .screenSize = {540.f, 960.f},
+        .resourceReader = std::make_unique<FileResourceReader>(
+            std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
     Canvas* canvas = nullptr;
-    SpritePainter painter;
-    UiDrawList list{painter};
+    PictureLibrary pictures;
+    UiDrawList list{pictures};
 };
 
 TEST_F(UiDrawListTest, ShapesAndTextsComeInScreenPixelsInHierarchyOrder) {
@@ -131,6 +140,12 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_EQ(c[2].kind, Kind::Sprite) << "a picture replaces the shape";
     EXPECT_EQ(c[2].spritePath, "UI/coin");
     ExpectRect(c[2].rect, {275.f, 75.f}, {325.f, 125.f}, "coin");
+    EXPECT_EQ(c[2].overlayPath, "UI/coin-outline");
+    ASSERT_NE(c[2].picture, nullptr);
+    ASSERT_NE(c[2].overlay, nullptr);
+    EXPECT_TRUE(pictures.IsLoaded("UI/coin") && pictures.IsLoaded("UI/coin-outline"))
+        << "both layers come from their files";
+    EXPECT_EQ(c[1].overlay, nullptr) << "the bag has no overlay";
 
     EXPECT_EQ(c[3].kind, Kind::Shape);
     EXPECT_EQ(c[4].kind, Kind::Sprite);
@@ -139,7 +154,9 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_EQ(c[4].color.a, 1.f);
     EXPECT_EQ(c[5].kind, Kind::Text);
 
-    EXPECT_EQ(c[6].kind, Kind::Shape) << "a sprite without a drawing is a plain shape";
+    EXPECT_EQ(c[6].kind, Kind::Sprite) << "a sprite without its file still draws";
+    ASSERT_NE(c[6].picture, nullptr);
+    EXPECT_FALSE(pictures.IsLoaded("UI/nothing")) << "as the placeholder";
 
     EXPECT_EQ(c[8].kind, Kind::Sprite);
     EXPECT_LT(c[8].color.a, 0.5f) << "a square badge's icon lies faint behind its caption";
@@ -147,7 +164,7 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_GT(c[8].rect.GetSize().x, c[1].rect.GetSize().x) << "and larger than without a caption";
     EXPECT_EQ(c[9].kind, Kind::Text);
     Collect();
-    EXPECT_EQ(log.Count(LogLevel::Info, "UI/nothing"), 1) << "and it is reported once";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "UI/nothing.png"), 1) << "reported once, by its file";
 }
 
 TEST_F(UiDrawListTest, PressedButtonDrawsWithItsChildrenScaledAboutItsPivot) {

@@ -1,10 +1,10 @@
 // Chamberlin's state-variable filter.
-#include "platform/desktop/StateVariableFilter.h"
+#include "tools/clipgen/StateVariableFilter.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace Engine {
+namespace ClipGen {
 
 void StateVariableFilter::SetCutoff(float hz, float sampleRate) {
     coefficient = 2.f * std::sin(std::numbers::pi_v<float> * hz / sampleRate);
@@ -17,4 +17,4 @@ StateVariableFilter::Output StateVariableFilter::Process(float in) {
     return {low, band, high};
 }
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -1,16 +1,16 @@
 // The notes of the game's music and the instruments that play them.
-#include "platform/desktop/LoopTune.h"
+#include "tools/clipgen/LoopTune.h"
 
-#include "platform/desktop/Envelope.h"
-#include "platform/desktop/ExpDecay.h"
-#include "platform/desktop/NoiseSource.h"
-#include "platform/desktop/Phasor.h"
-#include "platform/desktop/StateVariableFilter.h"
+#include "tools/clipgen/Envelope.h"
+#include "tools/clipgen/ExpDecay.h"
+#include "tools/clipgen/NoiseSource.h"
+#include "tools/clipgen/Phasor.h"
+#include "tools/clipgen/StateVariableFilter.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace Engine {
+namespace ClipGen {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
@@ -223,4 +223,4 @@ void LoopTune::Render(StereoMix& mix) {
     for (const Note& note : MELODY) Mallet(mix, note.beat * BEAT, note.beats * BEAT, note.midi);
 }
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -1,8 +1,10 @@
 // The synthesised sounds: their lengths are the lengths the game registers for its clips,
 // their levels stay clear of full scale, the effects start and end in silence, the music
-// loops without a jump; and the note envelope every voice is shaped by.
-#include "platform/desktop/ClipSynth.h"
-#include "platform/desktop/Envelope.h"
+// loops without a jump; the note envelope every voice is shaped by; and the WAV files
+// they are written to.
+#include "tools/clipgen/ClipSynth.h"
+#include "tools/clipgen/Envelope.h"
+#include "tools/clipgen/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@
 #include <map>
 #include <string>
 
-namespace Engine {
+namespace ClipGen {
 namespace {
 
 constexpr int FULL_SCALE = 32767;
@@ -162,5 +164,32 @@ TEST(EnvelopeTest, EveryShapeStartsAndEndsInSilenceWithoutAJump) {
     }
 }
 
+
+TEST(WavFileTest, WritesAPcmHeaderThatDescribesTheSamplesThatFollow) {
+    const std::vector<std::int16_t> samples{0, 1, -1, 32767, -32768, 258};
+    const std::string wav = WavFile::Encode(samples, 44100, 2);
+    ASSERT_EQ(wav.size(), 44u + samples.size() * 2);
+    const auto read = [&](size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(wav.at(at + i));
+        return v;
+    };
+    const auto u32 = [&](size_t at) { return read(at, 4); };
+    const auto u16 = [&](size_t at) { return read(at, 2); };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1u) << "integer PCM";
+    EXPECT_EQ(u16(22), 2u) << "channels";
+    EXPECT_EQ(u32(24), 44100u) << "sample rate";
+    EXPECT_EQ(u32(28), 44100u * 4) << "bytes a second";
+    EXPECT_EQ(u16(32), 4u) << "bytes a frame";
+    EXPECT_EQ(u16(34), 16u) << "bits a sample";
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(static_cast<std::int16_t>(u16(44 + 2 * i)), samples[i]) << "sample " << i;
+}
+
 }  // namespace
-}  // namespace Engine
+}  // namespace ClipGen

@@ -1,18 +1,18 @@
 // The game's sounds: the music from LoopTune, and the three effects made here from
 // swept tones, bell partials and filtered noise.
-#include "platform/desktop/ClipSynth.h"
+#include "tools/clipgen/ClipSynth.h"
 
-#include "platform/desktop/Envelope.h"
-#include "platform/desktop/LoopTune.h"
-#include "platform/desktop/NoiseSource.h"
-#include "platform/desktop/StateVariableFilter.h"
-#include "platform/desktop/StereoMix.h"
+#include "tools/clipgen/Envelope.h"
+#include "tools/clipgen/LoopTune.h"
+#include "tools/clipgen/NoiseSource.h"
+#include "tools/clipgen/StateVariableFilter.h"
+#include "tools/clipgen/StereoMix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace Engine {
+namespace ClipGen {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
@@ -156,4 +156,4 @@ ClipSynth::Pcm ClipSynth::Render(Sound sound) {
     return Pcm{mix.ToPcm(InfoOf(sound).peak)};
 }
 
-}  // namespace Engine
+}  // namespace ClipGen

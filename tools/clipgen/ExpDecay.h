@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace Engine {
+namespace ClipGen {
 
 class ExpDecay {
 public:
@@ -23,4 +23,4 @@ private:
     double level = 1.0;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -2,7 +2,7 @@
 // silence and end in silence: rendered sounds never click at a note's edges.
 #pragma once
 
-namespace Engine {
+namespace ClipGen {
 
 struct Envelope {
     // Seconds from silence to full level (a smooth S-curve, not a straight ramp).
@@ -18,4 +18,4 @@ struct Envelope {
     float At(double t, double length) const;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -3,9 +3,9 @@
 // made to loop without a seam.
 #pragma once
 
-#include "platform/desktop/StereoMix.h"
+#include "tools/clipgen/StereoMix.h"
 
-namespace Engine {
+namespace ClipGen {
 
 class LoopTune {
 public:
@@ -23,4 +23,4 @@ public:
     static void Render(StereoMix& mix);
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Engine {
+namespace ClipGen {
 
 class NoiseSource {
 public:
@@ -23,4 +23,4 @@ private:
     std::uint32_t state;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -1,10 +1,10 @@
 // Attack, decay and release of a synthesised note.
-#include "platform/desktop/Envelope.h"
+#include "tools/clipgen/Envelope.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Engine {
+namespace ClipGen {
 namespace {
 
 // 0 at 0, 1 at 1, flat at both ends: ramps made with it have no corner to hear.
@@ -23,4 +23,4 @@ float Envelope::At(double t, double length) const {
     return static_cast<float>(rise * fall * fade);
 }
 
-}  // namespace Engine
+}  // namespace ClipGen

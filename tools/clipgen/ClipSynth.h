@@ -1,6 +1,6 @@
 // Makes the game's four sounds in code, as 16-bit stereo PCM at 44.1 kHz: the looping
-// music and the lift, coin and click effects. The desktop plays these instead of sound
-// files. Pure computation: no audio device is needed, and any thread may call it.
+// music and the lift, coin and click effects. The build writes them as WAV files among
+// the built resources (lift_clipgen). Pure computation: any thread may call it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine {
+namespace ClipGen {
 
 class ClipSynth {
 public:
@@ -49,4 +49,4 @@ public:
     static Pcm Render(Sound sound);
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

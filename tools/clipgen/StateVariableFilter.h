@@ -2,7 +2,7 @@
 // change every sample (for sweeps such as a rising whoosh).
 #pragma once
 
-namespace Engine {
+namespace ClipGen {
 
 class StateVariableFilter {
 public:
@@ -27,4 +27,4 @@ private:
     float band = 0.f;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

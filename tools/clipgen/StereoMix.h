@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Engine {
+namespace ClipGen {
 
 class StereoMix {
 public:
@@ -58,4 +58,4 @@ private:
     std::vector<float> right;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace Engine {
+namespace ClipGen {
 
 class Phasor {
 public:
@@ -37,4 +37,4 @@ private:
     double sin = 0.0;
 };
 
-}  // namespace Engine
+}  // namespace ClipGen

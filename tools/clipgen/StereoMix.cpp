@@ -1,11 +1,11 @@
 // Mixing, edge fades and conversion to 16-bit PCM.
-#include "platform/desktop/StereoMix.h"
+#include "tools/clipgen/StereoMix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace Engine {
+namespace ClipGen {
 
 StereoMix::Pan StereoMix::Pan::At(float position) {
     const float angle = (std::clamp(position, -1.f, 1.f) + 1.f) * std::numbers::pi_v<float> / 4.f;
@@ -67,4 +67,4 @@ std::size_t StereoMix::FrameAt(double seconds) const {
     return seconds > 0.0 ? static_cast<std::size_t>(std::lround(seconds * sampleRate)) : 0;
 }
 
-}  // namespace Engine
+}  // namespace ClipGen

@@ -46,7 +46,7 @@ public:
 private:
     FontLibrary fonts;
     PictureLibrary pictures;
-    UiDrawList uiList{pictures};
+    UiDrawList uiList{pictures, &fonts};
     MeshPass meshPass;
     UiPass uiPass{fonts};
     int drawCalls = 0;

@@ -16,6 +16,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace Engine {
@@ -30,6 +31,16 @@ bool HasCaption(const GameObject& object) {
     }
     return false;
 }
+
+// `text` without its last character (a whole UTF-8 sequence) and the spaces before it.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty()) text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+constexpr const char* ELLIPSIS = "\u2026";
 
 }  // namespace
 
@@ -170,7 +181,52 @@ void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press&
     c.alignment = label.GetAlignment();
     c.textOutline = label.GetOutline();
     c.textOutline.width *= k;
-    if (c.pixelSize >= 1.f) commands.push_back(std::move(c));
+    if (c.pixelSize < 1.f) return;
+    FitText(c);
+    commands.push_back(std::move(c));
+}
+
+glm::vec2 UiDrawList::MeasureText(const std::string& text, float pixelSize, bool bold) {
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)),
+                                FontLibrary::MIN_PIXEL_SIZE, FontLibrary::MAX_PIXEL_SIZE);
+    MeasureKey key{text, size, bold};
+    auto it = measured.find(key);
+    if (it == measured.end()) {
+        if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
+        it = measured.emplace(std::move(key), fonts->Measure(text, size, bold)).first;
+    }
+    return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);
+}
+
+void UiDrawList::FitText(UiDrawCommand& c) {
+    if (!fonts || !fonts->IsAvailable()) return;
+    const glm::vec2 box = c.rect.GetSize();
+    if (!(box.x > 0.f)) return;
+    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
+    // Only a text of several lines is held to the rectangle's height: one line may stand
+    // a little above and below its box, as a single line's box is sized to its letters.
+    const bool lines = c.text.find('\n') != std::string::npos && box.y > 0.f;
+    // How many times too large `text` is at `scale` of its size (at most 1: it fits).
+    const auto overrun = [&](const std::string& text, float scale) {
+        const glm::vec2 size =
+            MeasureText(text, c.pixelSize * scale, c.bold) + glm::vec2(outline * scale);
+        return lines ? std::max(size.x / box.x, size.y / box.y) : size.x / box.x;
+    };
+    const float need = overrun(c.text, 1.f);
+    if (need <= 1.f) return;
+    float scale = 1.f / need;
+    // Hinted glyphs do not shrink quite in step with the size: a few small steps more.
+    for (int i = 0; i < 4 && scale >= MIN_FIT_SCALE && overrun(c.text, scale) > 1.f; ++i)
+        scale *= 0.97f;
+    if (scale < MIN_FIT_SCALE || overrun(c.text, scale) > 1.f) {
+        scale = MIN_FIT_SCALE;
+        std::string shortened = c.text;
+        while (!shortened.empty() && overrun(shortened + ELLIPSIS, scale) > 1.f)
+            DropLastCharacter(shortened);
+        c.text = shortened + ELLIPSIS;
+    }
+    c.pixelSize *= scale;
+    c.textOutline.width *= scale;
 }
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 // What the UI pass is asked to draw: canvas rectangles in screen pixels and hierarchy
 // order, badges and pictures from sprites, pressed buttons scaled with their children,
-// hidden and invisible things left out, and texts placed in the scene projected through
-// the camera.
+// hidden and invisible things left out, texts placed in the scene projected through the
+// camera, and labels' texts shrunk or cut short to fit their rectangles.
 #include "platform/desktop/UiDrawList.h"
 
 #include "engine/Button.h"
@@ -80,7 +80,8 @@ protected:
             std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
     Canvas* canvas = nullptr;
     PictureLibrary pictures;
-    UiDrawList list{pictures};
+    FontLibrary fonts;
+    UiDrawList list{pictures, &fonts};
 };
 
 TEST_F(UiDrawListTest, ShapesAndTextsComeInScreenPixelsInHierarchyOrder) {
@@ -236,6 +237,75 @@ TEST_F(UiDrawListTest, SceneTextsAreProjectedAndSizedByDistanceBeforeTheCanvas) 
     EXPECT_NEAR(c[0].pixelSize, 0.5f * pixelsPerUnit, 1e-2f);
     EXPECT_NEAR(c[0].textOutline.width, 0.05f * pixelsPerUnit, 1e-3f);
     EXPECT_EQ(c[1].kind, Kind::Shape) << "the canvas draws over the scene's texts";
+}
+
+// Width in pixels the UI pass gives a text command, its outline included.
+float DrawnWidth(FontLibrary& fonts, const UiDrawCommand& c) {
+    const int size = static_cast<int>(std::lround(c.pixelSize));
+    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
+    return fonts.Measure(c.text, size, c.bold).width * (c.pixelSize / size) + outline;
+}
+
+TEST_F(UiDrawListTest, LabelTextsShrinkToFitTheirBoxesThenGetCutShort) {
+    ASSERT_TRUE(fonts.IsAvailable()) << "the DejaVu fonts come with the package fonts-dejavu-core";
+    enum class Fit { Kept, Shrunk, CutShort };
+    struct Case {
+        const char* text;
+        glm::vec2 box;  // canvas units; the screen is half of them
+        float fontSize;
+        float outline;
+        Fit expected;
+    };
+    const Case cases[] = {
+        {"50", {110.f, 60.f}, 38.f, 0.f, Fit::Kept},
+        {"25270K", {110.f, 60.f}, 38.f, 0.f, Fit::Shrunk},  // a price beside its coin
+        {"123.45B", {300.f, 100.f}, 64.f, 0.f, Fit::Kept},  // a counter in its pill
+        {"1234567890", {300.f, 100.f}, 64.f, 0.f, Fit::Shrunk},
+        {"123.45B", {300.f, 100.f}, 64.f, 8.f, Fit::Shrunk},  // the outline counts
+        {"Best: 123456789ft and more", {600.f, 80.f}, 48.f, 0.f, Fit::Shrunk},
+        {"A very long item name for a small card", {220.f, 50.f}, 38.f, 0.f, Fit::CutShort},
+        {"two\nlines", {400.f, 80.f}, 40.f, 0.f, Fit::Shrunk},  // too tall for its box
+        {"Ünïcödé names run long", {120.f, 50.f}, 38.f, 0.f, Fit::CutShort},
+    };
+    GameObject* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (previous) previous->SetActive(false);
+        Label& label = MakeLabel("text", c.text, {540.f, 960.f}, c.box, &canvas->GetTransform());
+        previous = &label.GetGameObject();
+        label.SetFontSize(c.fontSize);
+        label.SetBold(true);
+        if (c.outline > 0.f) label.SetOutline({{0.f, 0.f, 0.f, 1.f}, c.outline});
+
+        const auto& commands = Collect();
+        ASSERT_EQ(commands.size(), 1u);
+        const UiDrawCommand& t = commands[0];
+        ExpectRect(t.rect, (glm::vec2(540.f, 960.f) - c.box * 0.5f) * 0.5f,
+                   (glm::vec2(540.f, 960.f) + c.box * 0.5f) * 0.5f, "the label's own box");
+        const float full = c.fontSize * 0.5f;
+        switch (c.expected) {
+            case Fit::Kept:
+                EXPECT_FLOAT_EQ(t.pixelSize, full) << "a text that fits keeps its size";
+                EXPECT_EQ(t.text, c.text);
+                break;
+            case Fit::Shrunk:
+                EXPECT_LT(t.pixelSize, full);
+                EXPECT_GE(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE - 1e-3f);
+                EXPECT_EQ(t.text, c.text) << "shrinking is enough";
+                EXPECT_NEAR(t.textOutline.width, c.outline * 0.5f * t.pixelSize / full, 1e-3f)
+                    << "the outline shrinks with it";
+                break;
+            case Fit::CutShort:
+                EXPECT_FLOAT_EQ(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE);
+                EXPECT_TRUE(t.text.ends_with("\u2026")) << "expected an ellipsis, got " << t.text;
+                EXPECT_LT(t.text.size(), std::string(c.text).size() + 3);
+                EXPECT_TRUE(std::string(c.text).starts_with(t.text.substr(0, t.text.size() - 3)))
+                    << "cut at the end, got " << t.text;
+                break;
+        }
+        EXPECT_LE(DrawnWidth(fonts, t), t.rect.GetSize().x + 0.5f)
+            << "expected at most the box's width, got " << DrawnWidth(fonts, t);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // One thing the UI pass draws, worked out from the scene in screen pixels (origin bottom
-// left, y up): a rounded shape, a painted sprite or a text.
+// left, y up): a rounded shape, a sprite's picture or a text.
 #pragma once
 
 #include "engine/Image.h"
 #include "engine/Outline.h"
 #include "engine/Rect.h"
 #include "engine/TextAlignment.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/Bitmap.h"
 
 #include <glm/vec4.hpp>
 
@@ -34,9 +34,13 @@ struct UiDrawCommand {
     bool fillClockwise = true;
     Rect fillRect;
 
-    // --- Sprite
+    // --- Sprite: the picture, multiplied by the colour, and an optional overlay drawn over
+    // it in its own colours, faded with the colour's alpha. The pictures belong to the
+    // picture library and outlive the command; their paths name them in texture caches.
     std::string spritePath;
-    const SpritePainter::Painted* sprite = nullptr;
+    const Bitmap* picture = nullptr;
+    std::string overlayPath;  // empty: no overlay
+    const Bitmap* overlay = nullptr;
 
     // --- Text
     std::string text;

@@ -2,16 +2,21 @@
 // the texts placed in the 3D scene, projected through the camera and sized by their
 // distance, then every canvas (bottom one first) in hierarchy order, images before labels
 // on the same object, each pressed button and its children scaled about the button's
-// pivot. Needs no GL, so it is tested on its own. Main thread only.
+// pivot. A label's text that would run past its rectangle is drawn smaller until it fits,
+// down to MIN_FIT_SCALE of its size, and past that cut short with an ellipsis, so it never
+// spills over its neighbours (measured with the font library's metrics; without fonts
+// texts keep their size). Needs no GL, so it is tested on its own. Main thread only.
 #pragma once
 
 #include "engine/Rect.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/UiDrawCommand.h"
 
 #include <glm/vec2.hpp>
 
-#include <set>
+#include <compare>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,12 +26,20 @@ class Camera;
 class Canvas;
 class Image;
 class Label;
+class Resources;
 class Transform;
 class World;
 
 class UiDrawList {
 public:
-    explicit UiDrawList(SpritePainter& painter) : painter(painter) {}
+    // Smallest share of its size a label's text is shrunk to, to fit its rectangle.
+    static constexpr float MIN_FIT_SCALE = 0.6f;
+    // Measurements kept before the cache starts over.
+    static constexpr size_t MEASURE_CACHE_LIMIT = 1024;
+
+    // `fonts` (may be null: no fitting) measures the labels' texts.
+    explicit UiDrawList(PictureLibrary& pictures, FontLibrary* fonts = nullptr)
+        : pictures(pictures), fonts(fonts) {}
 
     // Rebuilds the list from `world`; `camera` (may be null: no scene texts) projects the
     // texts placed in the scene.
@@ -54,13 +67,28 @@ private:
     };
 
     void CollectSceneTexts(World& world, const Camera& camera);
-    void Visit(Transform& node, const Canvas& canvas, Press press);
-    void AddImage(const Image& image, const Canvas& canvas, const Press& press);
+    void Visit(Transform& node, const Canvas& canvas, Press press, const Resources& resources);
+    void AddImage(const Image& image, const Canvas& canvas, const Press& press,
+                  const Resources& resources);
     void AddLabel(const Label& label, const Canvas& canvas, const Press& press);
 
-    SpritePainter& painter;
+    struct MeasureKey {
+        std::string text;
+        int pixelSize;
+        bool bold;
+
+        auto operator<=>(const MeasureKey&) const = default;
+    };
+
+    // Shrinks, then cuts short, the text command `c` until it fits its rectangle.
+    void FitText(UiDrawCommand& c);
+    // The text's box in pixels at `pixelSize`, from the font library (kept by text).
+    glm::vec2 MeasureText(const std::string& text, float pixelSize, bool bold);
+
+    PictureLibrary& pictures;
+    FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
-    std::set<std::string, std::less<>> reportedSprites;  // unknown paths already logged
+    std::map<MeasureKey, FontLibrary::Size> measured;
 };
 
 }  // namespace Engine

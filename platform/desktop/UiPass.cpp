@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Modes: 0 a rounded rectangle with an outline band outside its edge; 1 a sprite (the
-// tinted layer in texture 0, the fixed layer over it in texture 1, both premultiplied);
+// picture, tinted, in texture 0, its overlay over it in texture 1, both premultiplied);
 // 2 a text (fill coverage in red, outline coverage in green). Output is premultiplied.
 constexpr const char* UI_FRAGMENT = R"(#version 300 es
 precision highp float;
@@ -161,10 +161,8 @@ bool UiPass::EnsureGpu() {
 }
 
 void UiPass::DeleteTextures() {
-    for (auto& [path, s] : sprites) {
-        glDeleteTextures(1, &s.tinted.id);
-        glDeleteTextures(1, &s.fixed.id);
-    }
+    for (auto& [path, t] : pictures) glDeleteTextures(1, &t.id);
+    if (clear.id) glDeleteTextures(1, &clear.id);
     for (auto& [key, t] : texts)
         if (t.texture.id) glDeleteTextures(1, &t.texture.id);
 }
@@ -180,7 +178,8 @@ void UiPass::Release() {
 }
 
 void UiPass::Forget() {
-    sprites.clear();
+    pictures.clear();
+    clear = {};
     texts.clear();
     quadVao = quadVbo = 0;
     program.Forget();
@@ -244,28 +243,30 @@ void UiPass::DrawShape(const UiDrawCommand& c, int& drawCalls) {
     DrawQuad({c.rect.min - grow, c.rect.max + grow}, drawCalls);
 }
 
-const UiPass::SpriteTextures& UiPass::GetSpriteTextures(const UiDrawCommand& c) {
-    auto it = sprites.find(c.spritePath);
-    if (it != sprites.end()) return it->second;
-    SpriteTextures t;
+const UiPass::Texture& UiPass::GetPictureTexture(const std::string& path, const Bitmap* picture) {
     const auto upload = [](const Bitmap& b) {
         const Bitmap p = b.Premultiplied();
         return Texture{
             MakeTexture(GL_RGBA8, GL_RGBA, p.GetWidth(), p.GetHeight(), p.GetData().data(), true),
             p.GetWidth(), p.GetHeight()};
     };
-    t.tinted = upload(c.sprite->tinted);
-    t.fixed = upload(c.sprite->fixed);
-    return sprites.emplace(c.spritePath, t).first->second;
+    if (!picture) {
+        if (!clear.id) clear = upload(Bitmap(1, 1));
+        return clear;
+    }
+    auto it = pictures.find(path);
+    if (it != pictures.end()) return it->second;
+    return pictures.emplace(path, upload(*picture)).first->second;
 }
 
 void UiPass::DrawSprite(const UiDrawCommand& c, int& drawCalls) {
-    if (!c.sprite) return;
-    const SpriteTextures& t = GetSpriteTextures(c);
+    if (!c.picture) return;
+    const Texture& picture = GetPictureTexture(c.spritePath, c.picture);
+    const Texture& overlay = GetPictureTexture(c.overlayPath, c.overlay);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, t.fixed.id);
+    glBindTexture(GL_TEXTURE_2D, overlay.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.tinted.id);
+    glBindTexture(GL_TEXTURE_2D, picture.id);
     glUniform1i(program.Uniform("uMode"), 1);
     glUniform4fv(program.Uniform("uColor"), 1, glm::value_ptr(c.color));
     SetFill(c);

@@ -1,10 +1,11 @@
 // Draws the UI's draw commands over the scene: rounded rectangles with outlines through a
-// signed-distance shader, painted sprites from the sprite painter, and texts from the font
-// library, each cut to its horizontal, vertical or radial fill. Textures of sprites are
-// made on first use; texts are kept while in use and dropped some frames after. Needs the
-// GL context current; main thread only.
+// signed-distance shader, sprites from their loaded pictures, and texts from the font
+// library, each cut to its horizontal, vertical or radial fill. A picture's texture is
+// made on first use and kept by its path; texts are kept while in use and dropped some
+// frames after. Needs the GL context current; main thread only.
 #pragma once
 
+#include "platform/desktop/Bitmap.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/UiDrawCommand.h"
@@ -49,10 +50,6 @@ private:
         int width = 0;
         int height = 0;
     };
-    struct SpriteTextures {
-        Texture tinted;
-        Texture fixed;
-    };
     struct TextKey {
         std::string text;
         int pixelSize;
@@ -73,7 +70,8 @@ private:
     void DrawShape(const UiDrawCommand& c, int& drawCalls);
     void DrawSprite(const UiDrawCommand& c, int& drawCalls);
     void DrawText(const UiDrawCommand& c, int& drawCalls);
-    const SpriteTextures& GetSpriteTextures(const UiDrawCommand& c);
+    // The texture of the picture known by `path`; a null picture answers a clear texel.
+    const Texture& GetPictureTexture(const std::string& path, const Bitmap* picture);
     const TextEntry& GetText(const TextKey& key);
     void DropStaleTexts();
     void DeleteTextures();
@@ -84,7 +82,8 @@ private:
     GLuint quadVbo = 0;
     bool gpuReady = false;
     bool gpuFailed = false;
-    std::map<std::string, SpriteTextures, std::less<>> sprites;
+    std::map<std::string, Texture, std::less<>> pictures;
+    Texture clear;  // one transparent texel: the overlay of a sprite without one
     std::map<TextKey, TextEntry> texts;
     std::uint64_t frame = 0;
 };

@@ -24,7 +24,7 @@ protected:
     // One run of the driver on the data folder: the game started, `script` played, the
     // answers parsed, one per line.
     std::vector<nlohmann::json> Run(const std::string& script) {
-        std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR};
+        std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         if (!overlay.empty()) roots.insert(roots.begin(), overlay);
         Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);

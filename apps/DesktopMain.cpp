@@ -1,6 +1,6 @@
 // The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
-//             [--screenshot FILE [--after SECONDS]] [--stats]
+//             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends.
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     std::string dataDir, resources, script, screenshot;
     double after = 2.0;
     bool stats = false;
+    int samples = Engine::GlWindow::AUTO_SAMPLES;
     app.add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
@@ -42,11 +43,16 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--stats", stats,
                  "print frame-time percentiles, draw calls and peak memory at exit");
+    app.add_option("--samples", samples,
+                   "multisampling samples per pixel, 0 for none (default: 4 on a hardware GPU, "
+                   "none on a software renderer)")
+        ->check(CLI::Range(0, 16));
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
     Engine::DesktopHostOptions options;
     options.dataDir = data.path;
+    options.window.samples = samples;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
     options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);

@@ -132,14 +132,26 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
     std::string noTrack = SmallConfig();
     noTrack.replace(noTrack.find(R"("listUpgradeEarningScale":[)"), 27,
                     R"("listUpgradeEarningScale":[],"x":[)");
-    std::string badStrength = SmallConfig();
-    badStrength.replace(badStrength.find(R"("strength":4)"), 12, R"("strength":0)");
+    std::string halfPrice = SmallConfig();
+    halfPrice.replace(halfPrice.find(R"("priceCoin":300)"), 15, R"("priceCoin":50.5)");
+    std::string noId = SmallConfig();
+    noId.replace(noId.find(R"("id":2,)"), 7, "");
+    std::string negativeFactor = SmallConfig();
+    negativeFactor.replace(negativeFactor.find(R"({"value":2,)"), 11, R"({"value":-2,)");
+    const std::string longValue(5000, '7');
+    std::string longList = "1";
+    for (int i = 0; i < 2000; ++i) longList += ",1";
     const Case cases[] = {
         {"{not json", "not valid JSON"},
         {badId, "listItem[2].id = 5"},
         {noTrack, "listUpgradeEarningScale needs at least one step"},
-        {badStrength, "listItem[3].strength"},
-        {R"({"listItem":"x"})", "listItem must be an array"},
+        {R"({"listItem":"x"})", "listItem = \"x\" must be an array"},
+        {halfPrice, "listItem[3].priceCoin = 50.5 must be a whole number"},
+        {noId, "listItem[2] has no id (it must be its position, 2)"},
+        {negativeFactor, "listUpgradeEarningScale[2].value = -2 must be 0 or more"},
+        {R"({"timeWaiting":"soon"})", "GameConfig.timeWaiting = \"soon\" must be a number"},
+        {R"({"listItem":[{"id":0,"obModel":[)" + longList + "]}]}", "must be a text"},
+        {R"({"listItem":[{"id":0,"obModel":")" + longValue + "\"]}", "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names);
@@ -148,9 +160,38 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
             ADD_FAILURE() << "start-up went on";
         } catch (const GameConfigError& e) {
             EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u) << "only an excerpt of a long value";
         }
         EXPECT_FALSE(GameManager::IsInitialized());
     }
+}
+
+TEST_F(GameModelTest, DesignersChoicesAreWarnedOfAndPlayed) {
+    std::string config = SmallConfig();
+    for (auto [from, to] : {std::pair{R"("timeWaiting":1,)", ""},
+                            {R"("ratioScaleBody":1.5,)", ""},
+                            {R"("priceCoin":300,"strength":4)", R"("priceCoin":0,"strength":0)"},
+                            {R"({"value":2,"priceCoin":300})", R"({"value":0,"priceCoin":300})"},
+                            {R"("obModel":"Models/item5")", R"("obModel":"Models/none")"}}) {
+        ASSERT_NE(config.find(from), std::string::npos) << from;
+        config.replace(config.find(from), std::string(from).size(), to);
+    }
+    log.Clear();
+    StartWorld(config);
+    ASSERT_TRUE(GameManager::IsInitialized()) << "the game starts";
+    const std::string lines[] = {
+        "GameConfig.timeWaiting is missing; using the default 1",
+        "GameConfig.ratioScaleBody is missing; using the default 1.5",
+        "listItem[3].priceCoin is 0: the item costs nothing",
+        "listItem[3].strength is 0",
+        "listUpgradeEarningScale[2].value is 0",
+        "listItem[5].obModel 'Models/none' is not a model template",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning, line), 1) << "expected a warning: " << line;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 6);
+    EXPECT_EQ(GameConfig::Get().timeWaiting, 1.f);
+    EXPECT_EQ(GameConfig::Get().ratioScaleBody, 1.5f);
 }
 
 }  // namespace

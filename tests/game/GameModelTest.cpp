@@ -1,5 +1,6 @@
 // The configuration's checks and lookups, and the progress record's operations, events and
 // saves across restarts.
+#include "framework/AntiCheatPref.h"
 #include "framework/EventBehaviour.h"
 #include "framework/EventHandlerMethod.h"
 #include "framework/RecordJson.h"
@@ -40,6 +41,23 @@ public:
     void EventUseItem(const UseItemEvent& e) {
         seen.push_back(fmt::format("use={} new={}", GameData::Get().itemIdUsed, e.isUnlockNewItem));
     }
+};
+
+// Journals, at each of the game's events, the record as the store holds it then (deciphered
+// from the stored text), so a test sees whether the save came before or after the event.
+class StoredRecordJournal : public TesselCommon::EventBehaviour {
+public:
+    std::vector<std::string> seen;
+
+    static std::string StoredRecord() {
+        return TesselCommon::AntiCheatPref::GetString("GameData", "<nothing stored>");
+    }
+    TESSEL_EVENT_HANDLER(StoredRecordJournal, EventUpdateCoin,
+                         TesselCommon::EventAttribute(EventConst::UPDATE_COIN, true));
+    void EventUpdateCoin(const UpdateCoinEvent&) { seen.push_back("coin " + StoredRecord()); }
+    TESSEL_EVENT_HANDLER(StoredRecordJournal, EventUseItem,
+                         TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
+    void EventUseItem(const UseItemEvent&) { seen.push_back("use " + StoredRecord()); }
 };
 
 namespace {
@@ -92,6 +110,40 @@ TEST_F(GameModelTest, OperationsAnnounceAndSaveAndSurviveARestart) {
     ASSERT_EQ(again.listItemUnlock.size(), 4u) << "0, 3, 3, and one more 0 from this start";
     EXPECT_EQ(again.listItemUnlock.back().id, 0);
     EXPECT_TRUE(again.IsNextUnlock(2)) << "the next item follows the item in use, owned or not";
+}
+
+TEST_F(GameModelTest, TheStoredTextOfANewRecordIsItsKnownCipherText) {
+    // Made once with the OpenSSL command line (the development key text):
+    //   printf %s '<record>' | openssl enc -des-ede -K $(printf %s devliftcheat | md5sum) \
+    //     -nosalt -base64 -A
+    if (TesselCommon::AntiCheatPref::Encrypt("abc") != "irB33+/iC2o=")
+        GTEST_SKIP() << "built with another LIFT_ANTICHEAT_KEY than the development one";
+    GameData::Save();
+    EXPECT_EQ(world->GetPreferences().GetString("anticheat_GameData"),
+              "3k15zEzyxUQXJPAEKrD5Lqd1Vcm50826bFTxqf9ULhL/efwXtIgdCx0D9g8iffYA7TDHDyvrRSZ6oNc3Vsux"
+              "pT6k7q26aM4yyYdV+W5VwAZAWTXM4wQBLZyF/LxWFBk33/QhP8RNiC6bHBBrpp0Bhg1CPi5DusUMHx8ZSic5"
+              "tKHgHw0dF4VrEwp0jUJpx/DW6fRvg8OfkIA=");
+}
+
+TEST_F(GameModelTest, CoinsAreSavedAfterTheirEventAndItemsBeforeTheirs) {
+    StoredRecordJournal& journal =
+        *world->CreateObject("journal").AddComponent<StoredRecordJournal>();
+    GameData& data = GameData::Get();
+    data.UpdateCoin(300);
+    data.UnlockItem(2);
+    data.UseItem(1);
+    const auto stored = [](const char* coin, const char* unlocked, int used) {
+        return fmt::format(R"({{"coin":{},"strength":0,"totalStrength":0,"listItemUnlock":[{}],)"
+                           R"("itemIdUsed":{},"bestHeightFt":7,"upgradeLiftingSpeed":0,)"
+                           R"("upgradeEarningScale":0}})",
+                           coin, unlocked, used);
+    };
+    ASSERT_EQ(journal.seen.size(), 3u);
+    EXPECT_EQ(journal.seen[0], "coin <nothing stored>") << "UpdateCoin saves after its event";
+    EXPECT_EQ(journal.seen[1], "use " + stored("300", R"({"id":0},{"id":2})", 2))
+        << "UnlockItem saves before its event";
+    EXPECT_EQ(journal.seen[2], "use " + stored("300", R"({"id":0},{"id":2})", 1))
+        << "UseItem saves before its event";
 }
 
 TEST_F(GameModelTest, SavedItemThatTheConfigurationLacksFallsBackToItemZero) {

@@ -139,13 +139,13 @@ std::optional<std::string> ScriptDriver::CheckLength(double frames,
                                                      const std::string& command) const {
     const double scale = host.GetWorld().GetClock().GetTimeScale();
     const double gameSeconds = frames * FRAME_SECONDS * scale;
-    if (frames <= MAX_COMMAND_FRAMES && gameSeconds <= MAX_COMMAND_GAME_SECONDS)
+    if (frames <= maxCommandFrames && gameSeconds <= MAX_COMMAND_GAME_SECONDS)
         return std::nullopt;
     return fmt::format(
         "{} is longer than one command may run (at most {} frames and {} h of game time; "
         "at time scale {} that is {} s of game time); split it into shorter commands",
-        Engine::Utf8::Excerpt(command), MAX_COMMAND_FRAMES, MAX_COMMAND_GAME_SECONDS / 3600,
-        scale, std::min(MAX_COMMAND_GAME_SECONDS / scale, MAX_COMMAND_FRAMES * FRAME_SECONDS));
+        Engine::Utf8::Excerpt(command), maxCommandFrames, MAX_COMMAND_GAME_SECONDS / 3600,
+        scale, std::min(MAX_COMMAND_GAME_SECONDS / scale, maxCommandFrames * FRAME_SECONDS));
 }
 
 std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {

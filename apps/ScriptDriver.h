@@ -18,6 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -59,6 +60,9 @@ public:
     // Runs one line; returns false when the script should end (quit).
     bool RunLine(std::string_view line);
     bool HadError() const { return hadError; }
+    // Lowers the frames one command may run (at most MAX_COMMAND_FRAMES), for tools that
+    // play many short scripts.
+    void SetMaxCommandFrames(int frames) { maxCommandFrames = std::min(frames, MAX_COMMAND_FRAMES); }
 
 private:
     std::optional<std::string> TapByName(std::string_view name);
@@ -72,6 +76,7 @@ private:
     std::ostream& out;
     Hooks hooks;
     bool hadError = false;
+    int maxCommandFrames = MAX_COMMAND_FRAMES;
 };
 
 }  // namespace Apps

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace TesselCommon {
@@ -37,16 +40,18 @@ std::vector<const EventHandlerMethod*> HandlersOf(const EventBehaviour& componen
         classes.begin(), classes.end(),
         [](const DeclaringClass& a, const DeclaringClass& b) { return a.depth > b.depth; });
 
+    // A method is its name and its parameter's event class: a derived method with both the
+    // same overrides (replaces) the base's, one taking another event stands beside it.
     std::vector<const EventHandlerMethod*> bound;
-    std::set<std::string, std::less<>> methodNames;
+    std::set<std::pair<std::string, std::type_index>> methods;
     for (DeclaringClass& c : classes) {
         std::stable_sort(c.handlers.begin(), c.handlers.end(),
                          [](const EventHandlerMethod* a, const EventHandlerMethod* b) {
                              return a->GetLine() < b->GetLine();
                          });
         for (const EventHandlerMethod* handler : c.handlers)
-            // A base's handler that a derived class redeclared is replaced by it.
-            if (methodNames.insert(handler->GetMethodName()).second) bound.push_back(handler);
+            if (methods.emplace(handler->GetMethodName(), handler->GetParameterType()).second)
+                bound.push_back(handler);
     }
     return bound;
 }

@@ -23,11 +23,13 @@ std::vector<const EventHandlerMethod*>& Registered() {
 
 EventHandlerMethod::EventHandlerMethod(const EventHandlerClass& (*declaringClass)(),
                                        const char* methodName, int line, Invoker invoker,
+                                       ParameterType parameterType,
                                        std::initializer_list<EventAttribute> declarations)
     : declaringClass(&declaringClass()),
       methodName(methodName),
       line(line),
       invoker(invoker),
+      parameterType(parameterType),
       declarations(declarations) {
     Registered().push_back(this);
 }

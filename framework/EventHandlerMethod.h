@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace TesselCommon {
@@ -24,10 +25,11 @@ class EventHandlerMethod {
 public:
     using Invoker = void (*)(const EventHandlerMethod& method, EventBehaviour& self,
                              std::string_view eventName, const BaseEvent& evt);
+    using ParameterType = const std::type_info& (*)();
 
-    // Registers a handler. Meant for TESSEL_EVENT_HANDLER only.
+    // Registers a handler. Meant for TESSEL_EVENT_HANDLER and TESSEL_EVENT_OVERRIDE only.
     EventHandlerMethod(const EventHandlerClass& (*declaringClass)(), const char* methodName,
-                       int line, Invoker invoker,
+                       int line, Invoker invoker, ParameterType parameterType,
                        std::initializer_list<EventAttribute> declarations);
     EventHandlerMethod(const EventHandlerMethod&) = delete;
     EventHandlerMethod& operator=(const EventHandlerMethod&) = delete;
@@ -38,7 +40,11 @@ public:
     std::string GetFullName() const;
     // Where the declaration stands in its class: the order in which the class lists handlers.
     int GetLine() const { return line; }
-    // The declarations written on this method itself, in their order.
+    // The event class of the method's parameter: with the name, what tells one method from
+    // another (a method of the same name taking another event is another method).
+    const std::type_info& GetParameterType() const { return parameterType(); }
+    // The declarations written on this method itself, in their order; none for an override
+    // that does not repeat its base's declaration.
     const std::vector<EventAttribute>& GetDeclarations() const { return declarations; }
 
     // Calls the handler on `self` (ignored by a static handler) with `evt`, pushed under
@@ -79,6 +85,7 @@ private:
     std::string methodName;
     int line;
     Invoker invoker;
+    ParameterType parameterType;
     std::vector<EventAttribute> declarations;
 };
 
@@ -96,11 +103,25 @@ private:
 //     };
 //
 // The handler takes one event, by value or by const reference; it may be static. The bus
-// calls exactly this method, never an override of it: an override in a derived class is a
-// handler only if it carries its own declaration (which then replaces this one). Only
-// methods declared this way are ever called. Not for class templates (their static members
-// would never be instantiated).
-#define TESSEL_EVENT_HANDLER(Class, Method, ...)                                                \
+// calls exactly this method, never an override of it. An override in a derived class
+// replaces the base's handler: with its own TESSEL_EVENT_HANDLER it is bound under its own
+// declarations; written with TESSEL_EVENT_OVERRIDE (no declarations) it binds nothing, and
+// neither does the base's. A method of the same name that takes another event is another
+// handler, bound beside the base's. Only methods declared this way are ever called. Not
+// for class templates (their static members would never be instantiated).
+#define TESSEL_EVENT_HANDLER(Class, Method, ...) TESSEL_EVENT_METHOD_(Class, Method, __VA_ARGS__)
+
+// Marks `Method` of `Class` as an override of a base's bus handler that does not repeat the
+// declaration: it replaces the base's handler and binds nothing.
+//
+//     class QuietController : public GameController {
+//     public:
+//         TESSEL_EVENT_OVERRIDE(QuietController, EventUseItem);
+//         void EventUseItem(const UseItemEvent& evt) override;
+//     };
+#define TESSEL_EVENT_OVERRIDE(Class, Method) TESSEL_EVENT_METHOD_(Class, Method)
+
+#define TESSEL_EVENT_METHOD_(Class, Method, ...)                                                \
 public:                                                                                         \
     static void TesselEventInvoke_##Method(                                                     \
         const ::TesselCommon::EventHandlerMethod& method, ::TesselCommon::EventBehaviour& self, \
@@ -111,9 +132,12 @@ public:                                                                         
         const Event& typed = method.Accept<Event>(eventName, evt);                              \
         method.Run(eventName, [&] { static_cast<Class&>(self).Class::Method(typed); });         \
     }                                                                                           \
+    static const ::std::type_info& TesselEventParameter_##Method() {                            \
+        return typeid(::TesselCommon::EventHandlerSignature<decltype(&Class::Method)>::Event);  \
+    }                                                                                           \
     static inline const ::TesselCommon::EventHandlerMethod tesselEventHandler_##Method {        \
         &::TesselCommon::EventHandlerClass::Of<Class>, #Method, __LINE__,                       \
-            &TesselEventInvoke_##Method, {                                                      \
+            &TesselEventInvoke_##Method, &TesselEventParameter_##Method, {                      \
             __VA_ARGS__                                                                         \
         }                                                                                       \
     }

@@ -95,6 +95,9 @@ public:
             json = Json::parse(text);
         } catch (const Json::parse_error& e) {
             throw FormatError("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+        } catch (const Json::exception& e) {
+            // A number past the range of a double, for one.
+            throw FormatError(std::string("not valid JSON (") + e.what() + ")");
         }
         ReadJson(json, record);
     }

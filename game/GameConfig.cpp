@@ -3,8 +3,10 @@
 #include "game/ItemModels.h"
 
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 #include "game/GameData.h"
 
@@ -25,58 +27,87 @@ using nlohmann::json;
 
 const Engine::ProcessStatics::Registrar resetInstance([] { GameConfig::INSTANCE.reset(); });
 
-// Reads the member `key` of `object` into `out` when present; a member of the wrong type
-// is an error naming `where`.
+// A value as an error line may quote it: its JSON text, cut short when long.
+std::string Shown(const json& value) {
+    return Engine::Utf8::Excerpt(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// Reads the member `key` of `object` into `out` when present, and answers whether it was.
+// A member that is not of the field's kind is an error naming `where` and what was expected.
 template <typename T>
-void ReadMember(const json& object, const char* key, T& out, const std::string& where) {
+bool ReadMember(const json& object, const char* key, T& out, const std::string& where) {
     auto it = object.find(key);
-    if (it == object.end()) return;
+    if (it == object.end()) return false;
+    const char* expected;
     bool fits;
-    if constexpr (std::is_same_v<T, std::string>)
+    if constexpr (std::is_same_v<T, std::string>) {
         fits = it->is_string();
-    else if constexpr (std::is_floating_point_v<T>)
+        expected = "a text";
+    } else if constexpr (std::is_floating_point_v<T>) {
         fits = it->is_number();
-    else
+        expected = "a number";
+    } else {
         fits = it->is_number_integer();
+        expected = "a whole number";
+    }
     if (!fits)
-        throw GameConfigError(
-            fmt::format("{}.{} has the wrong type ({})", where, key, it->type_name()));
+        throw GameConfigError(fmt::format("{}.{} = {} must be {}", where, key, Shown(*it), expected));
     if constexpr (std::is_integral_v<T>) {
         // Read through 64 bits so that an out-of-range value is refused, not wrapped.
         if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(INT64_MAX))
-            throw GameConfigError(fmt::format("{}.{} is out of range", where, key));
+            throw GameConfigError(
+                fmt::format("{}.{} = {} is out of range", where, key, Shown(*it)));
         std::int64_t v = it->get<std::int64_t>();
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
             throw GameConfigError(fmt::format("{}.{} = {} is out of range", where, key, v));
         out = static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const double v = it->get<double>();
+        if (!(std::fabs(v) <= double(std::numeric_limits<T>::max())))
+            throw GameConfigError(
+                fmt::format("{}.{} = {} is out of range", where, key, Shown(*it)));
+        out = static_cast<T>(v);
     } else {
         out = it->get<T>();
     }
+    return true;
 }
 
 const json& ArrayMember(const json& object, const char* key) {
     static const json EMPTY = json::array();
     auto it = object.find(key);
     if (it == object.end()) return EMPTY;
-    if (!it->is_array()) throw GameConfigError(fmt::format("{} must be an array", key));
+    if (!it->is_array())
+        throw GameConfigError(fmt::format("{} = {} must be an array", key, Shown(*it)));
     return *it;
 }
 
-std::vector<UpgradeStepConfig> ReadTrack(const json& root, const char* key, bool valueIsFactor) {
+// A value the game plays with although the designers probably did not mean it.
+template <typename... Args>
+void Warn(std::string_view source, fmt::format_string<Args...> f, Args&&... args) {
+    Engine::Log::Warning("GAME: configuration {}: {}", source,
+                         fmt::format(f, std::forward<Args>(args)...));
+}
+
+std::vector<UpgradeStepConfig> ReadTrack(const json& root, const char* key, bool valueIsFactor,
+                                         std::string_view source) {
     std::vector<UpgradeStepConfig> track;
     const json& steps = ArrayMember(root, key);
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string where = fmt::format("{}[{}]", key, i);
-        if (!steps[i].is_object()) throw GameConfigError(where + " must be an object");
+        if (!steps[i].is_object())
+            throw GameConfigError(fmt::format("{} = {} must be an object", where, Shown(steps[i])));
         UpgradeStepConfig step;
         ReadMember(steps[i], "value", step.value, where);
         ReadMember(steps[i], "priceCoin", step.priceCoin, where);
-        if (!std::isfinite(step.value) || step.value < 0.f || (valueIsFactor && step.value == 0.f))
-            throw GameConfigError(fmt::format("{}.value = {} must be {}", where, step.value,
-                                              valueIsFactor ? "above 0" : "0 or more"));
-        if (step.priceCoin < 0 || (i > 0 && step.priceCoin == 0))
-            throw GameConfigError(
-                fmt::format("{}.priceCoin = {} must be above 0", where, step.priceCoin));
+        // A lifting phase length, or the factor a sale multiplies the strength by: a negative
+        // one has no meaning and, as a factor, would overflow the coins.
+        if (step.value < 0.f)
+            throw GameConfigError(fmt::format("{}.value = {} must be 0 or more", where, step.value));
+        if (valueIsFactor && step.value == 0.f)
+            Warn(source, "{}.value is 0: a sale at this level earns nothing", where);
+        if (i > 0 && step.priceCoin <= 0)
+            Warn(source, "{}.priceCoin is {}: this step costs nothing", where, step.priceCoin);
         track.push_back(step);
     }
     if (track.empty()) throw GameConfigError(fmt::format("{} needs at least one step", key));
@@ -95,31 +126,41 @@ std::string ItemConfig::NameOfModel(const std::string& modelPath) {
 GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
     try {
         json root = json::parse(text);
-        if (!root.is_object()) throw GameConfigError("the top level must be an object");
+        if (!root.is_object())
+            throw GameConfigError(fmt::format("the top level = {} must be an object", Shown(root)));
         GameConfig config;
-        ReadMember(root, "timeWaiting", config.timeWaiting, "GameConfig");
-        ReadMember(root, "timeLifting", config.timeLifting, "GameConfig");
-        ReadMember(root, "strengthPerSizeBody", config.strengthPerSizeBody, "GameConfig");
-        ReadMember(root, "ratioScaleBody", config.ratioScaleBody, "GameConfig");
+        auto readOrDefault = [&](const char* key, auto& field) {
+            if (!ReadMember(root, key, field, "GameConfig"))
+                Warn(source, "GameConfig.{} is missing; using the default {}", key, field);
+        };
+        readOrDefault("timeWaiting", config.timeWaiting);
+        readOrDefault("timeLifting", config.timeLifting);
+        readOrDefault("strengthPerSizeBody", config.strengthPerSizeBody);
+        readOrDefault("ratioScaleBody", config.ratioScaleBody);
+        // Below 0 a phase would never end; the body's growth divides by the one and takes
+        // the root of the other.
         for (auto [name, value] :
              {std::pair{"timeWaiting", config.timeWaiting}, {"timeLifting", config.timeLifting}})
-            if (!std::isfinite(value) || value < 0.f)
+            if (value < 0.f)
                 throw GameConfigError(
                     fmt::format("GameConfig.{} = {} must be 0 or more", name, value));
         if (config.strengthPerSizeBody <= 0)
             throw GameConfigError(fmt::format("GameConfig.strengthPerSizeBody = {} must be above 0",
                                               config.strengthPerSizeBody));
-        if (!std::isfinite(config.ratioScaleBody) || config.ratioScaleBody <= 0.f)
+        if (config.ratioScaleBody <= 0.f)
             throw GameConfigError(fmt::format("GameConfig.ratioScaleBody = {} must be above 0",
                                               config.ratioScaleBody));
 
         const json& items = ArrayMember(root, "listItem");
         for (size_t i = 0; i < items.size(); ++i) {
             const std::string where = fmt::format("listItem[{}]", i);
-            if (!items[i].is_object()) throw GameConfigError(where + " must be an object");
+            if (!items[i].is_object())
+                throw GameConfigError(
+                    fmt::format("{} = {} must be an object", where, Shown(items[i])));
             ItemConfig item;
-            item.id = -1;
-            ReadMember(items[i], "id", item.id, where);
+            if (!ReadMember(items[i], "id", item.id, where))
+                throw GameConfigError(
+                    fmt::format("{} has no id (it must be its position, {})", where, i));
             ReadMember(items[i], "priceCoin", item.priceCoin, where);
             ReadMember(items[i], "strength", item.strength, where);
             ReadMember(items[i], "obModel", item.obModel, where);
@@ -128,24 +169,20 @@ GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
                 throw GameConfigError(
                     fmt::format("{}.id = {} must equal its position {}", where, item.id, i));
             if (item.strength <= 0)
-                throw GameConfigError(
-                    fmt::format("{}.strength = {} must be above 0", where, item.strength));
-            if (item.priceCoin < 0 || (i > 0 && item.priceCoin == 0))
-                throw GameConfigError(
-                    fmt::format("{}.priceCoin = {} must be above 0", where, item.priceCoin));
-            if (item.obModel.empty())
-                throw GameConfigError(where + ".obModel must name a model template");
-            if (item.icon.empty()) throw GameConfigError(where + ".icon must name a picture");
+                Warn(source, "{}.strength is {}: a lift of it adds no strength", where,
+                     item.strength);
+            if (i > 0 && item.priceCoin <= 0)
+                Warn(source, "{}.priceCoin is {}: the item costs nothing", where, item.priceCoin);
             item.name = ItemConfig::NameOfModel(item.obModel);
             config.listItem.push_back(std::move(item));
         }
         if (config.listItem.empty()) throw GameConfigError("listItem needs at least one item");
-        config.listUpgradeLiftingSpeed = ReadTrack(root, "listUpgradeLiftingSpeed", false);
-        config.listUpgradeEarningScale = ReadTrack(root, "listUpgradeEarningScale", true);
+        config.listUpgradeLiftingSpeed = ReadTrack(root, "listUpgradeLiftingSpeed", false, source);
+        config.listUpgradeEarningScale = ReadTrack(root, "listUpgradeEarningScale", true, source);
         return config;
     } catch (const json::exception& e) {
-        throw GameConfigError(
-            fmt::format("GAME: configuration {} is not valid JSON: {}", source, e.what()));
+        throw GameConfigError(fmt::format("GAME: configuration {} is not valid JSON: {}", source,
+                                          Engine::Utf8::Excerpt(e.what(), 160)));
     } catch (const GameConfigError& e) {
         const std::string message = e.what();
         if (message.starts_with("GAME:")) throw;
@@ -162,12 +199,13 @@ void GameConfig::Init() {
                         "cannot start without it",
                         RESOURCE_PATH));
     GameConfig config = Parse(*text, RESOURCE_PATH);
+    // A missing model or picture leaves the hands or the views empty; the game plays on.
     for (const ItemConfig& item : config.listItem) {
         if (!resources.HasTemplate(item.obModel))
-            throw GameConfigError(
-                fmt::format("GAME: configuration {}: listItem[{}].obModel '{}' is not a model "
-                            "template of the game",
-                            RESOURCE_PATH, item.id, item.obModel));
+            Warn(RESOURCE_PATH,
+                 "listItem[{}].obModel '{}' is not a model template of the game; the item is "
+                 "lifted with empty hands",
+                 item.id, Engine::Utf8::Excerpt(item.obModel));
         // The icon is a picture file named by the configuration; a designer adds an item
         // with its files only. A missing file is the renderer's to report.
         if (!resources.LoadSprite(item.icon))

@@ -39,18 +39,20 @@ public:
 
     // Loads RESOURCE_PATH through the current world's resources and stores it in INSTANCE.
     // Throws GameConfigError, with one message naming the file and the entry, when the file
-    // is missing, not JSON, of the wrong shape, or breaks a rule of Parse.
+    // is missing, not JSON, of the wrong shape, or breaks a rule of Parse; an error message
+    // quotes at most a short excerpt of a value.
     static void Init();
 
     // INSTANCE; throws Engine::MissingObjectError when the configuration is not loaded.
     static const GameConfig& Get();
 
-    // Reads and checks a configuration text. Rules: ids equal positions, at least one item
-    // and one step on each track, strengths and prices positive (the first item's and the
-    // first steps' prices, never charged, may be 0), times finite and not negative, the
-    // sale factors and the growth numbers positive. Throws GameConfigError. (Init also
-    // checks that every model template exists in the resources, and registers each item's
-    // icon as a sprite of its own path, drawn from the picture file of that path.)
+    // Reads and checks a configuration text. Refused, with GameConfigError: a member of the
+    // wrong kind or out of range, ids other than their positions, no item or an empty track,
+    // and what the game cannot play with (negative times or sale factors, growth numbers
+    // not above 0). Played with, one warning line each: a missing time or growth number
+    // (its default), prices or strengths of 0 or less, a sale factor of 0. (Init also warns
+    // of model templates that the resources lack, and registers each item's icon as a
+    // sprite of its own path, drawn from the picture file of that path.)
     static GameConfig Parse(std::string_view json, std::string_view source);
 
     // The first item with this id, or null.

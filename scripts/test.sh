@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test with ctest, then the desktop tests in a window on a virtual display; also
-# builds the benchmarks and the windowed game in the release tree so they keep compiling.
+# every test with ctest, then the desktop tests in a window on a virtual display, then each
+# fuzz target for a short while (scripts/fuzz.sh); also builds the benchmarks and the
+# windowed game in the release tree so they keep compiling.
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +23,9 @@ env -u DISPLAY ctest --test-dir build-test --output-on-failure -j "$JOBS" --time
 # ran the same program with them.
 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 \
   xvfb-run -a -s "-screen 0 540x960x24" build-test/tests/lift_desktop_tests
+
+# Each parser of outside input under libFuzzer for a short while (LIFT_FUZZ_SECONDS, 20 s
+# each; 0 skips them); scripts/fuzz.sh runs them as long as asked.
+if [ "${LIFT_FUZZ_SECONDS:-20}" != 0 ]; then
+  scripts/fuzz.sh "${LIFT_FUZZ_SECONDS:-20}"
+fi

@@ -30,10 +30,10 @@
 #include "platform/local/FilePreferenceBackend.h"
 
 #include "engine/Log.h"
+#include "platform/local/StoreFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -238,28 +238,27 @@ void Decode(ReadResult& result) {
 
 // ---- Files -----------------------------------------------------------------------------
 
-ReadResult ReadFile(const fs::path& path) {
+ReadResult ReadFile(StoreFiles& files, const fs::path& path) {
     using Status = ReadResult::Status;
     ReadResult result;
     // Not blocking: opening a FIFO for reading would wait for a writer that never comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = files.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
-        if (errno == ENOENT) return result;
+        if (fd == -ENOENT) return result;
         result.status = Status::Unopenable;
-        result.problem = ErrnoText(errno);
+        result.problem = ErrnoText(-fd);
         return result;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (files.Fstat(fd, info) != 0 || !S_ISREG(info.st_mode)) {
+        files.Close(fd);
         result.status = Status::Damaged;
         result.problem = "not a regular file";
         return result;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    files.SetBlocking(fd);
     if (static_cast<std::size_t>(info.st_size) > FilePreferenceBackend::MAX_FILE_SIZE) {
-        ::close(fd);
+        files.Close(fd);
         result.status = Status::Damaged;
         result.problem = fmt::format("{} bytes is too large for a store file", info.st_size);
         return result;
@@ -268,74 +267,73 @@ ReadResult ReadFile(const fs::path& path) {
     std::string& text = result.text;
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = files.Read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            const int error = errno;
-            ::close(fd);
+            files.Close(fd);
             result.status = Status::Damaged;
-            result.problem = "read failed: " + ErrnoText(error);
+            result.problem = "read failed: " + ErrnoText(static_cast<int>(-n));
             return result;
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > FilePreferenceBackend::MAX_FILE_SIZE) {
-            ::close(fd);
+            files.Close(fd);
             result.status = Status::Damaged;
             result.problem = "too large for a store file";
             return result;
         }
     }
-    ::close(fd);
+    files.Close(fd);
     Decode(result);
     return result;
 }
 
-bool Exists(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
+bool Exists(StoreFiles& files, const fs::path& path) { return files.Lstat(path.c_str()) == 0; }
 
 // A free <path>.bad-<unix time>[-n] name.
-fs::path FreeBadName(const fs::path& path) {
+fs::path FreeBadName(StoreFiles& files, const fs::path& path) {
     const std::string base = path.string() + ".bad-" + std::to_string(std::time(nullptr));
     fs::path candidate = base;
-    for (int n = 1; Exists(candidate); ++n) candidate = base + "-" + std::to_string(n);
+    for (int n = 1; Exists(files, candidate); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// 0, or the -errno of the write that failed (-EIO for a write that wrote nothing).
+int WriteAll(StoreFiles& files, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        const ssize_t n = files.Write(fd, bytes.data(), bytes.size());
+        if (n < 0) return static_cast<int>(n);
+        if (n == 0) return -EIO;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
+    return 0;
 }
 
 // Renames a damaged file out of the way. Returns the new name, or "" and the reason.
-fs::path MoveAside(const fs::path& path, std::string& error) {
-    const fs::path target = FreeBadName(path);
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-        error = ErrnoText(errno);
+fs::path MoveAside(StoreFiles& files, const fs::path& path, std::string& error) {
+    const fs::path target = FreeBadName(files, path);
+    if (const int result = files.Rename(path.c_str(), target.c_str()); result != 0) {
+        error = ErrnoText(-result);
         return {};
     }
     return target;
 }
 
 // Keeps a copy of `bytes` (a file we still use but could not read whole) under a .bad- name.
-fs::path CopyAside(const fs::path& path, std::string_view bytes, std::string& error) {
-    const fs::path target = FreeBadName(path);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+fs::path CopyAside(StoreFiles& files, const fs::path& path, std::string_view bytes,
+                   std::string& error) {
+    const fs::path target = FreeBadName(files, path);
+    const int fd = files.Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = ErrnoText(errno);
+        error = ErrnoText(-fd);
         return {};
     }
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !ok) {
-        error = ErrnoText(ok ? errno : writeError);
+    int result = WriteAll(files, fd, bytes);
+    if (result == 0) result = files.Fsync(fd);
+    const int closed = files.Close(fd);
+    if (result == 0) result = closed;
+    if (result != 0) {
+        error = ErrnoText(-result);
         return {};
     }
     return target;
@@ -356,8 +354,10 @@ std::string JoinSkipped(const std::vector<std::string>& skipped) {
 
 // ---- FilePreferenceBackend -------------------------------------------------------------
 
-FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string fileName)
-    : folder(std::move(folderIn)),
+FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string fileName,
+                                             StoreFiles& files)
+    : files(files),
+      folder(std::move(folderIn)),
       path(folder / fileName),
       backupPath(folder / (fileName + ".bak")),
       tempPath(folder / (fileName + ".tmp")),
@@ -373,11 +373,11 @@ FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string file
 PreferenceSnapshot FilePreferenceBackend::Load() {
     using Status = ReadResult::Status;
     try {
-        ReadResult main = ReadFile(path);
+        ReadResult main = ReadFile(files, path);
         ReadResult* used = &main;
         // The backup is read in any case: when the store file is used, the backup is the
         // generation before it, which a damaged value inside the store can be recovered from.
-        ReadResult backup = ReadFile(backupPath);
+        ReadResult backup = ReadFile(files, backupPath);
         if (main.status != Status::Ok) {
             used = &backup;
         } else {
@@ -406,7 +406,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         }
         if (main.status == Status::Damaged) {
             std::string error;
-            const fs::path moved = MoveAside(path, error);
+            const fs::path moved = MoveAside(files, path, error);
             const std::string next =
                 backupOk ? "starting from the backup " + backupPath.string() : "starting empty";
             if (!moved.empty())
@@ -419,7 +419,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         }
         if (backup.status == Status::Damaged) {
             std::string error;
-            const fs::path moved = MoveAside(backupPath, error);
+            const fs::path moved = MoveAside(files, backupPath, error);
             if (!moved.empty())
                 Log::Error("PREFS: backup file {} unreadable ({}), moved to {}; starting empty",
                            backupPath.string(), backup.problem, moved.string());
@@ -438,7 +438,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         const fs::path& usedPath = used == &main ? path : backupPath;
         if (!used->skipped.empty()) {
             std::string error;
-            const fs::path copy = CopyAside(usedPath, used->text, error);
+            const fs::path copy = CopyAside(files, usedPath, used->text, error);
             Log::Error("PREFS: store file {}: skipped {} unreadable value{} ({}); {}; the other "
                        "values are loaded",
                        usedPath.string(), used->skipped.size(),
@@ -490,59 +490,53 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     }
 
     // 1. The new version, complete and on disk, under the temporary name.
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = files.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return Fail(fmt::format("could not create {} ({}); preferences are not saved",
-                                tempPath.string(), ErrnoText(errno)));
-    bool ok = WriteAll(fd, text);
-    int error = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
+                                tempPath.string(), ErrnoText(-fd)));
+    int result = WriteAll(files, fd, text);
+    if (result == 0) result = files.Fsync(fd);
+    const int closed = files.Close(fd);
+    if (result == 0) result = closed;
+    if (result != 0) {
+        files.Unlink(tempPath.c_str());
         return Fail(fmt::format("could not write {} ({}); preferences are not saved",
-                                tempPath.string(), ErrnoText(error)));
+                                tempPath.string(), ErrnoText(-result)));
     }
 
     // 2. The current version becomes the backup. A second name for the same file keeps the
     // store file in place the whole time; where hard links are not supported, the file is
     // renamed instead and for a moment only the backup exists, which Load falls back to.
-    if (!keepBackupFile && Exists(path)) {
-        ::unlink(backupTempPath.c_str());
-        if (::link(path.c_str(), backupTempPath.c_str()) == 0) {
-            if (::rename(backupTempPath.c_str(), backupPath.c_str()) != 0) {
+    if (!keepBackupFile && Exists(files, path)) {
+        files.Unlink(backupTempPath.c_str());
+        if (files.Link(path.c_str(), backupTempPath.c_str()) == 0) {
+            if (const int renamed = files.Rename(backupTempPath.c_str(), backupPath.c_str());
+                renamed != 0) {
                 Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
-                             ErrnoText(errno));
-                ::unlink(backupTempPath.c_str());
+                             ErrnoText(-renamed));
+                files.Unlink(backupTempPath.c_str());
             }
-        } else if (::rename(path.c_str(), backupPath.c_str()) != 0) {
+        } else if (const int renamed = files.Rename(path.c_str(), backupPath.c_str());
+                   renamed != 0) {
             Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
-                         ErrnoText(errno));
+                         ErrnoText(-renamed));
         }
     }
 
     // 3. The new version takes the store file's name, and the folder's entries reach disk.
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(tempPath.c_str());
+    if (const int renamed = files.Rename(tempPath.c_str(), path.c_str()); renamed != 0) {
+        files.Unlink(tempPath.c_str());
         return Fail(fmt::format("could not rename {} to {} ({}); preferences are not saved",
-                                tempPath.string(), path.string(), ErrnoText(error)));
+                                tempPath.string(), path.string(), ErrnoText(-renamed)));
     }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = files.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd >= 0) {
-        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;  // some file systems refuse
-        error = errno;
-        ::close(dirFd);
-        if (!synced)
+        const int synced = files.Fsync(dirFd);
+        files.Close(dirFd);
+        if (synced != 0 && synced != -EINVAL)  // some file systems refuse
             return Fail(fmt::format("could not sync the folder {} ({}); the last change may be "
                                     "lost on power failure",
-                                    folder.string(), ErrnoText(error)));
+                                    folder.string(), ErrnoText(-synced)));
     }
 
     if (!lastWriteError.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/IPreferenceBackend.h"
+#include "platform/local/StoreFiles.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -21,9 +22,11 @@ public:
     static constexpr std::size_t MAX_FILE_SIZE = 8 * 1024 * 1024;
 
     // Creates `folder` (and its parents) if missing; a failure is logged and every write
-    // will then fail. Touches no store file yet.
+    // will then fail. Touches no store file yet. The store's files are read and written
+    // through `files` (the real file system by default; tests put a failing one under it).
     explicit FilePreferenceBackend(std::filesystem::path folder,
-                                   std::string fileName = DEFAULT_FILE_NAME);
+                                   std::string fileName = DEFAULT_FILE_NAME,
+                                   StoreFiles& files = StoreFiles::Posix());
 
     // Reads the store file. A missing file falls back to the backup, then to empty. A
     // damaged file (unreadable, not a regular file, empty, cut short, not JSON, another
@@ -53,6 +56,7 @@ public:
 private:
     bool Fail(std::string message);
 
+    StoreFiles& files;
     std::filesystem::path folder;
     std::filesystem::path path;
     std::filesystem::path backupPath;

@@ -171,6 +171,8 @@ std::vector<UnreadableCase> UnreadableCases() {
         {"an integer out of range", "", "{\"itemIdUsed\":4294967296}",
          "{\"RemoteConfigId\":-2147483649}"},
         {"not an object", "", "[1,2,3]", "[1,2,3]"},
+        // Found by fuzzing: the JSON reader throws another error for such a number.
+        {"a number past the double range", "", "{\"coin\":-92e2337}", "{\"LaunchCount\":1e999}"},
         {"null", "", "null", "null"},
     };
 }

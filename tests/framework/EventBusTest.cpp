@@ -129,7 +129,16 @@ private:
 class SilentOverride : public CoinBase {
 public:
     using CoinBase::CoinBase;
+    TESSEL_EVENT_OVERRIDE(SilentOverride, EventCoin);
     void EventCoin(const CoinEvent&) override { Note("override"); }
+};
+
+// A method of the base handler's name that takes another event: a second handler.
+class SameNameOtherEvent : public CoinBase {
+public:
+    using CoinBase::CoinBase;
+    TESSEL_EVENT_HANDLER(SameNameOtherEvent, EventCoin, EventAttribute(ITEM, true));
+    void EventCoin(const ItemEvent&) { Note("item"); }
 };
 
 // Overrides the handler and declares it, under another name.
@@ -303,14 +312,22 @@ TEST_F(EventBusTest, DuplicateNameFailsAfterTheFirstIsBound) {
 
 TEST_F(EventBusTest, OnlyMethodsWithTheirOwnDeclarationAreCalled) {
     Make<CoinBase>("base");
-    Make<SilentOverride>("silent");
+    SilentOverride& silent = Make<SilentOverride>("silent");
     Make<RedeclaredOverride>("redeclared");
-    EXPECT_EQ(Push(CoinEvent()), (Journal{"base.base", "silent.base"}))
-        << "private, undeclared and undeclared overriding methods are never called; the "
-           "redeclared override replaces the base's declaration";
+    EXPECT_EQ(Push(CoinEvent()), (Journal{"base.base"}))
+        << "private and undeclared methods are never called; an override that does not "
+           "repeat the declaration binds nothing, nor does the base's handler it replaces; "
+           "the redeclared override replaces the base's declaration";
+    EXPECT_TRUE(silent.GetEventDicInThis().empty());
     EXPECT_THROW(Push(ItemEvent()), EventArgumentError)
         << "the redeclared override is bound under its own name (and takes a CoinEvent)";
     EXPECT_EQ(journal, Journal{});
+}
+
+TEST_F(EventBusTest, AMethodOfTheSameNameTakingAnotherEventIsASecondHandler) {
+    Make<SameNameOtherEvent>("other");
+    EXPECT_EQ(Push(CoinEvent()), (Journal{"other.base"}));
+    EXPECT_EQ(Push(ItemEvent()), (Journal{"other.item"}));
 }
 
 TEST_F(EventBusTest, OwnDeclarationsBindBeforeInheritedOnes) {

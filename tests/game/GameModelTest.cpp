@@ -1,5 +1,6 @@
 // The configuration's checks and lookups, and the progress record's operations, events and
 // saves across restarts.
+#include "framework/AntiCheatPref.h"
 #include "framework/EventBehaviour.h"
 #include "framework/EventHandlerMethod.h"
 #include "framework/RecordJson.h"
@@ -40,6 +41,23 @@ public:
     void EventUseItem(const UseItemEvent& e) {
         seen.push_back(fmt::format("use={} new={}", GameData::Get().itemIdUsed, e.isUnlockNewItem));
     }
+};
+
+// Journals, at each of the game's events, the record as the store holds it then (deciphered
+// from the stored text), so a test sees whether the save came before or after the event.
+class StoredRecordJournal : public TesselCommon::EventBehaviour {
+public:
+    std::vector<std::string> seen;
+
+    static std::string StoredRecord() {
+        return TesselCommon::AntiCheatPref::GetString("GameData", "<nothing stored>");
+    }
+    TESSEL_EVENT_HANDLER(StoredRecordJournal, EventUpdateCoin,
+                         TesselCommon::EventAttribute(EventConst::UPDATE_COIN, true));
+    void EventUpdateCoin(const UpdateCoinEvent&) { seen.push_back("coin " + StoredRecord()); }
+    TESSEL_EVENT_HANDLER(StoredRecordJournal, EventUseItem,
+                         TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
+    void EventUseItem(const UseItemEvent&) { seen.push_back("use " + StoredRecord()); }
 };
 
 namespace {
@@ -94,6 +112,40 @@ TEST_F(GameModelTest, OperationsAnnounceAndSaveAndSurviveARestart) {
     EXPECT_TRUE(again.IsNextUnlock(2)) << "the next item follows the item in use, owned or not";
 }
 
+TEST_F(GameModelTest, TheStoredTextOfANewRecordIsItsKnownCipherText) {
+    // Made once with the OpenSSL command line (the development key text):
+    //   printf %s '<record>' | openssl enc -des-ede -K $(printf %s devliftcheat | md5sum) \
+    //     -nosalt -base64 -A
+    if (TesselCommon::AntiCheatPref::Encrypt("abc") != "irB33+/iC2o=")
+        GTEST_SKIP() << "built with another LIFT_ANTICHEAT_KEY than the development one";
+    GameData::Save();
+    EXPECT_EQ(world->GetPreferences().GetString("anticheat_GameData"),
+              "3k15zEzyxUQXJPAEKrD5Lqd1Vcm50826bFTxqf9ULhL/efwXtIgdCx0D9g8iffYA7TDHDyvrRSZ6oNc3Vsux"
+              "pT6k7q26aM4yyYdV+W5VwAZAWTXM4wQBLZyF/LxWFBk33/QhP8RNiC6bHBBrpp0Bhg1CPi5DusUMHx8ZSic5"
+              "tKHgHw0dF4VrEwp0jUJpx/DW6fRvg8OfkIA=");
+}
+
+TEST_F(GameModelTest, CoinsAreSavedAfterTheirEventAndItemsBeforeTheirs) {
+    StoredRecordJournal& journal =
+        *world->CreateObject("journal").AddComponent<StoredRecordJournal>();
+    GameData& data = GameData::Get();
+    data.UpdateCoin(300);
+    data.UnlockItem(2);
+    data.UseItem(1);
+    const auto stored = [](const char* coin, const char* unlocked, int used) {
+        return fmt::format(R"({{"coin":{},"strength":0,"totalStrength":0,"listItemUnlock":[{}],)"
+                           R"("itemIdUsed":{},"bestHeightFt":7,"upgradeLiftingSpeed":0,)"
+                           R"("upgradeEarningScale":0}})",
+                           coin, unlocked, used);
+    };
+    ASSERT_EQ(journal.seen.size(), 3u);
+    EXPECT_EQ(journal.seen[0], "coin <nothing stored>") << "UpdateCoin saves after its event";
+    EXPECT_EQ(journal.seen[1], "use " + stored("300", R"({"id":0},{"id":2})", 2))
+        << "UnlockItem saves before its event";
+    EXPECT_EQ(journal.seen[2], "use " + stored("300", R"({"id":0},{"id":2})", 1))
+        << "UseItem saves before its event";
+}
+
 TEST_F(GameModelTest, SavedItemThatTheConfigurationLacksFallsBackToItemZero) {
     GameData::Get().UnlockItem(9);
     GameData::Get().UpdateCoin(1234);
@@ -132,14 +184,26 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
     std::string noTrack = SmallConfig();
     noTrack.replace(noTrack.find(R"("listUpgradeEarningScale":[)"), 27,
                     R"("listUpgradeEarningScale":[],"x":[)");
-    std::string badStrength = SmallConfig();
-    badStrength.replace(badStrength.find(R"("strength":4)"), 12, R"("strength":0)");
+    std::string halfPrice = SmallConfig();
+    halfPrice.replace(halfPrice.find(R"("priceCoin":300)"), 15, R"("priceCoin":50.5)");
+    std::string noId = SmallConfig();
+    noId.replace(noId.find(R"("id":2,)"), 7, "");
+    std::string negativeFactor = SmallConfig();
+    negativeFactor.replace(negativeFactor.find(R"({"value":2,)"), 11, R"({"value":-2,)");
+    const std::string longValue(5000, '7');
+    std::string longList = "1";
+    for (int i = 0; i < 2000; ++i) longList += ",1";
     const Case cases[] = {
         {"{not json", "not valid JSON"},
         {badId, "listItem[2].id = 5"},
         {noTrack, "listUpgradeEarningScale needs at least one step"},
-        {badStrength, "listItem[3].strength"},
-        {R"({"listItem":"x"})", "listItem must be an array"},
+        {R"({"listItem":"x"})", "listItem = \"x\" must be an array"},
+        {halfPrice, "listItem[3].priceCoin = 50.5 must be a whole number"},
+        {noId, "listItem[2] has no id (it must be its position, 2)"},
+        {negativeFactor, "listUpgradeEarningScale[2].value = -2 must be 0 or more"},
+        {R"({"timeWaiting":"soon"})", "GameConfig.timeWaiting = \"soon\" must be a number"},
+        {R"({"listItem":[{"id":0,"obModel":[)" + longList + "]}]}", "must be a text"},
+        {R"({"listItem":[{"id":0,"obModel":")" + longValue + "\"]}", "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names);
@@ -148,9 +212,38 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
             ADD_FAILURE() << "start-up went on";
         } catch (const GameConfigError& e) {
             EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u) << "only an excerpt of a long value";
         }
         EXPECT_FALSE(GameManager::IsInitialized());
     }
+}
+
+TEST_F(GameModelTest, DesignersChoicesAreWarnedOfAndPlayed) {
+    std::string config = SmallConfig();
+    for (auto [from, to] : {std::pair{R"("timeWaiting":1,)", ""},
+                            {R"("ratioScaleBody":1.5,)", ""},
+                            {R"("priceCoin":300,"strength":4)", R"("priceCoin":0,"strength":0)"},
+                            {R"({"value":2,"priceCoin":300})", R"({"value":0,"priceCoin":300})"},
+                            {R"("obModel":"Models/item5")", R"("obModel":"Models/none")"}}) {
+        ASSERT_NE(config.find(from), std::string::npos) << from;
+        config.replace(config.find(from), std::string(from).size(), to);
+    }
+    log.Clear();
+    StartWorld(config);
+    ASSERT_TRUE(GameManager::IsInitialized()) << "the game starts";
+    const std::string lines[] = {
+        "GameConfig.timeWaiting is missing; using the default 1",
+        "GameConfig.ratioScaleBody is missing; using the default 1.5",
+        "listItem[3].priceCoin is 0: the item costs nothing",
+        "listItem[3].strength is 0",
+        "listUpgradeEarningScale[2].value is 0",
+        "listItem[5].obModel 'Models/none' is not a model template",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning, line), 1) << "expected a warning: " << line;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 6);
+    EXPECT_EQ(GameConfig::Get().timeWaiting, 1.f);
+    EXPECT_EQ(GameConfig::Get().ratioScaleBody, 1.5f);
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
             if (item.obModel.empty())
                 throw GameConfigError(where + ".obModel must name a model template");
             if (item.icon.empty()) throw GameConfigError(where + ".icon must name a picture");
-            item.name = ItemConfig::NameOfModel(item.obModel);
+            // A designer may name an item that shares another's model template.
+            ReadMember(items[i], "name", item.name, where);
+            if (item.name.empty()) item.name = ItemConfig::NameOfModel(item.obModel);
             config.listItem.push_back(std::move(item));
         }
         if (config.listItem.empty()) throw GameConfigError("listItem needs at least one item");

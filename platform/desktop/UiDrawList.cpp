@@ -16,8 +16,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace Engine {
 namespace {

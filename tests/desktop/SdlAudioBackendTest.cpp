@@ -221,9 +221,8 @@ TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegi
                                  1, &spec, &samples, &length),
                   nullptr)
             << path << ": " << SDL_GetError();
-        const double seconds =
-            static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels /
-            spec.freq;
+        const double seconds = static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) /
+                               spec.channels / spec.freq;
         SDL_FreeWAV(samples);
         EXPECT_EQ(spec.freq, SdlAudioBackend::SAMPLE_RATE) << path;
         EXPECT_EQ(spec.channels, SdlAudioBackend::CHANNELS) << path;

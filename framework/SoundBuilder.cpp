@@ -1,4 +1,4 @@
-// Sound objects, the game's sound manager and its placeholder clips.
+// Sound objects, the game's sound manager and its clips.
 #include "framework/SoundBuilder.h"
 
 #include "framework/BtnSound.h"

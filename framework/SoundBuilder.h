@@ -1,7 +1,7 @@
 // Builds sound objects and the game's sound manager for scene builders, and registers the
 // game's clips. Main thread only.
 //
-//     SoundBuilder::RegisterGameClips(world.GetResources());  // or the front end's clips
+//     SoundBuilder::RegisterGameClips(world.GetResources());
 //     SoundBuilder::BuildSoundManager(world);                  // in the game scene's builder
 #pragma once
 
@@ -25,8 +25,8 @@ public:
     SoundBuilder() = delete;
 
     // Registers a clip for each of the game's four sounds (Music, Lift, CoinCollected,
-    // Click) under ClipPath, with its length in seconds. A path registered already (by a
-    // front end with real audio) is kept as it is.
+    // Click) under ClipPath, with its length in seconds (that of its sound file,
+    // "Sounds/<name>.wav", which the build writes). A path registered already is kept.
     static void RegisterGameClips(Engine::Resources& resources);
 
     // A new child of `parent` named `name`, with an AudioSource playing the clip registered

@@ -173,7 +173,9 @@ GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
                      item.strength);
             if (i > 0 && item.priceCoin <= 0)
                 Warn(source, "{}.priceCoin is {}: the item costs nothing", where, item.priceCoin);
-            item.name = ItemConfig::NameOfModel(item.obModel);
+            // A designer may name an item that shares another's model template.
+            ReadMember(items[i], "name", item.name, where);
+            if (item.name.empty()) item.name = ItemConfig::NameOfModel(item.obModel);
             config.listItem.push_back(std::move(item));
         }
         if (config.listItem.empty()) throw GameConfigError("listItem needs at least one item");

@@ -1,5 +1,5 @@
 // An RGBA picture in memory, 8 bits a channel, straight (not premultiplied) alpha, rows
-// from the top down: painted sprites, rendered text and screenshots.
+// from the top down: loaded pictures, rendered text and screenshots.
 #pragma once
 
 #include <glm/vec4.hpp>

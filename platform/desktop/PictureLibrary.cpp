@@ -15,9 +15,9 @@ Bitmap PictureLibrary::Decode(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return {};
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &width, &height,
-                                            &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!pixels) return {};
     Bitmap picture(width, height);
     std::memcpy(picture.GetData().data(), pixels, picture.GetData().size());
@@ -43,8 +43,8 @@ const Bitmap& PictureLibrary::Find(std::string_view path, const Resources& resou
     if (bytes) entry.picture = Decode(*bytes);
     entry.loaded = !entry.picture.IsEmpty();
     if (!entry.loaded) {
-        Log::Warning("RENDER: picture '{}.png' is {} the resources; a grey checker stands in",
-                     path, bytes ? "not a readable image in" : "missing from");
+        Log::Warning("RENDER: picture '{}.png' is {} the resources; a grey checker stands in", path,
+                     bytes ? "not a readable image in" : "missing from");
         entry.picture = MakePlaceholder();
     }
     return pictures.emplace(std::string(path), std::move(entry)).first->second.picture;

@@ -56,8 +56,7 @@ bool SdlAudioBackend::OpenDevice() {
         return false;
     }
     audioStarted = true;
-    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS,
-                      DEVICE_BUFFER_FRAMES) != 0) {
+    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, DEVICE_BUFFER_FRAMES) != 0) {
         Log::Warning("AUDIO: no audio device ({}); the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted = false;
@@ -75,9 +74,10 @@ Mix_Chunk* SdlAudioBackend::FindSound(const std::string& path) {
     std::optional<std::string> bytes = reader ? reader->Read(path + ".wav") : std::nullopt;
     if (!bytes && reader) bytes = reader->Read(path);
     if (!bytes || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        Log::Warning("AUDIO: sound file '{}.wav' is missing from the resources; clip '{}' stays "
-                     "silent",
-                     path, path);
+        Log::Warning(
+            "AUDIO: sound file '{}.wav' is missing from the resources; clip '{}' stays "
+            "silent",
+            path, path);
         reportedPaths.insert(path);
         return nullptr;
     }
@@ -85,8 +85,8 @@ Mix_Chunk* SdlAudioBackend::FindSound(const std::string& path) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     Chunk chunk(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr);
     if (!chunk) {
-        Log::Warning("AUDIO: sound file '{}.wav' cannot be read ({}); clip '{}' stays silent",
-                     path, Mix_GetError(), path);
+        Log::Warning("AUDIO: sound file '{}.wav' cannot be read ({}); clip '{}' stays silent", path,
+                     Mix_GetError(), path);
         reportedPaths.insert(path);
         return nullptr;
     }

@@ -16,8 +16,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace Engine {
 namespace {
@@ -189,11 +189,10 @@ void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press&
 glm::vec2 UiDrawList::MeasureText(const std::string& text, float pixelSize, bool bold) {
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)),
                                 FontLibrary::MIN_PIXEL_SIZE, FontLibrary::MAX_PIXEL_SIZE);
-    MeasureKey key{text, size, bold};
-    auto it = measured.find(key);
+    auto it = measured.find(MeasureOrder::View{text, size, bold});
     if (it == measured.end()) {
         if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
-        it = measured.emplace(std::move(key), fonts->Measure(text, size, bold)).first;
+        it = measured.emplace(MeasureKey{text, size, bold}, fonts->Measure(text, size, bold)).first;
     }
     return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);
 }

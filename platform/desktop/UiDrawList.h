@@ -15,9 +15,10 @@
 
 #include <glm/vec2.hpp>
 
-#include <compare>
 #include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Engine {
@@ -76,8 +77,17 @@ private:
         std::string text;
         int pixelSize;
         bool bold;
-
-        auto operator<=>(const MeasureKey&) const = default;
+    };
+    // Orders keys and looks them up by a view of the text, so a look-up copies nothing.
+    struct MeasureOrder {
+        using is_transparent = void;
+        using View = std::tuple<std::string_view, int, bool>;
+        static View Of(const MeasureKey& k) { return {k.text, k.pixelSize, k.bold}; }
+        static const View& Of(const View& v) { return v; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return Of(a) < Of(b);
+        }
     };
 
     // Shrinks, then cuts short, the text command `c` until it fits its rectangle.
@@ -88,7 +98,7 @@ private:
     PictureLibrary& pictures;
     FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
-    std::map<MeasureKey, FontLibrary::Size> measured;
+    std::map<MeasureKey, FontLibrary::Size, MeasureOrder> measured;
 };
 
 }  // namespace Engine

@@ -11,9 +11,10 @@
 #include "platform/local/FileResourceReader.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -67,9 +68,9 @@ std::vector<std::string> ConfiguredItemIcons() {
 
 TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile) {
     RecordingLogSink log;
-    World world{WorldOptions{.resourceReader = std::make_unique<FileResourceReader>(
-                                 std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR,
-                                                                    LIFT_BUILT_RESOURCE_DIR})}};
+    World world{WorldOptions{
+        .resourceReader = std::make_unique<FileResourceReader>(
+            std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR})}};
     Resources& resources = world.GetResources();
     Game::GameScene::RegisterSprites(resources);
     std::vector<std::string> paths;

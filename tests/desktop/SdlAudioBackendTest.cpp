@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -29,14 +27,20 @@ namespace {
 const AudioClip CLICK{"Sounds/Click", 0.1f};
 const AudioClip MUSIC{"Sounds/Music", 16.f};
 
-// The sound files the build writes, behind an overlay folder with a broken one.
+// The sound files the build writes, and a broken one beside them.
+class SoundFileReader final : public IResourceReader {
+public:
+    std::optional<std::string> Read(std::string_view path) override {
+        if (path == "Sounds/Broken.wav") return "RIFF but not really a sound";
+        return built.Read(path);
+    }
+
+private:
+    FileResourceReader built{{LIFT_BUILT_RESOURCE_DIR}};
+};
+
 std::unique_ptr<IResourceReader> SoundFiles() {
-    const std::filesystem::path overlay =
-        std::filesystem::temp_directory_path() / "lift-audio-test-overlay";
-    std::filesystem::create_directories(overlay / "Sounds");
-    std::ofstream(overlay / "Sounds" / "Broken.wav") << "RIFF but not really a sound";
-    return std::make_unique<FileResourceReader>(
-        std::vector<std::filesystem::path>{overlay, LIFT_BUILT_RESOURCE_DIR});
+    return std::make_unique<SoundFileReader>();
 }
 
 // Picks SDL's audio driver for the back ends a test makes, and puts the choice back.
@@ -221,9 +225,8 @@ TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegi
                                  1, &spec, &samples, &length),
                   nullptr)
             << path << ": " << SDL_GetError();
-        const double seconds =
-            static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels /
-            spec.freq;
+        const double seconds = static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) /
+                               spec.channels / spec.freq;
         SDL_FreeWAV(samples);
         EXPECT_EQ(spec.freq, SdlAudioBackend::SAMPLE_RATE) << path;
         EXPECT_EQ(spec.channels, SdlAudioBackend::CHANNELS) << path;

@@ -74,10 +74,9 @@ protected:
 
     RecordingLogSink log;
     // Half the reference size; the pictures drawn at build time.
-    World world{WorldOptions{
-        .screenSize = {540.f, 960.f},
-        .resourceReader = std::make_unique<FileResourceReader>(
-            std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
+    World world{WorldOptions{.screenSize = {540.f, 960.f},
+                             .resourceReader = std::make_unique<FileResourceReader>(
+                                 std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
     Canvas* canvas = nullptr;
     PictureLibrary pictures;
     FontLibrary fonts;

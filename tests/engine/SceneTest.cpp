@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace Engine {
 namespace {
 
@@ -156,6 +160,24 @@ TEST_F(TemplateTest, UnknownPathIsLoggedAndAnswersNone) {
     EXPECT_EQ(world.GetResources().LoadSprite("nothing"), nullptr);
     EXPECT_EQ(world.GetResources().LoadClip("nothing"), nullptr);
     EXPECT_FALSE(world.GetResources().LoadText("nothing").has_value()) << "no reader: no text resources";
+}
+
+TEST(ResourceDataTest, DataFilesAreFoundWithTheirExtensionFirstThenAsNamed) {
+    class Reader final : public IResourceReader {
+    public:
+        std::optional<std::string> Read(std::string_view path) override {
+            if (path == "UI/coin.png") return "coin picture";
+            if (path == "UI/coin") return "file without extension";
+            if (path == "Sounds/Raw") return "raw sound";
+            return std::nullopt;
+        }
+    };
+    World world{WorldOptions{.resourceReader = std::make_unique<Reader>()}};
+    const Resources& resources = world.GetResources();
+    EXPECT_EQ(resources.LoadData("UI/coin", ".png"), "coin picture");
+    EXPECT_EQ(resources.LoadData("Sounds/Raw", ".wav"), "raw sound");
+    EXPECT_EQ(resources.LoadData("UI/gear", ".png"), std::nullopt);
+    EXPECT_EQ(resources.LoadData("", ".png"), std::nullopt) << "an empty path names nothing";
 }
 
 }  // namespace

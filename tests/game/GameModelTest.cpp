@@ -7,6 +7,7 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/ItemModels.h"
 #include "game/UpdateCoinEvent.h"
 #include "game/UpdateStrengthEvent.h"
 #include "game/UseItemEvent.h"
@@ -244,6 +245,24 @@ TEST_F(GameModelTest, DesignersChoicesAreWarnedOfAndPlayed) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 6);
     EXPECT_EQ(GameConfig::Get().timeWaiting, 1.f);
     EXPECT_EQ(GameConfig::Get().ratioScaleBody, 1.5f);
+}
+
+TEST_F(GameModelTest, AnItemAddedInTheConfigurationGetsTheIconItNamesWithoutCode) {
+    std::string config = SmallConfig(10);
+    const std::string extra =
+        R"(,{"id":10,"priceCoin":5000,"strength":50,"obModel":"Models/item3","icon":"Icons/Spaceship",)"
+        R"("name":"Spaceship"}])";
+    config.replace(config.find("}],"), 3, "}" + extra + ",");
+    StartWorld(config);
+    ASSERT_EQ(GameConfig::Get().listItem.size(), 11u);
+    EXPECT_EQ(GameConfig::Get().listItem[10].name, "Spaceship") << "its own name";
+    EXPECT_EQ(GameConfig::Get().listItem[3].name, "Item3") << "others named after their model";
+    const Engine::Sprite* icon = world->GetResources().LoadSprite("Icons/Spaceship");
+    ASSERT_NE(icon, nullptr) << "the icon named by the configuration is a sprite of its own";
+    EXPECT_EQ(icon->width, ItemModels::ICON_SIZE);
+    EXPECT_EQ(icon->style, Engine::SpriteStyle::Picture);
+    EXPECT_EQ(world->GetResources().LoadSprite("Icons/item0")->width, 96)
+        << "a sprite registered already is kept";
 }
 
 }  // namespace

@@ -164,14 +164,14 @@ TEST(EnvelopeTest, EveryShapeStartsAndEndsInSilenceWithoutAJump) {
     }
 }
 
-
 TEST(WavFileTest, WritesAPcmHeaderThatDescribesTheSamplesThatFollow) {
     const std::vector<std::int16_t> samples{0, 1, -1, 32767, -32768, 258};
     const std::string wav = WavFile::Encode(samples, 44100, 2);
     ASSERT_EQ(wav.size(), 44u + samples.size() * 2);
     const auto read = [&](size_t at, int bytes) {
         std::uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(wav.at(at + i));
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<std::uint8_t>(wav.at(at + i));
         return v;
     };
     const auto u32 = [&](size_t at) { return read(at, 4); };

@@ -144,5 +144,22 @@ TEST_F(RewardedActionsTest, AnExpensiveUnlockBringsAnOfferTwoRealSecondsLater) {
     EXPECT_EQ(GameController::Get().indexShowPopupOffer, 1);
 }
 
+TEST_F(RewardedActionsTest, ARewardedUnlockTakesNoCoinsEquipsAndThenAsksForAnInterstitial) {
+    Tap("ViewNextItem.btnBuyRewarded");
+    ads.onRewarded(false);
+    EXPECT_FALSE(Data().IsUnlocked(1)) << "closed early: still locked";
+    EXPECT_EQ(Count("ShowInterstitial"), 0);
+    Tessel::RemoteConfig::CONFIG.timeBetweenShowInterstitial = 0.f;  // else judged from the ad's start
+    Tap("ViewNextItem.btnBuyRewarded");
+    ads.onRewarded(true);
+    EXPECT_TRUE(Data().IsUnlocked(1));
+    EXPECT_EQ(Data().itemIdUsed, 1);
+    EXPECT_EQ(Data().coin, 0);
+    EXPECT_EQ(ads.calls.back(), "ShowInterstitial") << "asked for right after the unlock";
+    ASSERT_FALSE(Tessel::TesselAdsSdk::GetRecentShows().empty());
+    EXPECT_EQ(Tessel::TesselAdsSdk::GetRecentShows().back().placement,
+              "Game_UnlockItem_BtnBuyRewarded");
+}
+
 }  // namespace
 }  // namespace Game

@@ -4,9 +4,12 @@
 // drawable size. Main thread only.
 #pragma once
 
+#include "engine/IAnalytics.h"
+#include "engine/IAttribution.h"
 #include "engine/IAudioBackend.h"
 #include "engine/IFrameHost.h"
 #include "engine/IHaptics.h"
+#include "engine/IRemoteConfig.h"
 #include "platform/desktop/Bitmap.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/FrameStats.h"
@@ -37,6 +40,10 @@ struct DesktopHostOptions {
     // Null: the engine's silent audio and logging haptics.
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;
+    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class DesktopHost final : public IFrameHost {

@@ -8,7 +8,7 @@
 #include "platform/TempFolder.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
-#include "services/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The test server: Beast over Asio on its own thread, and the openssl-made certificates.
-#include "services/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 #include "platform/TempFolder.h"
 

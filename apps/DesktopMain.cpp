@@ -1,9 +1,10 @@
 // The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
-//             [--screenshot FILE [--after SECONDS]] [--stats]
+//             [--screenshot FILE [--after SECONDS]] [--stats] [--remote-config SOURCE]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends.
+#include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Log.h"
@@ -25,7 +26,7 @@
 int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
     CLI::App app{"Lifting game"};
-    std::string dataDir, resources, script, screenshot;
+    std::string dataDir, resources, script, screenshot, remoteConfig;
     double after = 2.0;
     bool stats = false;
     app.add_option(
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--stats", stats,
                  "print frame-time percentiles, draw calls and peak memory at exit");
+    app.add_option("--remote-config", remoteConfig,
+                   "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
+                   "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
     options.audioBackend = std::make_unique<Engine::SdlAudioBackend>();
     options.haptics = std::make_unique<Engine::SdlHaptics>();
+    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
+    options.analytics = std::move(services.analytics);
+    options.attribution = std::move(services.attribution);
+    options.remoteConfig = std::move(services.remoteConfig);
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
 
@@ -63,7 +71,7 @@ int main(int argc, char** argv) {
     Engine::World& world = host->GetWorld();
     // The synthesised sounds with their real lengths, before the game registers its own.
     Engine::SdlAudioBackend::RegisterClips(world.GetResources());
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -98,9 +98,9 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         host.Shutdown();
         Print({{"ok", true}});
         return false;
-    } else if (auto answer = hooks.command ? hooks.command(command, argument) : std::nullopt) {
-        if (answer->value("ok", true)) Print(*answer);
-        else Fail(answer->value("error", std::string("bad command")));
+    } else if (std::optional<nlohmann::json> answer = hooks.command ? hooks.command(command, argument) : std::nullopt) {
+        if (answer->value("ok", true) == false) hadError = true;
+        Print(*answer);
     } else {
         Fail("unknown command '" + std::string(command) + "'");
     }

@@ -7,7 +7,7 @@
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}
-// and the program's own commands (Hooks::command), e.g. the game's `ads`.
+// and the program's own commands (Hooks::command).
 // Blank lines and lines starting with '#' are skipped. An unknown or malformed command
 // prints {"ok":false,"error":...} and makes Run's exit code non-zero.
 #pragma once
@@ -34,11 +34,8 @@ public:
         // Taps what `name` stands for; answers none on success, else the error text. The
         // default taps the active object of that name through the UI.
         std::function<std::optional<std::string>(std::string_view name)> tap;
-        // The program's own commands: answers none for a command it does not know; an
-        // answer {"ok":false,"error":...} counts as a bad command.
-        std::function<std::optional<nlohmann::json>(std::string_view command,
-                                                    std::string_view argument)>
-            command;
+        // The program's own commands: the answer, or none when `command` is not one of them.
+        std::function<std::optional<nlohmann::json>(std::string_view command, std::string_view argument)> command;
     };
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);

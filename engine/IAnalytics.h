@@ -1,6 +1,8 @@
 // Where analytics events go: the narrow interface each platform's analytics service (a
 // JSON-lines log on the desktop, the phone's analytics library, a recorder in tests)
-// implements. The SDK reaches it through World::GetAnalytics(). Main thread only.
+// implements. The SDK reaches it through World::GetAnalytics(). LogEvent may be called
+// from any thread (service start-ups log from their worker threads); the rest is main
+// thread only.
 #pragma once
 
 #include "engine/AnalyticsParameter.h"

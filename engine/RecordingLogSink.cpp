@@ -8,7 +8,7 @@ RecordingLogSink::~RecordingLogSink() { Log::SetSink(nullptr); }
 
 void RecordingLogSink::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(mutex);
-    lines.push_back({level, std::string(line)});
+    lines.push_back({level, std::string(line), std::this_thread::get_id()});
 }
 
 std::vector<RecordingLogSink::Line> RecordingLogSink::Lines() const {

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Engine {
@@ -15,6 +16,7 @@ public:
     struct Line {
         LogLevel level;
         std::string text;
+        std::thread::id thread;  // the thread that wrote it
     };
 
     RecordingLogSink();

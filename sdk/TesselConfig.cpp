@@ -1,6 +1,8 @@
 // The defaults of the SDK configuration and the reader of its "tessel-service" resource.
 #include "sdk/TesselConfig.h"
 
+#include "sdk/TextParse.h"
+
 #include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -50,36 +51,10 @@ constexpr std::array<std::pair<std::string_view, StringField>, 14> STRING_FIELDS
 
 constexpr std::string_view APP_ID_FIELD = "tesselAppId";
 constexpr std::string_view FREE_ADS_FIELD = "freeAds";
-constexpr std::string_view WHITE_SPACE = " \t\r\n\v\f";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
-char ToLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ToLower(x) == ToLower(y);
-           });
-}
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(WHITE_SPACE);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(WHITE_SPACE) - first + 1);
-}
-
-// A decimal integer with an optional sign, within 32 bits.
-std::optional<std::int32_t> ParseInt(std::string_view s) {
-    if (s.starts_with('+')) {
-        s.remove_prefix(1);
-        if (s.starts_with('-')) return std::nullopt;
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return value;
-}
+constexpr auto EqualsIgnoreCase = &TextParse::EqualsIgnoreCase;
+constexpr auto Trim = &TextParse::Trim;
 
 std::optional<bool> ParseBool(std::string_view s) {
     if (EqualsIgnoreCase(s, "true")) return true;
@@ -91,7 +66,7 @@ enum class Applied { Field, NoField, BadValue };
 
 Applied Apply(TesselConfig& config, std::string_view key, std::string_view value) {
     if (EqualsIgnoreCase(key, APP_ID_FIELD)) {
-        const auto id = ParseInt(value);
+        const auto id = TextParse::ParseInt32(value);
         if (!id) return Applied::BadValue;
         config.tesselAppId = *id;
         return Applied::Field;

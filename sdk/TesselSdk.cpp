@@ -1,4 +1,4 @@
-// The SDK's state and the install-time rule.
+// The SDK's state, the install-time rule and the analytics entry points with their throttles.
 #include "sdk/TesselSdk.h"
 
 #include "engine/Log.h"
@@ -6,7 +6,10 @@
 #include "engine/ProcessStatics.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "sdk/AdjustManager.h"
 #include "sdk/AppUtils.h"
+#include "sdk/FirebaseManager.h"
+#include "sdk/TesselLogger.h"
 
 #include <cmath>
 
@@ -55,28 +58,41 @@ void TesselSdk::RecordInstallTime() {
     timeInstall = installTime;
 }
 
-}  // namespace Tessel
+namespace {
 
-namespace Tessel {
+void FanOut(const std::string& eventName, const KeyValueList& list) {
+    if (TesselLogger* logger = TesselLogger::Instance.Get()) logger->Log(eventName, list);
+}
+
+}  // namespace
 
 void TesselSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
                        const KeyValueList& keyValues) {
     if (!isInitialized || !PassThrottle(lastTimeLogAds)) return;
     KeyValueList list = keyValues;
     list.insert(list.end(), {"type", ToString(adsType), "state", ToString(state), "placement", placement});
-    Engine::Log::Debug("SDK: log_ads {}", ToJson(list));
+    FanOut("log_ads", list);
+    if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW) {
+        FirebaseManager::Log("ad_show_interstitial");
+        AdjustManager::ShowInterstitial();
+    } else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::SHOW) {
+        FirebaseManager::Log("ad_show_rewarded");
+        AdjustManager::ShowRewarded();
+    } else if (adsType == GameLoggerAdsType::REWARDED && state == GameLoggerAdsState::COMPLETE) {
+        FirebaseManager::Log("ad_complete_rewarded");
+        AdjustManager::CompleteRewarded();
+    }
 }
 
 void TesselSdk::LogPlay(GameLoggerLevelPlayState state, const KeyValueList& keyValues) {
     if (!isInitialized || !PassThrottle(lastTimeLogPlay)) return;
     KeyValueList list = keyValues;
     list.insert(list.end(), {"state", ToString(state)});
-    Engine::Log::Debug("SDK: log_play {}", ToJson(list));
+    FanOut("log_play", list);
 }
 
 void TesselSdk::LogIAP(double localizedPrice, const std::string& isoCurrencyCode) const {
-    if (!isInitialized) return;
-    Engine::Log::Debug("SDK: purchase of {} {}", localizedPrice, isoCurrencyCode);
+    if (isInitialized) AdjustManager::LogIAPRevenue(localizedPrice, isoCurrencyCode);
 }
 
 }  // namespace Tessel

@@ -1,0 +1,60 @@
+// Starts the analytics and remote-configuration services once per app start, logs the
+// sign-in event, fetches the remote configuration and turns its active values into a new
+// RemoteConfig::CONFIG. Also the analytics call the fan-out uses and typed readings of
+// single remote values.
+//
+// Threads: Init and the getters run on the main thread. The dependency check's
+// continuation and the first steps of the fetch chain run on the service's worker thread;
+// the apply step (LoadRemoteConfig) is posted to the main-thread queue, so CONFIG is only
+// replaced between frames. firebaseInitialized is the only state both sides touch.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace Tessel {
+
+class FirebaseManager {
+public:
+    // Fetch settings of the chain.
+    static constexpr int FETCH_TIMEOUT_MS = 10000;
+    static constexpr int MINIMUM_FETCH_INTERVAL_MS = 1000;
+
+    // The dependency check answered available; false until then and for the whole run when
+    // it answered otherwise.
+    static inline std::atomic<bool> firebaseInitialized{false};
+    // Set when the start-up's chain has ended: the apply step ran (whether the values
+    // converted or not) or the services are unavailable. Tools wait for it.
+    static inline std::atomic<bool> remoteConfigSettled{false};
+
+    // Main thread: starts the dependency check (_InitFirebase); returns at once.
+    static void Init();
+    static void _InitFirebase();
+    // The analytics service's predefined sign-in event, without parameters.
+    static void EventLogin();
+    // When firebaseInitialized: the analytics event `key` with "success" = 1 (a whole
+    // number). Otherwise nothing.
+    static void Log(const std::string& key);
+    // Logs "InitRemoteConfig" and runs FetchDataAsync.
+    static void InitRemoteConfig();
+    // Settings, empty defaults, fetch and activate, each step going on whatever the one
+    // before gave; then LoadRemoteConfig on the main thread.
+    static void FetchDataAsync();
+    // Main thread: builds a RemoteConfig from the built-in defaults and every active key
+    // that names one of its fields (any letter case) and makes it CONFIG, then logs
+    // "LoadRemoteConfig Complete: " with the record as compact JSON. A value that does not
+    // convert to its field's type leaves CONFIG as it was (one error line names the key).
+    static void LoadRemoteConfig();
+
+    // Main thread, typed readings of one active value; `def` when the key has no value or
+    // the value does not read as the type.
+    static std::string GetStringValueConfig(const std::string& key, const std::string& def);
+    // Read as a 64-bit integer, then cut to its low 32 bits.
+    static int GetIntValueConfig(const std::string& key, int def);
+    // "true"/"1"/"yes"/"y"/"on" or "false"/"0"/"no"/"n"/"off"/empty, any letter case.
+    static bool GetBoolValueConfig(const std::string& key, bool def);
+    // Read as a 64-bit float, then narrowed.
+    static float GetFloatValueConfig(const std::string& key, float def);
+};
+
+}  // namespace Tessel

@@ -1,15 +1,21 @@
 // Rewarded ads played through the headless driver over the test ad network: a watched ad's
 // double-speed boost halves the lift phases until its countdown ends and its button comes
 // back; an ad closed early grants nothing.
+#include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
+#include "platform/TempFolder.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "platform/services/DesktopAttribution.h"
 #include "sdk/RemoteConfig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +94,56 @@ TEST(AdsScenarioTest, NoFillRefusesAtOnceAndAnAdClosedEarlyGrantsNothing) {
     ASSERT_FALSE(closed["ads"]["recent"].empty());
     EXPECT_EQ(closed["ads"]["recent"].back()["rewarded"], false);
     EXPECT_TRUE(Visible(closed, "GameController.btnX2Speed"));
+}
+
+// Every line of the JSON-lines logs in `folder`.
+std::vector<nlohmann::json> LogLines(const std::filesystem::path& folder) {
+    std::vector<nlohmann::json> lines;
+    if (!std::filesystem::exists(folder)) return lines;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
+}
+
+// Lines that mention `text` (and `also`, when given).
+int Mentions(const std::vector<nlohmann::json>& lines, const std::string& text,
+             const std::string& also = {}) {
+    int n = 0;
+    for (const nlohmann::json& line : lines) {
+        const std::string s = line.dump();
+        n += s.find(text) != std::string::npos && s.find(also) != std::string::npos;
+    }
+    return n;
+}
+
+TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
+    Engine::Testing::TempFolder data;
+    {
+        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}};
+        DesktopServices services = DesktopServices::Create(data.GetPath(), "");
+        options.analytics = std::move(services.analytics);
+        options.attribution = std::move(services.attribution);
+        options.remoteConfig = std::move(services.remoteConfig);
+        Engine::HeadlessHost host(std::move(options));
+        Engine::World& world = host.GetWorld();
+        ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
+        GameDriver game(world);
+        std::istringstream in("wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
+        std::ostringstream out;
+        ScriptDriver driver(host, out, game.GetHooks());
+        EXPECT_EQ(driver.Run(in), 0) << out.str();
+    }
+    const auto analytics = LogLines(data.GetPath() / Engine::DesktopAnalytics::FOLDER);
+    const auto attribution = LogLines(data.GetPath() / Engine::DesktopAttribution::FOLDER);
+    // The banner's impression and the rewarded ad's, each reported to both services once.
+    EXPECT_EQ(Mentions(analytics, "ad_impression"), 2) << nlohmann::json(analytics).dump();
+    EXPECT_EQ(Mentions(analytics, "\"REWARDED\""), 1);
+    EXPECT_EQ(Mentions(attribution, "applovin_max_sdk"), 2) << nlohmann::json(attribution).dump();
+    EXPECT_EQ(Mentions(attribution, "applovin_max_sdk", "Game_BtnX2Speed"), 1)
+        << "the rewarded ad's record names its placement";
 }
 
 }  // namespace

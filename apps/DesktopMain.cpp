@@ -1,9 +1,11 @@
 // The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
 //             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
+//             [--remote-config SOURCE]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends.
+#include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Log.h"
@@ -26,7 +28,7 @@
 int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
     CLI::App app{"Lifting game"};
-    std::string dataDir, resources, script, screenshot;
+    std::string dataDir, resources, script, screenshot, remoteConfig;
     double after = 2.0;
     bool stats = false;
     int samples = Engine::GlWindow::AUTO_SAMPLES;
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
                    "multisampling samples per pixel, 0 for none (default: 4 on a hardware GPU, "
                    "none on a software renderer)")
         ->check(CLI::Range(0, 16));
+    app.add_option("--remote-config", remoteConfig,
+                   "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
+                   "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
@@ -59,6 +64,10 @@ int main(int argc, char** argv) {
     options.audioBackend = std::make_unique<Engine::SdlAudioBackend>(
         std::make_unique<Engine::FileResourceReader>(options.resourceRoots));
     options.haptics = std::make_unique<Engine::SdlHaptics>();
+    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
+    options.analytics = std::move(services.analytics);
+    options.attribution = std::move(services.attribution);
+    options.remoteConfig = std::move(services.remoteConfig);
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
 
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::World& world = host->GetWorld();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -1,6 +1,7 @@
 // State and taps of the game scene for the headless driver.
 #include "apps/GameDriver.h"
 
+#include "apps/AdsDriver.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -23,12 +24,21 @@
 #include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "sdk/FirebaseManager.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/RemoteConfigJson.h"
+#include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselConfig.h"
+#include "sdk/TesselSdk.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
+#include <cstdlib>
+#include <thread>
 
 namespace Apps {
 namespace {
@@ -64,9 +74,14 @@ nlohmann::json OpenPopups(const Engine::World& world) {
 
 }  // namespace
 
-std::optional<std::string> GameDriver::StartGame(Engine::World& world) {
+std::optional<std::string> GameDriver::StartGame(Engine::World& world, const std::function<void()>& startServices) {
     Tessel::TesselConfig::RuntimeInit();
     Game::GameScene::Register(world);
+    if (startServices) startServices();
+    // The ads start last, after the other services, as in the SDK start-up on a phone (the
+    // install time is read again harmlessly when the services read it already).
+    Tessel::TesselSdk::RecordInstallTime();
+    Tessel::TesselAdsSdk::InitAds();
     try {
         Game::GameManager::Init();
     } catch (const Game::GameConfigError& e) {
@@ -83,7 +98,32 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
     hooks.state = [this] { return State(); };
     hooks.tap = [this](std::string_view name) { return Tap(name); };
     hooks.drag = [this](std::string_view name, float dy) { return Drag(name, dy); };
+    hooks.command = [this](std::string_view command,
+                           std::string_view argument) -> std::optional<nlohmann::json> {
+        if (command == "ads") return AdsDriver::Command(world, argument);
+        if (command == "remote") return AwaitRemote(argument);
+        return std::nullopt;
+    };
     return hooks;
+}
+
+nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
+    double limit = DEFAULT_REMOTE_WAIT_SECONDS;
+    if (!argument.empty()) {
+        const std::string text(argument);
+        char* end = nullptr;
+        limit = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size() || !(limit >= 0))
+            return {{"ok", false}, {"error", "remote needs a number of seconds, got '" + text + "'"}};
+    }
+    // Frames of no duration: the game's time stands while the fetch runs beside it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!Tessel::FirebaseManager::remoteConfigSettled && std::chrono::steady_clock::now() < until) {
+        world.Step(0.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    world.Step(0.f);
+    return {{"ok", true}, {"settled", Tessel::FirebaseManager::remoteConfigSettled.load()}};
 }
 
 nlohmann::json GameDriver::State() const {
@@ -135,6 +175,14 @@ nlohmann::json GameDriver::State() const {
     }
     if (Game::GameController::Exists())
         state["heightFt"] = Game::GameController::Get().lastHeightFt;
+    state["ads"] = AdsDriver::State(world);
+    state["remoteConfig"] = nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
+    nlohmann::json analytics = nlohmann::json::object();
+    if (auto* log = dynamic_cast<Engine::DesktopAnalytics*>(&world.GetAnalytics())) {
+        log->Flush();  // counts what was written, so everything logged so far
+        for (const auto& [name, count] : log->GetWrittenCounts()) analytics[name] = count;
+    }
+    state["analytics"] = analytics;
     return state;
 }
 

@@ -1,5 +1,6 @@
 // The headless driver's view of the game scene: answers `state` with the progress record,
-// the texts of the scene's labels, the visible buttons and the lift cycle's phase, and
+// the texts of the scene's labels, the visible buttons, the lift cycle's phase, the remote
+// tuning values in force and the analytics events written in this run by name, and
 // resolves tap names ("Owner.field" or an object name unique in the scene) to objects
 // tapped through the UI hit test.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +28,18 @@ public:
     // Registers the game scene, runs the game's start-up, loads the scene and runs its
     // first frame (of no duration), so the saved game is on screen before the first
     // command. Answers the start-up's error message (a broken configuration) instead,
-    // with nothing loaded.
-    static std::optional<std::string> StartGame(Engine::World& world);
+    // with nothing loaded. `startServices`, when given, runs after the SDK configuration is
+    // read and before the game's start-up, where the SDK start-up runs.
+    static std::optional<std::string> StartGame(Engine::World& world,
+                                                const std::function<void()>& startServices = {});
 
     ScriptDriver::Hooks GetHooks();
+
+    // The driver's `remote [SECONDS]`: runs frames of no game time until the start-up's
+    // remote configuration has settled (values applied, or none to fetch) or SECONDS of
+    // real time passed. {"ok":true,"settled":<bool>}.
+    static constexpr double DEFAULT_REMOTE_WAIT_SECONDS = 15.0;
+    nlohmann::json AwaitRemote(std::string_view argument);
 
     nlohmann::json State() const;
     // None when the tap was queued; else why not.

@@ -1,5 +1,7 @@
 // The headless driver: plays the game scene from a script without a window.
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
+//                      [--remote-config SOURCE]
+#include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Log.h"
@@ -15,12 +17,15 @@ int main(int argc, char** argv) {
     CLI::App app{"Lifting game, headless driver"};
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
-    std::string dataDir, resources, script;
+    std::string dataDir, resources, script, remoteConfig;
     play->add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
     play->add_option("--resources", resources, "folder laid over the built-in resources");
     play->add_option("--script", script, "file of commands (default: standard input)");
+    play->add_option("--remote-config", remoteConfig,
+                     "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
+                     "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
@@ -32,9 +37,14 @@ int main(int argc, char** argv) {
     Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
 
+    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
+    options.analytics = std::move(services.analytics);
+    options.attribution = std::move(services.attribution);
+    options.remoteConfig = std::move(services.remoteConfig);
+
     Engine::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
         std::cerr << *error << "\n";
         return 1;
     }

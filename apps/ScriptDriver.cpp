@@ -129,6 +129,9 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
             Fail("quit: the game could not be saved (the data folder is full or not writable; "
                  "see the log)");
         return false;
+    } else if (std::optional<nlohmann::json> answer = hooks.command ? hooks.command(command, argument) : std::nullopt) {
+        if (answer->value("ok", true) == false) hadError = true;
+        Print(*answer);
     } else {
         Fail("unknown command " + Quote(command));
     }

@@ -11,6 +11,7 @@
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}, or an
 //                 error answer (and a failed run) when the store could not be saved
+// and the program's own commands (Hooks::command).
 // Blank lines and lines starting with '#' are skipped. An unknown or malformed command, or
 // one past the limits below, prints {"ok":false,"error":...}, does nothing and makes Run's
 // exit code non-zero.
@@ -50,6 +51,8 @@ public:
         // Drags from what `name` stands for by `dy` canvas units up; none on success, else
         // the error text. Without it, drag is an unknown command.
         std::function<std::optional<std::string>(std::string_view name, float dy)> drag;
+        // The program's own commands: the answer, or none when `command` is not one of them.
+        std::function<std::optional<nlohmann::json>(std::string_view command, std::string_view argument)> command;
     };
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);

@@ -100,6 +100,12 @@ void AdsMax::SetUpBanners() {
     bannerID = config.maxBannerBottom;
     if (hasBottomBanner) mediation.HideBanner(config.maxBannerBottom);
     if (hasTopBanner) mediation.HideBanner(config.maxBannerTop);
+    // A banner asked for while the service was still starting shows now, at the position
+    // asked for then.
+    if (bannerShown) {
+        if (!bannerAskedFor.empty()) bannerID = bannerAskedFor;
+        mediation.ShowBanner(bannerID);
+    }
 }
 
 // --- loading
@@ -279,14 +285,18 @@ void AdsMax::ShowBanner() {
         Log::Debug("MAX: no banner unit at the chosen position; nothing to show");
         return;
     }
-    mediation.ShowBanner(bannerID);
     bannerShown = true;
+    if (!initialized) {
+        bannerAskedFor = bannerID;  // the banners do not exist yet
+        return;
+    }
+    mediation.ShowBanner(bannerID);
 }
 
 void AdsMax::HideBanner() {
     if (bannerID.empty()) return;
-    mediation.HideBanner(bannerID);
     bannerShown = false;
+    if (initialized) mediation.HideBanner(bannerID);
 }
 
 std::pair<float, float> AdsMax::GetBannerSize() {

@@ -100,6 +100,7 @@ private:
     std::optional<Engine::AdFormat> onScreen;
     bool revenueOfShowSeen = false;
     bool bannerShown = false;
+    std::string bannerAskedFor;  // the unit a show before initialisation asked for
 };
 
 }  // namespace Tessel

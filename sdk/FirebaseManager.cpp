@@ -19,7 +19,10 @@
 namespace Tessel {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetState([] { FirebaseManager::firebaseInitialized = false; });
+const Engine::ProcessStatics::Registrar resetState([] {
+    FirebaseManager::firebaseInitialized = false;
+    FirebaseManager::remoteConfigSettled = false;
+});
 
 // What the worker-thread steps use, taken from the world on the main thread: they must not
 // reach the world themselves.
@@ -72,6 +75,7 @@ void FirebaseManager::_InitFirebase() {
             if (status != Engine::ServiceDependencyStatus::Available) {
                 firebaseInitialized = false;
                 Engine::Log::Error("Could not resolve all Firebase dependencies: {}", Engine::ToString(status));
+                remoteConfigSettled = true;
                 return;
             }
             firebaseInitialized = true;
@@ -80,6 +84,7 @@ void FirebaseManager::_InitFirebase() {
         });
     } catch (const std::exception& e) {
         Engine::Log::Error("{}", e.what());
+        remoteConfigSettled = true;
     }
 }
 
@@ -95,6 +100,7 @@ void FirebaseManager::InitRemoteConfig() { StartRemoteConfig(FromCurrentWorld())
 void FirebaseManager::FetchDataAsync() { Fetch(FromCurrentWorld()); }
 
 void FirebaseManager::LoadRemoteConfig() {
+    remoteConfigSettled = true;
     Engine::Log::Info("LoadRemoteConfig");
     const Engine::IRemoteConfig& remote = Engine::World::Current().GetRemoteConfig();
     std::map<std::string, std::string> values;

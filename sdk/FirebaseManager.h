@@ -23,6 +23,9 @@ public:
     // The dependency check answered available; false until then and for the whole run when
     // it answered otherwise.
     static inline std::atomic<bool> firebaseInitialized{false};
+    // Set when the start-up's chain has ended: the apply step ran (whether the values
+    // converted or not) or the services are unavailable. Tools wait for it.
+    static inline std::atomic<bool> remoteConfigSettled{false};
 
     // Main thread: starts the dependency check (_InitFirebase); returns at once.
     static void Init();

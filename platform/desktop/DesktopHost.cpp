@@ -30,6 +30,9 @@ DesktopHost::DesktopHost(DesktopHostOptions options)
         worldOptions.preferenceBackend = std::make_unique<FilePreferenceBackend>(options.dataDir);
     worldOptions.audioBackend = std::move(options.audioBackend);
     worldOptions.haptics = std::move(options.haptics);
+    worldOptions.analytics = std::move(options.analytics);
+    worldOptions.attribution = std::move(options.attribution);
+    worldOptions.remoteConfig = std::move(options.remoteConfig);
     world = std::make_unique<World>(std::move(worldOptions));
     world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
     world->SetRenderer(renderer.get());

@@ -4,9 +4,12 @@
 // drawable size. Main thread only.
 #pragma once
 
+#include "engine/IAnalytics.h"
+#include "engine/IAttribution.h"
 #include "engine/IAudioBackend.h"
 #include "engine/IFrameHost.h"
 #include "engine/IHaptics.h"
+#include "engine/IRemoteConfig.h"
 #include "platform/desktop/Bitmap.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/FrameStats.h"
@@ -41,6 +44,10 @@ struct DesktopHostOptions {
     std::unique_ptr<IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
+    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class DesktopHost final : public IFrameHost {

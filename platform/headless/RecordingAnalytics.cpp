@@ -4,6 +4,7 @@
 namespace Engine {
 
 void RecordingAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
+    std::lock_guard lock(mutex);
     events.push_back({std::move(name), std::move(parameters)});
 }
 

@@ -1,9 +1,11 @@
 // Analytics for headless runs and tests: keeps every event in order, unchecked, so a test
-// can read what the SDK sent. Main thread only.
+// can read what the SDK sent. LogEvent from any thread; the readers on the main thread
+// while no other thread logs.
 #pragma once
 
 #include "engine/IAnalytics.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ public:
     void Clear() { events.clear(); }
 
 private:
+    std::mutex mutex;
     std::vector<Event> events;
     int flushes = 0;
 };

@@ -10,9 +10,9 @@ void ScriptedRemoteConfig::SetDependencyStatus(ServiceDependencyStatus s) {
     status = s;
 }
 
-void ScriptedRemoteConfig::SetRemote(Values values) {
+void ScriptedRemoteConfig::SetRemote(Values document) {
     std::lock_guard lock(mutex);
-    remote = std::move(values);
+    remote = std::move(document);
 }
 
 void ScriptedRemoteConfig::SetFetchFails(bool fails) {
@@ -20,10 +20,7 @@ void ScriptedRemoteConfig::SetFetchFails(bool fails) {
     fetchFails = fails;
 }
 
-void ScriptedRemoteConfig::SetActive(Values values) {
-    std::lock_guard lock(mutex);
-    active = std::move(values);
-}
+void ScriptedRemoteConfig::SetActive(Values active) { values.SetActive(std::move(active)); }
 
 void ScriptedRemoteConfig::Record() {
     std::lock_guard lock(mutex);
@@ -57,9 +54,10 @@ void ScriptedRemoteConfig::SetDefaults(std::map<std::string, std::string> values
     worker.Post([this, values = std::move(values), then = std::move(then)]() mutable {
         {
             std::lock_guard lock(mutex);
-            defaults = std::move(values);
+            defaults = values;
             defaultsSet = true;
         }
+        this->values.SetDefaults(std::move(values));
         Record();
         then(ServiceTaskResult::Done());
     });
@@ -69,31 +67,21 @@ void ScriptedRemoteConfig::FetchAndActivate(Continuation then) {
     worker.Post([this, then = std::move(then)] {
         ++fetches;
         bool failed;
+        Values fetched;
         {
             std::lock_guard lock(mutex);
             failed = fetchFails;
-            if (!failed) active = remote;
+            fetched = remote;
         }
+        if (!failed) values.SetActive(std::move(fetched));
         Record();
         then(failed ? ServiceTaskResult::Failed("scripted fetch failure") : ServiceTaskResult::Done());
     });
 }
 
-std::vector<std::string> ScriptedRemoteConfig::GetKeys() const {
-    std::lock_guard lock(mutex);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : active) keys.push_back(key);
-    for (const auto& [key, value] : defaults)
-        if (!active.contains(key)) keys.push_back(key);
-    return keys;
-}
+std::vector<std::string> ScriptedRemoteConfig::GetKeys() const { return values.GetKeys(); }
 
-std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key) const {
-    std::lock_guard lock(mutex);
-    if (auto it = active.find(key); it != active.end()) return it->second;
-    if (auto it = defaults.find(key); it != defaults.end()) return it->second;
-    return std::nullopt;
-}
+std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key) const { return values.GetValue(key); }
 
 std::optional<RemoteConfigSettings> ScriptedRemoteConfig::GetSettings() const {
     std::lock_guard lock(mutex);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/IRemoteConfig.h"
+#include "engine/RemoteValueTable.h"
 #include "engine/WorkerThread.h"
 
 #include <atomic>
@@ -53,8 +54,8 @@ private:
     mutable std::mutex mutex;
     ServiceDependencyStatus status = ServiceDependencyStatus::Available;
     Values remote;
-    Values active;
-    Values defaults;
+    RemoteValueTable values;
+    Values defaults;  // as last handed over
     bool defaultsSet = false;
     bool fetchFails = false;
     std::optional<RemoteConfigSettings> settings;

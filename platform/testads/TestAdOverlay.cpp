@@ -46,6 +46,25 @@ TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
     root.AddComponent<Canvas>()->SetSortOrder(SORT_ORDER);
     canvas = &root;
 
+    // The banner first, so a full-screen ad covers it as on a phone.
+    GameObject& strip = world.CreateObject("TestAdBanner", &root.GetTransform());
+    Transform& s = strip.GetTransform();
+    s.MakeRect();
+    s.SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    s.SetPivot({0.5f, 0.f});
+    s.SetSizeDelta({0.f, BANNER_HEIGHT});
+    s.SetAnchoredPosition({0.f, 0.f});
+    bannerBackground = strip.AddComponent<Image>();
+    GameObject& creative =
+        MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f}, {BANNER_WIDTH, BANNER_HEIGHT});
+    Image& creativeImage = *creative.AddComponent<Image>();
+    creativeImage.SetColor(BANNER_AD);
+    creativeImage.SetOutline(Outline{INK, 4.f});
+    Text(world, "TestAdBannerText", creative.GetTransform(), {0.f, 0.f}, {900.f, 120.f}, 56.f, INK)
+        .SetText("Test banner");
+    strip.SetActive(false);
+    banner = &strip;
+
     // The dimmed screen takes every tap, so nothing of the game can be pressed under the ad.
     GameObject& dim = world.CreateObject("TestAdScreen", &root.GetTransform());
     dim.GetTransform().MakeRect();
@@ -78,23 +97,6 @@ TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
                          56.f, WHITE);
     dim.SetActive(false);
 
-    GameObject& strip = world.CreateObject("TestAdBanner", &root.GetTransform());
-    Transform& s = strip.GetTransform();
-    s.MakeRect();
-    s.SetAnchors({0.f, 0.f}, {1.f, 0.f});
-    s.SetPivot({0.5f, 0.f});
-    s.SetSizeDelta({0.f, BANNER_HEIGHT});
-    s.SetAnchoredPosition({0.f, 0.f});
-    bannerBackground = strip.AddComponent<Image>();
-    GameObject& creative =
-        MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f}, {BANNER_WIDTH, BANNER_HEIGHT});
-    Image& creativeImage = *creative.AddComponent<Image>();
-    creativeImage.SetColor(BANNER_AD);
-    creativeImage.SetOutline(Outline{INK, 4.f});
-    Text(world, "TestAdBannerText", creative.GetTransform(), {0.f, 0.f}, {900.f, 120.f}, 56.f, INK)
-        .SetText("Test banner");
-    strip.SetActive(false);
-    banner = &strip;
 }
 
 void TestAdOverlay::ShowFullScreen(AdFormat format, const std::string& placement) {

@@ -184,6 +184,16 @@ TEST_F(AdsMaxTest, BannerPositionsAndSizes) {
     EXPECT_EQ(ads->GetBannerSize(), (std::pair<float, float>{728.f, 90.f}));
 }
 
+TEST_F(AdsMaxTest, ABannerAskedForBeforeTheServiceStartedShowsOnceItHas) {
+    ads = std::make_unique<AdsMax>();
+    ads->ShowBanner();
+    EXPECT_EQ(service->TakeCalls(), (std::vector<std::string>{"key key-1", "initialize"}));
+    service->callbacks.onSdkInitialized();
+    const auto calls = service->TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "show banner unit-b") << "after the set-up hid it";
+}
+
 TEST_F(AdsMaxTest, EachPaidImpressionGoesToAnalyticsAndAttributionOnce) {
     Start();
     ads->ShowRewarded(nullptr);

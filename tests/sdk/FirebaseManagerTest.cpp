@@ -79,10 +79,12 @@ TEST_F(FirebaseManagerTest, ChainLogsInOrderAndAppliesOnTheMainThread) {
     EXPECT_EQ(RemoteConfig::CONFIG, want) << "one key applied, the rest at built-in defaults";
 
     for (const auto& line : log.Lines()) {
-        if (line.text.starts_with("LoadRemoteConfig"))
+        if (line.text.starts_with("LoadRemoteConfig")) {
             EXPECT_EQ(line.thread, mainThread) << line.text;
-        if (line.text.starts_with("InitFirebase Success") || line.text.starts_with("Firebase Fetching"))
+        }
+        if (line.text.starts_with("InitFirebase Success") || line.text.starts_with("Firebase Fetching")) {
             EXPECT_NE(line.thread, mainThread) << line.text << " runs in a continuation on the worker";
+        }
     }
     for (std::thread::id t : remote->GetContinuationThreads()) EXPECT_NE(t, mainThread);
     ASSERT_TRUE(remote->GetSettings());
@@ -140,7 +142,9 @@ TEST_F(FirebaseManagerTest, RemoteValuesBecomeTheRecord) {
         FirebaseManager::LoadRemoteConfig();
         EXPECT_EQ(RemoteConfig::CONFIG, c.applies ? c.expected : previous);
         EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), c.applies ? 1 : 0);
-        if (!c.applies) EXPECT_EQ(log.Count(LogLevel::Error, "does not suit its field"), 1);
+        if (!c.applies) {
+            EXPECT_EQ(log.Count(LogLevel::Error, "does not suit its field"), 1);
+        }
     }
 }
 

@@ -1,0 +1,83 @@
+// The desktop service back ends and the start of the SDK's services over them.
+#include "apps/DesktopServices.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "platform/services/DesktopAnalytics.h"
+#include "platform/services/DesktopAttribution.h"
+#include "platform/services/DesktopRemoteConfig.h"
+#include "platform/services/ServiceSettings.h"
+#include "sdk/AdjustConfigError.h"
+#include "sdk/AdjustLogger.h"
+#include "sdk/AdjustManager.h"
+#include "sdk/FirebaseManager.h"
+#include "sdk/TesselLogger.h"
+#include "sdk/TesselSdk.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Apps {
+namespace {
+
+std::map<std::string, std::string> ReadEventTokens(Engine::World& world) {
+    std::map<std::string, std::string> tokens;
+    const std::optional<std::string> text = world.GetResources().LoadText(DesktopServices::EVENT_TOKENS_RESOURCE);
+    if (!text) return tokens;
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        Engine::Log::Warning("SDK: {} is not a JSON object of event names and tokens; no named event goes to "
+                             "attribution",
+                             DesktopServices::EVENT_TOKENS_RESOURCE);
+        return tokens;
+    }
+    for (const auto& [name, token] : json.items()) {
+        if (token.is_string())
+            tokens[name] = token.get<std::string>();
+        else
+            Engine::Log::Warning("SDK: the token of '{}' in {} is not a text; left it out", name,
+                                 DesktopServices::EVENT_TOKENS_RESOURCE);
+    }
+    return tokens;
+}
+
+}  // namespace
+
+DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, const std::string& remoteConfigSource) {
+    const Engine::ServiceSettings settings = Engine::ServiceSettings::Read(dataDir);
+    Engine::DesktopRemoteConfigOptions remote;
+    remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
+    remote.cacheFile = dataDir / Engine::DesktopRemoteConfig::CACHE_FILE;
+    remote.extraCaFile = settings.remoteConfigCaFile;
+    if (remote.source.empty())
+        Engine::Log::Info("SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
+                          "values or the built-in defaults apply",
+                          "remoteConfig", Engine::ServiceSettings::FILE_NAME);
+    DesktopServices services;
+    services.analytics = std::make_unique<Engine::DesktopAnalytics>(dataDir, settings.logRunsKept);
+    services.attribution = std::make_unique<Engine::DesktopAttribution>(dataDir, settings.logRunsKept);
+    services.remoteConfig = std::make_unique<Engine::DesktopRemoteConfig>(std::move(remote));
+    return services;
+}
+
+void DesktopServices::Start(Engine::World& world) {
+    Tessel::TesselSdk::RecordInstallTime();
+    Engine::GameObject& object = world.CreateObject("TesselLogger");
+    {
+        Engine::World::BuildScope scope(world);
+        object.AddComponent<Tessel::AdjustLogger>()->eventToTokens = ReadEventTokens(world);
+        object.AddComponent<Tessel::TesselLogger>();
+    }
+    try {
+        Tessel::AdjustManager::Init();
+    } catch (const Tessel::AdjustConfigError& e) {
+        Engine::Log::Error("SDK: {} (set the adjust... tokens in tessel-service); the SDK services stay off",
+                           e.what());
+        return;
+    }
+    Tessel::FirebaseManager::Init();
+    Tessel::TesselSdk::isInitialized = true;
+}
+
+}  // namespace Apps

@@ -1,0 +1,48 @@
+// Analytics events as JSON lines.
+#include "platform/services/DesktopAnalytics.h"
+
+#include "engine/Log.h"
+#include "platform/services/AnalyticsEventCheck.h"
+#include "platform/services/ServiceTime.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataDir, int keepFiles)
+    : log({.folder = dataDir / FOLDER, .tag = "ANALYTICS", .keepFiles = keepFiles}) {}
+
+void DesktopAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
+    const std::int64_t now = ServiceTime::NowMilliseconds();
+    log.Append([this, now, name = std::move(name), parameters = std::move(parameters)]() mutable {
+        return MakeLine(now, name, parameters);
+    });
+}
+
+std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseconds, const std::string& name,
+                                                      std::vector<AnalyticsParameter>& parameters) {
+    AnalyticsEventCheck::Result checked = AnalyticsEventCheck::Check(name, std::move(parameters));
+    if (!checked.problems.empty()) {
+        std::string problems;
+        for (const std::string& p : checked.problems) problems += (problems.empty() ? "" : "; ") + p;
+        Log::Warning("ANALYTICS: event '{}' breaks the service's limits: {}", name, problems);
+    }
+    if (!checked.kept) return std::nullopt;
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const AnalyticsParameter& p : checked.parameters)
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    nlohmann::ordered_json line{{"time", ServiceTime::IsoText(unixMilliseconds)}, {"event", name}, {"params", params}};
+    {
+        std::lock_guard lock(countMutex);
+        ++written[name];
+    }
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::map<std::string, int> DesktopAnalytics::GetWrittenCounts() const {
+    std::lock_guard lock(countMutex);
+    return written;
+}
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+// The desktop's analytics service: each event, checked against the service's limits, is
+// one JSON line {"time":..., "event":..., "params":{...}} in this run's file under
+// <data folder>/analytics/, written on the log's own thread. An event the real service
+// would drop or cut gets a warning and is written as the service would keep it.
+#pragma once
+
+#include "engine/IAnalytics.h"
+#include "platform/services/JsonLinesLog.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Engine {
+
+class DesktopAnalytics final : public IAnalytics {
+public:
+    static constexpr const char* FOLDER = "analytics";
+
+    // Logs go to `dataDir`/analytics; `keepFiles` runs are kept, this one included.
+    DesktopAnalytics(const std::filesystem::path& dataDir, int keepFiles);
+
+    // Any thread: stamps the time and queues the event; the check and the write happen on
+    // the writer thread.
+    void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) override;
+    void Flush() override { log.Flush(); }
+
+    // Events written in this run, by name (Flush first to count all logged so far).
+    std::map<std::string, int> GetWrittenCounts() const;
+    std::filesystem::path GetPath() const { return log.GetPath(); }
+
+private:
+    std::optional<std::string> MakeLine(std::int64_t unixMilliseconds, const std::string& name,
+                                        std::vector<AnalyticsParameter>& parameters);
+
+    mutable std::mutex countMutex;
+    std::map<std::string, int> written;
+    JsonLinesLog log;  // last: its writer stops before the counts go
+};
+
+}  // namespace Engine

@@ -1,0 +1,321 @@
+// The HTTP(S) client of the remote configuration: one GET, followed through redirects.
+#include "platform/services/HttpFetcher.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/version.hpp>
+
+#include <fmt/format.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+#include <optional>
+
+namespace Engine {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+struct Url {
+    bool tls = false;
+    std::string host;
+    std::string port;
+    std::string target;
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoreCase(const std::string& s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(s[i]) != prefix[i]) return false;
+    return true;
+}
+
+// http[s]://host[:port][/target]; IPv6 hosts in brackets. No user info: a URL that carries
+// credentials would put them in logs.
+std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
+    Url url;
+    std::string rest;
+    if (StartsWithIgnoreCase(text, "https://")) {
+        url.tls = true;
+        rest = text.substr(8);
+    } else if (StartsWithIgnoreCase(text, "http://")) {
+        rest = text.substr(7);
+    } else {
+        error = "not an http:// or https:// URL";
+        return std::nullopt;
+    }
+    const std::size_t slash = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, slash);
+    url.target = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (const std::size_t hash = url.target.find('#'); hash != std::string::npos) url.target.resize(hash);
+    if (url.target.empty() || url.target.front() != '/') url.target.insert(0, "/");
+    if (authority.find('@') != std::string::npos) {
+        error = "URLs with a user name or password are not accepted";
+        return std::nullopt;
+    }
+    if (authority.starts_with('[')) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            error = "unclosed [ in the host";
+            return std::nullopt;
+        }
+        url.host = authority.substr(1, close - 1);
+        authority.erase(0, close + 1);
+        if (!authority.empty() && authority.front() != ':') {
+            error = "junk after the host";
+            return std::nullopt;
+        }
+        url.port = authority.empty() ? "" : authority.substr(1);
+    } else {
+        const std::size_t colon = authority.rfind(':');
+        url.host = authority.substr(0, colon);
+        url.port = colon == std::string::npos ? "" : authority.substr(colon + 1);
+    }
+    if (url.port.empty()) url.port = url.tls ? "443" : "80";
+    // Only what a host name or address holds, and a target without spaces or control
+    // characters: nothing from the URL can reshape the request.
+    if (url.host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=
+        std::string::npos) {
+        error = "the host holds characters no host name has";
+        return std::nullopt;
+    }
+    for (char c : url.target) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            error = "the path holds spaces or control characters";
+            return std::nullopt;
+        }
+    }
+    if (url.host.empty() || url.port.find_first_not_of("0123456789") != std::string::npos || url.port.size() > 5) {
+        error = "no host, or a port that is not a number";
+        return std::nullopt;
+    }
+    return url;
+}
+
+// The next URL of a redirect: absolute, scheme-relative ("//host/..."), or a path on the
+// same server.
+std::string Resolve(const Url& base, const std::string& location) {
+    if (StartsWithIgnoreCase(location, "http://") || StartsWithIgnoreCase(location, "https://")) return location;
+    const std::string origin = fmt::format("{}://{}:{}", base.tls ? "https" : "http",
+                                           base.host.find(':') != std::string::npos ? "[" + base.host + "]" : base.host,
+                                           base.port);
+    if (location.starts_with("//")) return (base.tls ? "https:" : "http:") + location;
+    if (location.starts_with('/')) return origin + location;
+    const std::size_t dir = base.target.rfind('/', base.target.find('?'));
+    return origin + base.target.substr(0, dir + 1) + location;
+}
+
+std::string DescribeError(const beast::error_code& ec) {
+    if (ec == http::error::body_limit) return "the response is larger than the size limit";
+    std::string text = ec.message();
+    if (ec.category() == asio::error::get_ssl_category()) {
+        const long reason = ERR_GET_REASON(static_cast<unsigned long>(ec.value()));
+        if (reason == SSL_R_CERTIFICATE_VERIFY_FAILED) text = "the server's certificate is not trusted (" + text + ")";
+    }
+    return text;
+}
+
+// One request and its response on a fresh connection. Runs the io_context in short slices
+// so the deadline and the cancel flag are checked.
+class Exchange {
+public:
+    Exchange(const Url& url, const HttpFetchOptions& options, std::chrono::steady_clock::time_point deadline,
+             const std::atomic<bool>* cancel)
+        : url(url), options(options), deadline(deadline), cancel(cancel) {}
+
+    // The response, or none with `error` set.
+    std::optional<http::response<http::string_body>> Run(std::string& error) {
+        parser.emplace();
+        parser->body_limit(options.maxBytes);
+        parser->header_limit(16 * 1024);
+        request = {http::verb::get, url.target, 11};
+        const bool ipv6 = url.host.find(':') != std::string::npos;
+        const bool defaultPort = url.port == (url.tls ? "443" : "80");
+        std::string hostHeader = ipv6 ? "[" + url.host + "]" : url.host;
+        if (!defaultPort) hostHeader += ":" + url.port;
+        request.set(http::field::host, hostHeader);
+        request.set(http::field::user_agent, "lifting-game/1 (" BOOST_BEAST_VERSION_STRING ")");
+        request.set(http::field::accept, "application/json");
+
+        if (url.tls && !SetUpTls(error)) return std::nullopt;
+        resolver.async_resolve(url.host, url.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
+            if (ec) return Fail("cannot resolve " + url.host + ": " + ec.message());
+            asio::async_connect(Socket(), results, [this](beast::error_code ec, const tcp::endpoint&) {
+                if (ec) return Fail("cannot connect to " + url.host + ":" + url.port + ": " + ec.message());
+                if (tlsStream)
+                    tlsStream->async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+                        if (ec) return Fail("TLS handshake with " + url.host + " failed: " + DescribeError(ec));
+                        Send();
+                    });
+                else
+                    Send();
+            });
+        });
+        while (!done) {
+            if (cancel && cancel->load()) {
+                Fail("cancelled");
+                break;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                Fail(fmt::format("no answer within {} ms", options.timeout.count()));
+                break;
+            }
+            io.run_for(std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(20)));
+            if (io.stopped() && !done) Fail("the connection ended without an answer");
+        }
+        if (!failure.empty()) {
+            error = failure;
+            return std::nullopt;
+        }
+        return parser->release();
+    }
+
+private:
+    tcp::socket& Socket() { return tlsStream ? tlsStream->next_layer() : plain; }
+
+    bool SetUpTls(std::string& error) {
+        beast::error_code ec;
+        context.set_verify_mode(ssl::verify_peer);
+        context.set_default_verify_paths(ec);
+        if (!ec && !options.extraCaFile.empty()) context.load_verify_file(options.extraCaFile.string(), ec);
+        if (ec) {
+            error = "cannot load the trusted certificates: " + ec.message();
+            return false;
+        }
+        tlsStream.emplace(io, context);
+        SSL* handle = tlsStream->native_handle();
+        X509_VERIFY_PARAM* param = SSL_get0_param(handle);
+        beast::error_code addressError;
+        asio::ip::make_address(url.host, addressError);
+        bool named;
+        if (!addressError) {
+            named = X509_VERIFY_PARAM_set1_ip_asc(param, url.host.c_str()) == 1;
+        } else {
+            X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+            named = X509_VERIFY_PARAM_set1_host(param, url.host.c_str(), url.host.size()) == 1 &&
+                    SSL_set_tlsext_host_name(handle, url.host.c_str()) == 1;
+        }
+        if (!named) {
+            error = "cannot set the name to verify the server against";
+            return false;
+        }
+        return true;
+    }
+
+    void Send() {
+        auto onWrite = [this](beast::error_code ec, std::size_t) {
+            if (ec) return Fail("sending the request failed: " + ec.message());
+            auto onRead = [this](beast::error_code ec, std::size_t) {
+                if (ec) return Fail("reading the response failed: " + DescribeError(ec));
+                if (parser->get().body().size() > options.maxBytes) return Fail(DescribeError(http::error::body_limit));
+                done = true;
+            };
+            // The header first: a declared length past the limit ends the fetch before any
+            // of the body is read.
+            auto onHeader = [this, onRead](beast::error_code ec, std::size_t) {
+                if (ec) return Fail("reading the response failed: " + DescribeError(ec));
+                if (parser->content_length() && *parser->content_length() > options.maxBytes)
+                    return Fail(DescribeError(http::error::body_limit));
+                if (tlsStream)
+                    http::async_read(*tlsStream, buffer, *parser, onRead);
+                else
+                    http::async_read(plain, buffer, *parser, onRead);
+            };
+            if (tlsStream)
+                http::async_read_header(*tlsStream, buffer, *parser, onHeader);
+            else
+                http::async_read_header(plain, buffer, *parser, onHeader);
+        };
+        if (tlsStream)
+            http::async_write(*tlsStream, request, onWrite);
+        else
+            http::async_write(plain, request, onWrite);
+    }
+
+    void Fail(std::string reason) {
+        if (failure.empty()) failure = std::move(reason);
+        done = true;
+        io.stop();
+    }
+
+    const Url& url;
+    const HttpFetchOptions& options;
+    std::chrono::steady_clock::time_point deadline;
+    const std::atomic<bool>* cancel;
+    asio::io_context io;
+    ssl::context context{ssl::context::tls_client};
+    tcp::resolver resolver{io};
+    tcp::socket plain{io};
+    std::optional<ssl::stream<tcp::socket>> tlsStream;
+    beast::flat_buffer buffer;
+    http::request<http::empty_body> request;
+    std::optional<http::response_parser<http::string_body>> parser;
+    bool done = false;
+    std::string failure;
+};
+
+}  // namespace
+
+HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchOptions& options,
+                                   const std::atomic<bool>* cancel) {
+    HttpFetchResult result;
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    std::string current = firstUrl;
+    bool wasTls = false;
+    for (int redirects = 0;; ++redirects) {
+        std::string error;
+        const std::optional<Url> url = ParseUrl(current, error);
+        if (!url) {
+            result.error = current + ": " + error;
+            return result;
+        }
+        if (wasTls && !url->tls) {
+            result.error = "a redirect from https to plain http was refused: " + current;
+            return result;
+        }
+        wasTls = url->tls;
+        Exchange exchange(*url, options, deadline, cancel);
+        std::optional<http::response<http::string_body>> response = exchange.Run(error);
+        if (!response) {
+            result.error = error;
+            return result;
+        }
+        const unsigned status = response->result_int();
+        if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
+            const auto location = response->find(http::field::location);
+            if (location == response->end()) {
+                result.error = fmt::format("redirect {} without a Location", status);
+                return result;
+            }
+            if (redirects >= options.maxRedirects) {
+                result.error = fmt::format("more than {} redirects", options.maxRedirects);
+                return result;
+            }
+            current = Resolve(*url, std::string(location->value()));
+            continue;
+        }
+        if (status != 200) {
+            result.error = fmt::format("the server answered HTTP {} {}", status, std::string(response->reason()));
+            return result;
+        }
+        result.ok = true;
+        result.body = std::move(response->body());
+        result.finalUrl = current;
+        return result;
+    }
+}
+
+}  // namespace Engine

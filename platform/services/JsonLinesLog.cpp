@@ -1,0 +1,149 @@
+// The JSON-lines writer: opening the run's file, tidying the folder, writing on the thread.
+#include "platform/services/JsonLinesLog.h"
+
+#include "engine/Log.h"
+#include "platform/services/ServiceFiles.h"
+#include "platform/services/ServiceTime.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether every line of the file is a JSON object. A file cut off in the middle of a line
+// (a killed run) reads as damaged too: its last line is no object.
+bool ReadsAsJsonLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        if (!value.is_object()) return false;
+    }
+    return in.eof();
+}
+
+}  // namespace
+
+JsonLinesLog::JsonLinesLog(JsonLinesLogOptions o) : options(std::move(o)) {
+    options.keepFiles = std::max(options.keepFiles, 1);
+    writer.Post([this] {
+        Tidy();
+        Open();
+    });
+}
+
+JsonLinesLog::~JsonLinesLog() {
+    writer.Post([this] {
+        if (file) std::fclose(file);
+        file = nullptr;
+    });
+    writer.WaitIdle();
+}
+
+std::string JsonLinesLog::FileName(std::int64_t unixMilliseconds) {
+    const auto time = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(unixMilliseconds));
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
+    return fmt::format("{:%Y%m%dT%H%M%S}.{:03d}Z{}", fmt::gmtime(std::chrono::system_clock::to_time_t(seconds)),
+                       static_cast<int>((time - seconds).count()), EXTENSION);
+}
+
+void JsonLinesLog::Append(std::function<std::optional<std::string>()> makeLine) {
+    writer.Post([this, makeLine = std::move(makeLine)] {
+        if (std::optional<std::string> line = makeLine()) Write(*line);
+    });
+}
+
+void JsonLinesLog::Flush() {
+    writer.Post([this] {
+        if (file) std::fflush(file);
+    });
+    writer.WaitIdle();
+}
+
+fs::path JsonLinesLog::GetPath() const {
+    std::lock_guard lock(pathMutex);
+    return path;
+}
+
+void JsonLinesLog::Tidy() {
+    std::error_code ec;
+    fs::create_directories(options.folder, ec);
+    std::vector<fs::path> runs;
+    for (const auto& entry : fs::directory_iterator(options.folder, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != EXTENSION) continue;
+        if (ReadsAsJsonLines(entry.path())) {
+            runs.push_back(entry.path());
+            continue;
+        }
+        std::string error;
+        const fs::path aside = ServiceFiles::SetAside(entry.path(), error);
+        if (aside.empty())
+            Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag, entry.path().string(), error);
+        else
+            Log::Warning("{}: {} is damaged (a line is not JSON); kept it as {} and left it out", options.tag,
+                         entry.path().string(), aside.string());
+    }
+    // Names start with the start time, so the oldest sort first. This run's file is one more.
+    std::sort(runs.begin(), runs.end());
+    const std::size_t keepOld = static_cast<std::size_t>(options.keepFiles - 1);
+    for (std::size_t i = 0; runs.size() > keepOld && i < runs.size() - keepOld; ++i) {
+        fs::remove(runs[i], ec);
+        if (ec) Log::Warning("{}: could not remove the old log {} ({})", options.tag, runs[i].string(), ec.message());
+    }
+}
+
+void JsonLinesLog::Open() {
+    const std::string name = FileName(ServiceTime::NowMilliseconds());
+    fs::path candidate = options.folder / name;
+    std::FILE* opened = nullptr;
+    for (int n = 1; n < 100; ++n) {
+        opened = std::fopen(candidate.c_str(), "wbx");  // never appends to another run's file
+        if (opened || errno != EEXIST) break;
+        candidate = options.folder / (fs::path(name).stem().string() + "-" + std::to_string(n) + EXTENSION);
+    }
+    if (!opened) {
+        if (!openFailed)
+            Log::Warning("{}: cannot create a log in {} ({}); this run's records are not kept", options.tag,
+                         options.folder.string(), ServiceFiles::ErrorText(errno));
+        openFailed = true;
+        return;
+    }
+    file = opened;
+    openFailed = false;
+    std::lock_guard lock(pathMutex);
+    path = candidate;
+}
+
+void JsonLinesLog::Write(const std::string& line) {
+    // A second try goes to a fresh file; a failing disk then costs this record, not a loop.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!file) Open();
+        if (!file) return;
+        const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+                        std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+        if (ok) return;
+        const std::string reason = ServiceFiles::ErrorText(errno);
+        std::fclose(file);
+        file = nullptr;
+        std::string error;
+        const fs::path aside = ServiceFiles::SetAside(GetPath(), error);
+        Log::Warning("{}: writing {} failed ({}); kept it as {} and starting a new one", options.tag,
+                     GetPath().string(), reason, aside.empty() ? "(not moved: " + error + ")" : aside.string());
+    }
+}
+
+}  // namespace Engine

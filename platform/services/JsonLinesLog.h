@@ -1,0 +1,59 @@
+// A log of JSON lines in a folder of the data folder, one file per run named after the
+// run's start time (UTC), written on its own thread. At start it sets aside files that do
+// not read as JSON lines (".bad-<time>") and removes the oldest runs beyond the files to
+// keep. A write that fails sets the file aside and starts a new one. Used by the analytics
+// and attribution back ends.
+#pragma once
+
+#include "engine/WorkerThread.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+struct JsonLinesLogOptions {
+    std::filesystem::path folder;
+    // Subsystem tag of its log lines, e.g. "ANALYTICS".
+    std::string tag = "LOG";
+    // Run files kept, this run's included (at least 1).
+    int keepFiles = 30;
+};
+
+class JsonLinesLog {
+public:
+    static constexpr const char* EXTENSION = ".jsonl";
+
+    explicit JsonLinesLog(JsonLinesLogOptions options);
+    // Writes what is still queued, then closes the file.
+    ~JsonLinesLog();
+    JsonLinesLog(const JsonLinesLog&) = delete;
+    JsonLinesLog& operator=(const JsonLinesLog&) = delete;
+
+    // Any thread; returns at once. `makeLine` runs on the writer thread and answers the
+    // line (without its line feed), or none to write nothing.
+    void Append(std::function<std::optional<std::string>()> makeLine);
+    // Blocks until everything appended before has been written and flushed to the file.
+    void Flush();
+    // This run's file; empty until the writer opened one (Flush first) or when none could be.
+    std::filesystem::path GetPath() const;
+    // The file name a run started at `unixMilliseconds` gets, e.g. "20261223T164000.123Z.jsonl".
+    static std::string FileName(std::int64_t unixMilliseconds);
+
+private:
+    void Open();
+    void Tidy();
+    void Write(const std::string& line);
+
+    JsonLinesLogOptions options;
+    mutable std::mutex pathMutex;
+    std::filesystem::path path;
+    std::FILE* file = nullptr;  // writer thread only
+    bool openFailed = false;    // writer thread only
+    WorkerThread writer;        // last: stops before the state above goes
+};
+
+}  // namespace Engine

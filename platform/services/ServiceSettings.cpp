@@ -1,0 +1,43 @@
+// The reader of the services' settings file.
+#include "platform/services/ServiceSettings.h"
+
+#include "engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace Engine {
+
+ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
+    ServiceSettings settings;
+    const std::filesystem::path path = dataDir / FILE_NAME;
+    std::ifstream in(path);
+    if (!in) return settings;
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    if (!json.is_object()) {
+        Log::Warning("SERVICES: {} is not a JSON object; using the default service settings", path.string());
+        return settings;
+    }
+    const auto text = [&](const char* key, auto& field) {
+        if (!json.contains(key)) return;
+        if (json[key].is_string())
+            field = json[key].get<std::string>();
+        else
+            Log::Warning("SERVICES: '{}' in {} is not a text; ignored it", key, path.string());
+    };
+    text("remoteConfig", settings.remoteConfig);
+    std::string caFile;
+    text("remoteConfigCaFile", caFile);
+    settings.remoteConfigCaFile = caFile;
+    if (json.contains("logRunsKept")) {
+        if (json["logRunsKept"].is_number_integer() && json["logRunsKept"].get<int>() >= 1)
+            settings.logRunsKept = json["logRunsKept"].get<int>();
+        else
+            Log::Warning("SERVICES: 'logRunsKept' in {} is not a whole number of at least 1; keeping {}", path.string(),
+                         settings.logRunsKept);
+    }
+    return settings;
+}
+
+}  // namespace Engine

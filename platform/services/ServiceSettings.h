@@ -1,0 +1,27 @@
+// Settings of the desktop service back ends, read from "services.json" in the data folder:
+//   {"remoteConfig": "https://example.com/tuning.json", "remoteConfigCaFile": "/path/ca.pem",
+//    "logRunsKept": 30}
+// Every key is optional. A missing file gives the defaults silently; a file that does not
+// read as such an object, or a key of the wrong kind, is logged and the defaults stand.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+struct ServiceSettings {
+    static constexpr const char* FILE_NAME = "services.json";
+    static constexpr int DEFAULT_LOG_RUNS_KEPT = 30;
+
+    // The remote configuration's source: a path or an http(s) URL; empty: none.
+    std::string remoteConfig;
+    // A CA trusted besides the system's store for an https source.
+    std::filesystem::path remoteConfigCaFile;
+    // Analytics and attribution run files kept, each.
+    int logRunsKept = DEFAULT_LOG_RUNS_KEPT;
+
+    static ServiceSettings Read(const std::filesystem::path& dataDir);
+};
+
+}  // namespace Engine

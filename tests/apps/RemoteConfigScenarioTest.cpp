@@ -1,0 +1,79 @@
+// The driver started over a remote document from an HTTP server started here on
+// 127.0.0.1: the tuning values in force and the analytics written show in `state`.
+#include "apps/DesktopServices.h"
+#include "apps/GameDriver.h"
+#include "apps/ScriptDriver.h"
+#include "platform/TempFolder.h"
+#include "platform/headless/HeadlessHost.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <sstream>
+
+namespace Apps {
+namespace {
+
+class RemoteConfigScenarioTest : public ::testing::Test {
+protected:
+    // One run of the driver over `source`: the answers, one per line.
+    std::vector<nlohmann::json> Run(const std::string& source, const std::string& script) {
+        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}};
+        DesktopServices services = DesktopServices::Create(data.GetPath(), source);
+        options.analytics = std::move(services.analytics);
+        options.attribution = std::move(services.attribution);
+        options.remoteConfig = std::move(services.remoteConfig);
+        Engine::HeadlessHost host(std::move(options));
+        Engine::World& world = host.GetWorld();
+        EXPECT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
+        GameDriver game(world);
+        std::istringstream in(script);
+        std::ostringstream out;
+        ScriptDriver driver(host, out, game.GetHooks());
+        EXPECT_EQ(driver.Run(in), 0) << out.str();
+        host.Shutdown();
+        std::vector<nlohmann::json> answers;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+        return answers;
+    }
+
+    Engine::Testing::TempFolder data;
+    Engine::Testing::TestHttpServer http;
+};
+
+TEST_F(RemoteConfigScenarioTest, RemoteDocumentSetsTheTuningValuesReadBackFromState) {
+    http.Route("/tuning.json", {.body = R"({"timeX2Speed":"45","minCoinToShowPopupOffer":"2000"})"});
+    const std::vector<nlohmann::json> answers = Run(http.Url("/tuning.json"), "remote\nstate\nquit\n");
+    ASSERT_EQ(answers.size(), 3u);
+    const nlohmann::json& remote = answers[1]["remoteConfig"];
+    EXPECT_EQ(remote["timeX2Speed"], 45);
+    EXPECT_EQ(remote["minCoinToShowPopupOffer"], 2000);
+    EXPECT_EQ(remote["timeAutoClick"], 120) << "keys the document leaves out keep the built-in defaults";
+    EXPECT_EQ(remote.size(), 12u);
+    EXPECT_EQ(answers[1]["analytics"], (nlohmann::json{{"login", 1}}));
+    EXPECT_EQ(answers[0], (nlohmann::json{{"ok", true}, {"settled", true}}));
+    EXPECT_EQ(http.GetRequestCount("/tuning.json"), 1);
+}
+
+TEST_F(RemoteConfigScenarioTest, UnansweredServerNeitherDelaysTheGameNorLosesTheLastGoodValues) {
+    http.Route("/tuning.json", {.body = R"({"timeX2Speed":"45"})"});
+    Run(http.Url("/tuning.json"), "remote\nquit\n");
+    http.Route("/slow.json", {.silent = true});
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<nlohmann::json> answers =
+        Run(http.Url("/slow.json"), "state\nwait 1\nstate\nremote 0.3\nquit\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "the fetch runs beside the game and ends with it";
+    EXPECT_EQ(answers[0]["remoteConfig"]["timeX2Speed"], 120) << "the first frames run on the built-in defaults";
+    EXPECT_EQ(answers[0]["texts"].is_object(), true) << "the game scene is up at once";
+    EXPECT_EQ(answers[3], (nlohmann::json{{"ok", true}, {"settled", false}})) << "still fetching";
+
+    const std::vector<nlohmann::json> refused = Run("http://127.0.0.1:1/tuning.json", "remote\nstate\nquit\n");
+    EXPECT_EQ(refused[1]["remoteConfig"]["timeX2Speed"], 45) << "the cached document of the good run";
+}
+
+}  // namespace
+}  // namespace Apps

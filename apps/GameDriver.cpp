@@ -1,6 +1,7 @@
 // State and taps of the game scene for the headless driver.
 #include "apps/GameDriver.h"
 
+#include "apps/AdsDriver.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -23,7 +24,9 @@
 #include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
+#include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselConfig.h"
+#include "sdk/TesselSdk.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +69,9 @@ nlohmann::json OpenPopups(const Engine::World& world) {
 
 std::optional<std::string> GameDriver::StartGame(Engine::World& world) {
     Tessel::TesselConfig::RuntimeInit();
+    // The SDK's ads start before the game scene, as the SDK start-up does on a phone.
+    Tessel::TesselSdk::RecordInstallTime();
+    Tessel::TesselAdsSdk::InitAds();
     Game::GameScene::Register(world);
     try {
         Game::GameManager::Init();
@@ -83,6 +89,11 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
     hooks.state = [this] { return State(); };
     hooks.tap = [this](std::string_view name) { return Tap(name); };
     hooks.drag = [this](std::string_view name, float dy) { return Drag(name, dy); };
+    hooks.command = [this](std::string_view command,
+                           std::string_view argument) -> std::optional<nlohmann::json> {
+        if (command != "ads") return std::nullopt;
+        return AdsDriver::Command(world, argument);
+    };
     return hooks;
 }
 
@@ -135,6 +146,7 @@ nlohmann::json GameDriver::State() const {
     }
     if (Game::GameController::Exists())
         state["heightFt"] = Game::GameController::Get().lastHeightFt;
+    state["ads"] = AdsDriver::State(world);
     return state;
 }
 

@@ -111,6 +111,9 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         host.Shutdown();
         Print({{"ok", true}});
         return false;
+    } else if (auto answer = hooks.command ? hooks.command(command, argument) : std::nullopt) {
+        if (answer->value("ok", true)) Print(*answer);
+        else Fail(answer->value("error", std::string("bad command")));
     } else {
         Fail("unknown command '" + std::string(command) + "'");
     }

@@ -10,6 +10,7 @@
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}
+// and the program's own commands (Hooks::command), e.g. the game's `ads`.
 // Blank lines and lines starting with '#' are skipped. An unknown or malformed command
 // prints {"ok":false,"error":...} and makes Run's exit code non-zero.
 #pragma once
@@ -39,6 +40,11 @@ public:
         // Drags from what `name` stands for by `dy` canvas units up; none on success, else
         // the error text. Without it, drag is an unknown command.
         std::function<std::optional<std::string>(std::string_view name, float dy)> drag;
+        // The program's own commands: answers none for a command it does not know; an
+        // answer {"ok":false,"error":...} counts as a bad command.
+        std::function<std::optional<nlohmann::json>(std::string_view command,
+                                                    std::string_view argument)>
+            command;
     };
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);

@@ -2,6 +2,7 @@
 // credited lift with everything it sets off, and the driver's start up to the first frame.
 #include "apps/GameDriver.h"
 #include "bench/AllocationCounter.h"
+#include "bench/LongLiftResources.h"
 #include "engine/IResourceReader.h"
 #include "engine/World.h"
 #include "game/GameController.h"
@@ -16,33 +17,18 @@
 
 namespace {
 
-// The built-in resources, with the lifting phase made long enough that a run of frames
-// stays inside one lift (no credit, no new phase: nothing on screen changes but the bar).
-class LongLiftResources final : public Engine::IResourceReader {
-public:
-    std::optional<std::string> Read(std::string_view path) override {
-        std::optional<std::string> text = files.Read(path);
-        if (!text || path.find("Config/GameConfig") == std::string_view::npos) return text;
-        nlohmann::json config = nlohmann::json::parse(*text);
-        for (auto& step : config["listUpgradeLiftingSpeed"]) step["value"] = 1.0e6;
-        return config.dump();
-    }
-
-private:
-    Engine::FileResourceReader files{{LIFT_RESOURCE_DIR}};
-};
-
 // A world with the game scene started, in memory (no preference file).
 std::unique_ptr<Engine::World> StartGame(std::unique_ptr<Engine::IResourceReader> resources) {
     Engine::WorldOptions options;
     options.resourceReader = std::move(resources);
     auto world = std::make_unique<Engine::World>(std::move(options));
+    Bench::QuietAdRoutines();
     if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
     return world;
 }
 
 void BM_GameFrameWhileLifting(benchmark::State& state) {
-    auto world = StartGame(std::make_unique<LongLiftResources>());
+    auto world = StartGame(std::make_unique<Bench::LongLiftResources>());
     Game::GameController& controller = Game::GameController::Get();
     controller.OnBtnLiftingClick();
     controller.timeToShowHand = 1.0e9f;  // the hand hint would be a change on screen
@@ -63,7 +49,7 @@ BENCHMARK(BM_GameFrameWhileLifting)->Unit(benchmark::kMicrosecond);
 // move), the enciphered save and the floating text. The frames between lifts (0.33 s, as
 // with double speed) and an occasional sale are not timed.
 void BM_GameCreditedLift(benchmark::State& state) {
-    auto world = StartGame(std::make_unique<LongLiftResources>());
+    auto world = StartGame(std::make_unique<Bench::LongLiftResources>());
     world->Step(1.f / 60.f);
     Game::GameController& controller = Game::GameController::Get();
     std::int64_t lifts = 0;

@@ -7,7 +7,7 @@ void Clock::BeginFrame(float unscaledDt) {
     if (!(unscaledDt > 0.f)) unscaledDt = 0.f;  // also catches NaN
     ++frameCount;
     unscaledDeltaTime = unscaledDt;
-    deltaTime = gameTimeStopped ? 0.f : unscaledDt * timeScale;
+    deltaTime = gameTimeStopped || gameTimeHeld ? 0.f : unscaledDt * timeScale;
     time += deltaTime;
     realtime += unscaledDt;
     fixedAccumulator += deltaTime;

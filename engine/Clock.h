@@ -25,6 +25,10 @@ public:
     // (whatever the time scale) and real time goes on. Set by the platform's host.
     void SetGameTimeStopped(bool stopped) { gameTimeStopped = stopped; }
     bool IsGameTimeStopped() const { return gameTimeStopped; }
+    // While a full-screen ad covers the game, game time stands still too, as on a phone;
+    // set by the ad service, apart from the host's own stop.
+    void SetGameTimeHeld(bool held) { gameTimeHeld = held; }
+    bool IsGameTimeHeld() const { return gameTimeHeld; }
     std::uint64_t GetFrameCount() const { return frameCount; }
 
     // Number of fixed ticks that fall due in the current frame (game time).
@@ -38,6 +42,7 @@ private:
     double fixedAccumulator = 0.0;
     float timeScale = 1.f;
     bool gameTimeStopped = false;
+    bool gameTimeHeld = false;
     std::uint64_t frameCount = 0;
 };
 

@@ -8,7 +8,11 @@
 #include "engine/IRenderer.h"
 #include "engine/IResourceReader.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullAdMediation.h"
+#include "engine/NullAnalytics.h"
+#include "engine/NullAttribution.h"
 #include "engine/NullHaptics.h"
+#include "engine/NullRemoteConfig.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
@@ -49,6 +53,14 @@ World::World(WorldOptions options)
     audio = options.audioBackend ? std::move(options.audioBackend)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
+    adMediation = std::make_unique<NullAdMediation>();
+    analytics = options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
+    attribution = options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
+    remoteConfig = options.remoteConfig ? std::move(options.remoteConfig) : std::make_unique<NullRemoteConfig>();
+}
+
+void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
+    adMediation = mediation ? std::move(mediation) : std::make_unique<NullAdMediation>();
 }
 
 World::~World() {
@@ -56,9 +68,14 @@ World::~World() {
     mainThreadQueue->Close();
     for (Transform* root : std::vector<Transform*>(roots)) Destroy(root->GetGameObject());
     RunDestructions();
+    adMediation.reset();
     tweens.reset();
     scheduler.reset();
     objects.clear();
+    // The logs write out what they hold; the attribution's device id is already stored.
+    remoteConfig.reset();  // stops its fetches; their continuations can no longer post
+    analytics.reset();
+    attribution.reset();
     preferences.reset();  // flushes what changed and joins the writer
     ProcessStatics::ResetAll();
     currentWorld = previousCurrent;
@@ -245,8 +262,11 @@ void World::DeliverNotice(AppNotice notice) {
         }
     }
     // The system may end the app without another word after any of these.
-    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting)
+    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting) {
         preferences->Save();
+        analytics->Flush();
+        attribution->Flush();
+    }
 }
 
 void World::Shutdown() { DeliverNotice(AppNotice::Quitting); }

@@ -16,9 +16,13 @@
 #include "engine/AppNotice.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/IAdMediation.h"
+#include "engine/IAnalytics.h"
+#include "engine/IAttribution.h"
 #include "engine/IAudioBackend.h"
 #include "engine/IHaptics.h"
 #include "engine/IPreferenceBackend.h"
+#include "engine/IRemoteConfig.h"
 #include "engine/IResourceReader.h"
 
 #include <glm/vec2.hpp>
@@ -51,6 +55,11 @@ struct WorldOptions {
     // null: silent, but playbacks still last their clip's length of real time
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;  // null: requests go to the debug log and are dropped
+    // Platform services; null: events go to the debug log and are dropped, and the remote
+    // configuration is never available.
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class World {
@@ -141,6 +150,15 @@ public:
     const IAudioBackend& GetAudio() const { return *audio; }
     // The haptics from the options, or the logging one. Never null.
     IHaptics& GetHaptics() { return *haptics; }
+    // The ad-mediation service; the absent one (never initialises) until a host sets one.
+    IAdMediation& GetAdMediation() { return *adMediation; }
+    // Installs the host's mediation service, which may keep this world to post its
+    // callbacks; null puts the absent one back.
+    void SetAdMediation(std::unique_ptr<IAdMediation> mediation);
+    // The services from the options, or the null ones. Never null.
+    IAnalytics& GetAnalytics() { return *analytics; }
+    IAttribution& GetAttribution() { return *attribution; }
+    IRemoteConfig& GetRemoteConfig() { return *remoteConfig; }
     // A shared reference for worker threads that may outlive the world.
     std::shared_ptr<MainThreadQueue> ShareMainThreadQueue() { return mainThreadQueue; }
 
@@ -190,6 +208,9 @@ private:
     std::unique_ptr<PreferenceStore> preferences;
     std::unique_ptr<IAudioBackend> audio;  // outlives the objects: sources stop sounds on destroy
     std::unique_ptr<IHaptics> haptics;
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
     IRenderer* renderer = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -210,6 +231,8 @@ private:
     bool componentsRemoved = false;
     bool tearingDown = false;
     World* previousCurrent = nullptr;
+    // Last: a host's service may use the world while it goes.
+    std::unique_ptr<IAdMediation> adMediation;
 };
 
 }  // namespace Engine

@@ -4,6 +4,8 @@
 #include "engine/Handle.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Transform.h"
+#include "engine/TweenManager.h"
+#include "engine/World.h"
 #include "framework/ClickBinding.h"
 #include "framework/SoundConstant.h"
 #include "framework/SoundManager.h"
@@ -13,13 +15,17 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/PopupAutoClick.h"
 #include "game/PopupBag.h"
 #include "game/PopupSetting.h"
 #include "game/PopupUpgrade.h"
+#include "game/PopupX2Speed.h"
 #include "game/ViewCurrentItem.h"
 #include "game/ViewNextItem.h"
 #include "game/ViewNextItem2.h"
 #include "game/ViewShowTextFx.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/TesselAdsSdk.h"
 
 #include <string>
 
@@ -63,6 +69,10 @@ void GameController::Awake() {
     btnLifting->AddListener([self] {
         if (self) self->OnBtnLiftingClick();
     });
+    TesselCommon::BindClick(*btnSellX2, *this, &GameController::OnBtnSellX2Click);
+    TesselCommon::BindClick(*btnAutoClick, *this, &GameController::OnBtnAutoClick);
+    TesselCommon::BindClick(*btnX2Speed, *this, &GameController::OnBtnX2SpeedClick);
+    if (btnTest) TesselCommon::BindClick(*btnTest, *this, &GameController::OnBtnTestClick);
     TesselCommon::BindClick(*btnBag, *this, &GameController::OnBtnBagClick);
     TesselCommon::BindClick(*btnUpgrade, *this, &GameController::OnBtnUpgradeClick);
     TesselCommon::BindClick(*btnSetting, *this, &GameController::OnBtnSettingClick);
@@ -74,7 +84,11 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     LoadGame();
+    // The advertisement start.
     TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
+    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    StartRoutine(HandlerShowInterstitial());
+    StartRoutine(HandlerShowPopupOffer());  // not kept in timerShowOffer
     textBestHeight->SetText(BestHeightText());
     CheckWarningUpgrade();
 }
@@ -121,8 +135,11 @@ float GameController::GetEarningScale() const {
 }
 
 void GameController::OnBtnSellClick() {
+    Sell(GetEarningScale() * static_cast<float>(GameData::Get().strength));
+}
+
+void GameController::Sell(float product) {
     GameData& data = GameData::Get();
-    const float product = GetEarningScale() * static_cast<float>(data.strength);
     // Cut toward zero; a product past the 64-bit range (absurd strength) is held at it.
     const std::int64_t gain =
         product >= 9.2233715e18f ? INT64_MAX : static_cast<std::int64_t>(product);
@@ -151,8 +168,79 @@ void GameController::CheckWarningUpgrade() {
     waringUpgrade->SetActive(affordable);
 }
 
-void GameController::EventUseItem(const UseItemEvent&) {
+void GameController::EventUseItem(const UseItemEvent& evt) {
     LoadItem();
+    // The offer and banner step.
+    if (evt.isUnlockNewItem && usedItemConfig &&
+        usedItemConfig->priceCoin > Tessel::RemoteConfig::CONFIG.minCoinToShowPopupOffer) {
+        const Engine::Handle<GameController> self(this);
+        Engine::World::Current().GetTweens().DelayedCall(OFFER_AFTER_UNLOCK_SECONDS, [self] {
+            if (self) self->ShowPopupOffer();
+        });
+    }
+    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+}
+
+// --- rewarded actions and offers
+
+void GameController::OnBtnSellX2Click() {
+    const Engine::Handle<GameController> self(this);
+    Tessel::TesselAdsSdk::ShowRewarded(
+        [self](bool success) {
+            if (!success || !self) return;
+            // The strength when the reward arrives, doubled as a whole number first.
+            const std::int64_t doubled = 2 * GameData::Get().strength;
+            self->Sell(self->GetEarningScale() * static_cast<float>(doubled));
+        },
+        PLACEMENT_SELL_X2, {});
+}
+
+void GameController::OnBtnAutoClick() {
+    Tessel::TesselAdsSdk::ShowRewarded(
+        [](bool success) {
+            if (success && ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetAutoClick();
+        },
+        PLACEMENT_AUTO_CLICK, {});
+}
+
+void GameController::OnBtnX2SpeedClick() {
+    Tessel::TesselAdsSdk::ShowRewarded(
+        [](bool success) {
+            if (success && ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetX2Speed();
+        },
+        PLACEMENT_X2_SPEED, {});
+}
+
+void GameController::OnBtnTestClick() {
+    if (!isMarketingBuild) return;
+    for (const Engine::Handle<Engine::GameObject>& ob : listOb)
+        if (ob) ob->SetActive(!ob->IsActiveSelf());
+}
+
+Engine::Routine GameController::HandlerShowInterstitial() {
+    for (;;) {
+        co_await Engine::WaitForSeconds{
+            static_cast<float>(Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame)};
+        Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
+        Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    }
+}
+
+Engine::Routine GameController::HandlerShowPopupOffer() {
+    co_await Engine::WaitForSeconds{
+        static_cast<float>(Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer)};
+    ShowPopupOffer();
+}
+
+void GameController::ShowPopupOffer() {
+    const ViewCurrentItem& cycle = ViewCurrentItem::Get();
+    if (!cycle.x2Speed && !cycle.autoClick) {
+        if (indexShowPopupOffer % 2 == 0) PopupX2Speed::INSTANCE().Show();
+        else PopupAutoClick::INSTANCE().Show();
+        ++indexShowPopupOffer;
+    }
+    if (!timerShowOffer.IsNone()) StopRoutine(timerShowOffer);
+    timerShowOffer = StartRoutine(HandlerShowPopupOffer());
 }
 
 void GameController::EventUpdateCoin(const UpdateCoinEvent&) {

@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Label.h"
+#include "engine/Routine.h"
+#include "engine/RoutineHandle.h"
 #include "engine/Text3D.h"
 #include "framework/EventBehaviour.h"
 #include "framework/EventHandlerMethod.h"
@@ -55,6 +57,18 @@ public:
     const ItemConfig* nextItemConfig = nullptr;
     float timeToShowHand = TIME_TO_SHOW_HAND;
     std::int64_t lastHeightFt = 0;
+    // The pending boost-offer timer (not the one started with the scene) and the count of
+    // offers shown since the game started: even offers double speed, odd ones auto-lift.
+    Engine::RoutineHandle timerShowOffer;
+    std::int32_t indexShowPopupOffer = 0;
+
+    // Advertisement placements of the controller's own requests.
+    static constexpr const char* PLACEMENT_SELL_X2 = "Game_BtnX2Shell";
+    static constexpr const char* PLACEMENT_AUTO_CLICK = "Game_BtnAutoClick";
+    static constexpr const char* PLACEMENT_X2_SPEED = "Game_BtnX2Speed";
+    static constexpr const char* PLACEMENT_SHOW_WHEN_PLAY = "Game_ShowWhenPlay";
+    // Real seconds from an expensive unlock to the offer it brings forward.
+    static constexpr float OFFER_AFTER_UNLOCK_SECONDS = 2.f;
 
     // Binds the bus handlers, stores the instance, runs the game start-up (once per
     // process) and attaches the sell, lift, bag, upgrade and settings buttons' handlers
@@ -71,6 +85,13 @@ public:
     void OnBtnSellClick();
     void OnBtnLiftingClick();
     // Open the bag, upgrade and settings popups.
+    // Sells the strength for twice the coins once a rewarded ad ran to its end.
+    void OnBtnSellX2Click();
+    // Start the auto-lift or double-speed boost once a rewarded ad ran to its end.
+    void OnBtnAutoClick();
+    void OnBtnX2SpeedClick();
+    // Marketing builds only: shows each object of listOb that is hidden, hides the others.
+    void OnBtnTestClick();
     void OnBtnBagClick();
     void OnBtnUpgradeClick();
     void OnBtnSettingClick();
@@ -91,10 +112,23 @@ public:
     // The sale factor in force, 1 when none.
     float GetEarningScale() const;
 
+    // Offers a boost (double speed and auto-lift in turn) when neither runs, and restarts
+    // the offer timer.
+    void ShowPopupOffer();
+
     void LoadGame();
     void LoadItem();
     void GamePlay();
     void CheckWarningUpgrade();
+
+private:
+    // The five steps of a sale, for a gain of `product` coins (cut toward zero).
+    void Sell(float product);
+    // Every timeToCheckShowInterstitialInGame game seconds: an interstitial if the pacing
+    // allows, and the banner.
+    Engine::Routine HandlerShowInterstitial();
+    // One wait of timeToCheckShowPopupOffer game seconds, then ShowPopupOffer.
+    Engine::Routine HandlerShowPopupOffer();
 };
 
 }  // namespace Game

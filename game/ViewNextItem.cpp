@@ -3,11 +3,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/ProcessStatics.h"
+#include "framework/ClickBinding.h"
 #include "game/AppUtils.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
 #include "game/ItemDisplay.h"
 #include "sdk/RemoteConfig.h"
+#include "sdk/TesselAdsSdk.h"
 
 namespace Game {
 namespace {
@@ -25,6 +27,7 @@ void ViewNextItem::Awake() {
     EventBehaviour::Awake();
     INSTANCE = this;
     btnBuyCoin->AddListener([this] { OnBtnBuyCoinClick(); });
+    if (btnBuyRewarded) TesselCommon::BindClick(*btnBuyRewarded, *this, &ViewNextItem::OnBtnBuyRewardedClick);
 }
 
 void ViewNextItem::InitItem(const ItemConfig* item) {
@@ -60,6 +63,17 @@ void ViewNextItem::OnBtnBuyCoinClick() {
     if (!data.EnoughCoin(itemConfig->priceCoin)) return;
     data.UpdateCoin(-itemConfig->priceCoin);
     UnlockItemComplete();
+}
+
+void ViewNextItem::OnBtnBuyRewardedClick() {
+    const Engine::Handle<ViewNextItem> self(this);
+    Tessel::TesselAdsSdk::ShowRewarded(
+        [self](bool success) {
+            if (!success || !self) return;
+            self->UnlockItemComplete();
+            Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_UNLOCK_INTERSTITIAL, {});
+        },
+        PLACEMENT_BUY_REWARDED, {});
 }
 
 void ViewNextItem::UnlockItemComplete() {

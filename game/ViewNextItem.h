@@ -62,6 +62,11 @@ public:
     // The active buy button: when an item is on offer and the coins cover its price, takes
     // the price and then unlocks the item (UnlockItemComplete); otherwise nothing.
     void OnBtnBuyCoinClick();
+    // The rewarded button: once a rewarded ad ran to its end, unlocks the item on offer
+    // without taking coins and then asks for an interstitial (subject to the pacing).
+    void OnBtnBuyRewardedClick();
+    static constexpr const char* PLACEMENT_BUY_REWARDED = "Game_ViewNextItem_BtnBuyRewarded";
+    static constexpr const char* PLACEMENT_UNLOCK_INTERSTITIAL = "Game_UnlockItem_BtnBuyRewarded";
     // Unlocks the item on offer in the progress record and puts it in use ("USE_ITEM"
     // follows); nothing when no item is on offer.
     void UnlockItemComplete();

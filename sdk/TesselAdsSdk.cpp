@@ -6,12 +6,14 @@
 #include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/World.h"
+#include "sdk/AdsMax.h"
 #include "sdk/AppUtils.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
 
 #include <cstdint>
+#include <exception>
 
 namespace Tessel {
 
@@ -22,23 +24,51 @@ constexpr float INITIAL_LAST_TIME_SHOW_INTER = -1000.f;
 std::unique_ptr<IAdsManager> s_adsManager;
 float s_lastTimeShowInter = INITIAL_LAST_TIME_SHOW_INTER;
 bool isRemoveAds = false;
+std::string placementOnShow;
+std::deque<AdShowRecord> recentShows;
+std::uint64_t showCount = 0;
 
 const Engine::ProcessStatics::Registrar resetState([] {
     s_adsManager.reset();
     s_lastTimeShowInter = INITIAL_LAST_TIME_SHOW_INTER;
     isRemoveAds = false;
+    placementOnShow.clear();
+    recentShows.clear();
+    showCount = 0;
 });
 
-enum class AdKind { Interstitial, Rewarded };
-enum class AdState { Show, Complete, Fail };
+// Notes a started full-screen ad; answers its number, to find its record when it closes.
+std::uint64_t RecordShow(bool isRewarded, const std::string& placement) {
+    recentShows.push_back({isRewarded, placement, std::nullopt, false});
+    if (recentShows.size() > TesselAdsSdk::RECENT_SHOWS) recentShows.pop_front();
+    return ++showCount;
+}
 
-// Hands one ad event to analytics.
-void ReportAd(AdKind kind, AdState state, const std::string& placement,
+void RecordClose(std::uint64_t number, std::optional<bool> rewarded) {
+    const std::uint64_t back = showCount - number;  // 0: the latest
+    if (back >= recentShows.size()) return;
+    AdShowRecord& record = recentShows[recentShows.size() - 1 - back];
+    record.closed = true;
+    record.rewarded = rewarded;
+}
+
+// Hands the placement to the manager for the length of one show call.
+class PlacementScope {
+public:
+    explicit PlacementScope(const std::string& placement) { placementOnShow = placement; }
+    ~PlacementScope() { placementOnShow.clear(); }
+};
+
+// Hands one ad event to analytics. A failing sink is logged: it never costs the caller
+// its reward or its close callback.
+void ReportAd(GameLoggerAdsType type, GameLoggerAdsState state, const std::string& placement,
               const TesselAdsSdk::Parameters& parameters) {
-    static constexpr const char* KINDS[] = {"INTERSTITIAL", "REWARDED"};
-    static constexpr const char* STATES[] = {"SHOW", "COMPLETE", "FAIL"};
-    Engine::Log::Debug("ADS: {} {} at '{}' ({} parameters)", KINDS[static_cast<int>(kind)],
-                       STATES[static_cast<int>(state)], placement, parameters.size());
+    try {
+        TesselSdk::LogAds(type, state, placement, parameters);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("ADS: logging the {} {} at '{}' failed: {}", ToString(type),
+                           ToString(state), placement, e.what());
+    }
 }
 
 }  // namespace
@@ -46,7 +76,11 @@ void ReportAd(AdKind kind, AdState state, const std::string& placement,
 // --- manager
 
 void TesselAdsSdk::InitAds() {
-    Engine::Log::Warning("ADS: no mediation adapter in this build; ads stay off");
+    if (s_adsManager) {
+        Engine::Log::Warning("ADS: ads were started already; InitAds ignored");
+        return;
+    }
+    s_adsManager = std::make_unique<AdsMax>();
 }
 
 void TesselAdsSdk::InstallManager(std::unique_ptr<IAdsManager> manager) {
@@ -68,6 +102,10 @@ void TesselAdsSdk::SetRemoveAds(bool removeAds) { isRemoveAds = removeAds; }
 bool TesselAdsSdk::IsRemoveAds() { return isRemoveAds; }
 
 float TesselAdsSdk::GetLastTimeShowInter() { return s_lastTimeShowInter; }
+
+const std::string& TesselAdsSdk::GetPlacementOnShow() { return placementOnShow; }
+
+const std::deque<AdShowRecord>& TesselAdsSdk::GetRecentShows() { return recentShows; }
 
 // --- clocks
 
@@ -93,11 +131,14 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
         if (onReward) onReward(false);
         return;
     }
-    ReportAd(AdKind::Rewarded, AdState::Show, placement, parameters);
+    ReportAd(GameLoggerAdsType::REWARDED, GameLoggerAdsState::SHOW, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
+    const std::uint64_t number = RecordShow(true, placement);
+    PlacementScope scope(placement);
     s_adsManager->ShowRewarded(
-        [onReward = std::move(onReward), placement, parameters](bool success) {
-            ReportAd(AdKind::Rewarded, success ? AdState::Complete : AdState::Fail, placement,
+        [onReward = std::move(onReward), placement, parameters, number](bool success) {
+            RecordClose(number, success);
+            ReportAd(GameLoggerAdsType::REWARDED, success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
                      parameters);
             if (onReward) onReward(success);
             s_lastTimeShowInter = UnscaledNow();
@@ -131,9 +172,12 @@ bool TesselAdsSdk::ShowInterstitial(std::function<void()> onClosed, const std::s
         if (onClosed) onClosed();
         return false;
     }
-    ReportAd(AdKind::Interstitial, AdState::Show, placement, parameters);
+    ReportAd(GameLoggerAdsType::INTERSTITIAL, GameLoggerAdsState::SHOW, placement, parameters);
     s_lastTimeShowInter = UnscaledNow();
-    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed)] {
+    const std::uint64_t number = RecordShow(false, placement);
+    PlacementScope scope(placement);
+    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed), number] {
+        RecordClose(number, std::nullopt);
         if (onClosed) onClosed();
         s_lastTimeShowInter = UnscaledNow();
     });

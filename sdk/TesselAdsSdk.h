@@ -6,9 +6,12 @@
 // main thread only; the state returns to its first-start value with every new World.
 #pragma once
 
+#include "sdk/AdShowRecord.h"
 #include "sdk/AdsBannerPosition.h"
 #include "sdk/IAdsManager.h"
+#include "sdk/KeyValue.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +23,7 @@ namespace Tessel {
 class TesselAdsSdk {
 public:
     // The caller's key/value pairs (key at even positions) handed on to analytics.
-    using Parameters = std::vector<std::string>;
+    using Parameters = KeyValueList;
 
     // Creates the mediation adapter (which starts the mediation service) and installs it.
     // A second call is logged and changes nothing.
@@ -58,6 +61,13 @@ public:
     // The manager's banner size, or (0, 0) without one.
     static std::pair<float, float> GetBannerSize();
     static bool IsBannerOKToShow(int atLevel);
+
+    // The placement of the full-screen ad being handed to the manager (empty otherwise), so
+    // the adapter can name it to the service.
+    static const std::string& GetPlacementOnShow();
+    // The latest full-screen ads started, oldest first (at most RECENT_SHOWS).
+    static constexpr std::size_t RECENT_SHOWS = 8;
+    static const std::deque<AdShowRecord>& GetRecentShows();
 
     // Seconds on the unscaled clock of the last full-screen ad event (-1000 at start).
     static float GetLastTimeShowInter();

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "sdk/AppUtils.h"
 
@@ -13,13 +14,26 @@ namespace Tessel {
 
 float TesselSdk::timeInstall = 0.f;
 bool TesselSdk::isInitialized = false;
+float TesselSdk::lastTimeLogAds = 0.f;
+float TesselSdk::lastTimeLogPlay = 0.f;
 
 namespace {
 
 const Engine::ProcessStatics::Registrar resetState([] {
     TesselSdk::timeInstall = 0.f;
     TesselSdk::isInitialized = false;
+    TesselSdk::lastTimeLogAds = 0.f;
+    TesselSdk::lastTimeLogPlay = 0.f;
 });
+
+// Whether an event of the kind whose last accepted time is `last` may go now; when it may,
+// `last` becomes now.
+bool PassThrottle(float& last) {
+    const float now = static_cast<float>(Engine::Time::RealtimeSinceStartup());
+    if (now - last < TesselSdk::LOG_THROTTLE_SECONDS) return false;
+    last = now;
+    return true;
+}
 
 }  // namespace
 
@@ -39,6 +53,30 @@ void TesselSdk::RecordInstallTime() {
         prefs.SetFloat(PREF_TIME_INSTALL, installTime);
     }
     timeInstall = installTime;
+}
+
+}  // namespace Tessel
+
+namespace Tessel {
+
+void TesselSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
+                       const KeyValueList& keyValues) {
+    if (!isInitialized || !PassThrottle(lastTimeLogAds)) return;
+    KeyValueList list = keyValues;
+    list.insert(list.end(), {"type", ToString(adsType), "state", ToString(state), "placement", placement});
+    Engine::Log::Debug("SDK: log_ads {}", ToJson(list));
+}
+
+void TesselSdk::LogPlay(GameLoggerLevelPlayState state, const KeyValueList& keyValues) {
+    if (!isInitialized || !PassThrottle(lastTimeLogPlay)) return;
+    KeyValueList list = keyValues;
+    list.insert(list.end(), {"state", ToString(state)});
+    Engine::Log::Debug("SDK: log_play {}", ToJson(list));
+}
+
+void TesselSdk::LogIAP(double localizedPrice, const std::string& isoCurrencyCode) const {
+    if (!isInitialized) return;
+    Engine::Log::Debug("SDK: purchase of {} {}", localizedPrice, isoCurrencyCode);
 }
 
 }  // namespace Tessel

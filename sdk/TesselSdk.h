@@ -1,6 +1,13 @@
-// The SDK's process-wide state: when the game was first started on this device and
-// whether the SDK services were started. Main thread only.
+// The SDK's process-wide state (when the game was first started on this device, whether
+// the SDK services were started) and its analytics entry points. Main thread only.
 #pragma once
+
+#include "sdk/GameLoggerAdsState.h"
+#include "sdk/GameLoggerAdsType.h"
+#include "sdk/GameLoggerLevelPlayState.h"
+#include "sdk/KeyValue.h"
+
+#include <string>
 
 namespace Tessel {
 
@@ -17,6 +24,12 @@ public:
     // Whether the SDK services were started; while false, logging does nothing and the
     // leaderboard and user-info requests answer at once with no result.
     static bool isInitialized;
+    // Unscaled-clock seconds of the last accepted ad event and play event; 0 at start, so
+    // nothing is accepted in the first LOG_THROTTLE_SECONDS of a run.
+    static float lastTimeLogAds;
+    static float lastTimeLogPlay;
+    // Events closer than this to the last accepted one of their kind are dropped.
+    static constexpr float LOG_THROTTLE_SECONDS = 3.0f;
 
     // The install-time rule, the first work of the SDK start-up: reads the float preference
     // PREF_TIME_INSTALL of the current world's plain store; when it is 0 or absent, stores
@@ -25,6 +38,19 @@ public:
     // NaN) is logged, kept aside under PREF_TIME_INSTALL_BAD and replaced like an absent
     // one. Throws MissingObjectError when no world is running.
     static void RecordInstallTime();
+
+    // An ad shown or a rewarded ad's outcome. Dropped before the SDK is started and within
+    // LOG_THROTTLE_SECONDS of the last accepted ad event (any type or state). Otherwise
+    // sends "log_ads" with `keyValues` then "type", "state" and "placement" through
+    // TesselLogger, and for an interstitial shown, a rewarded shown or a rewarded completed
+    // the matching analytics event and attribution event. Errors of a sink reach the caller.
+    static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
+                       const KeyValueList& keyValues = {});
+    // A level played, won or lost: "log_play" with `keyValues` then "state", under its own
+    // throttle.
+    static void LogPlay(GameLoggerLevelPlayState state, const KeyValueList& keyValues = {});
+    // A purchase's revenue to the attribution service, once the SDK is started; no throttle.
+    void LogIAP(double localizedPrice, const std::string& isoCurrencyCode) const;
 };
 
 }  // namespace Tessel

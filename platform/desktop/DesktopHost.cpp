@@ -4,6 +4,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "platform/testads/TestAdNetwork.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/Screenshot.h"
@@ -30,6 +31,7 @@ DesktopHost::DesktopHost(DesktopHostOptions options)
     worldOptions.audioBackend = std::move(options.audioBackend);
     worldOptions.haptics = std::move(options.haptics);
     world = std::make_unique<World>(std::move(worldOptions));
+    world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
     world->SetRenderer(renderer.get());
 }
 

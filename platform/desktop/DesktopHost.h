@@ -15,6 +15,8 @@
 #include "platform/desktop/SdlEventMapper.h"
 
 #include <chrono>
+#include "platform/testads/TestAdSettings.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +39,8 @@ struct DesktopHostOptions {
     // Null: the engine's silent audio and logging haptics.
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;
+    // The test ad network's behaviour (the ad-mediation service of this host).
+    TestAdSettings testAds = TestAdSettings::FromEnvironment();
 };
 
 class DesktopHost final : public IFrameHost {

@@ -3,6 +3,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "platform/testads/TestAdNetwork.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "platform/local/FileResourceReader.h"
 
@@ -18,7 +19,11 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
         worldOptions.preferenceBackend = std::make_unique<FilePreferenceBackend>(options.dataDir);
     worldOptions.audioBackend = std::move(options.audioBackend);
     worldOptions.haptics = std::move(options.haptics);
+    worldOptions.analytics = std::move(options.analytics);
+    worldOptions.attribution = std::move(options.attribution);
+    worldOptions.remoteConfig = std::move(options.remoteConfig);
     world = std::make_unique<World>(std::move(worldOptions));
+    world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
 }
 
 HeadlessHost::~HeadlessHost() { Shutdown(); }

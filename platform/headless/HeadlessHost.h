@@ -5,6 +5,7 @@
 
 #include "engine/IFrameHost.h"
 #include "engine/World.h"
+#include "platform/testads/TestAdSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,12 @@ struct HeadlessHostOptions {
     // Null: the engine's silent audio and logging haptics.
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;
+    // The test ad network's behaviour (the ad-mediation service of this host).
+    TestAdSettings testAds = TestAdSettings::FromEnvironment();
+    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IRemoteConfig> remoteConfig;
 };
 
 class HeadlessHost final : public IFrameHost {

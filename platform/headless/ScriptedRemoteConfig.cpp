@@ -1,0 +1,114 @@
+// The scripted remote configuration's steps, each finished on its worker thread.
+#include "platform/headless/ScriptedRemoteConfig.h"
+
+namespace Engine {
+
+ScriptedRemoteConfig::ScriptedRemoteConfig(Values remote) : remote(std::move(remote)) {}
+
+void ScriptedRemoteConfig::SetDependencyStatus(ServiceDependencyStatus s) {
+    std::lock_guard lock(mutex);
+    status = s;
+}
+
+void ScriptedRemoteConfig::SetRemote(Values values) {
+    std::lock_guard lock(mutex);
+    remote = std::move(values);
+}
+
+void ScriptedRemoteConfig::SetFetchFails(bool fails) {
+    std::lock_guard lock(mutex);
+    fetchFails = fails;
+}
+
+void ScriptedRemoteConfig::SetActive(Values values) {
+    std::lock_guard lock(mutex);
+    active = std::move(values);
+}
+
+void ScriptedRemoteConfig::Record() {
+    std::lock_guard lock(mutex);
+    continuationThreads.push_back(std::this_thread::get_id());
+}
+
+void ScriptedRemoteConfig::CheckDependencies(std::function<void(ServiceDependencyStatus)> then) {
+    worker.Post([this, then = std::move(then)] {
+        Record();
+        ServiceDependencyStatus answer;
+        {
+            std::lock_guard lock(mutex);
+            answer = status;
+        }
+        then(answer);
+    });
+}
+
+void ScriptedRemoteConfig::SetConfigSettings(const RemoteConfigSettings& s, Continuation then) {
+    worker.Post([this, s, then = std::move(then)] {
+        {
+            std::lock_guard lock(mutex);
+            settings = s;
+        }
+        Record();
+        then(ServiceTaskResult::Done());
+    });
+}
+
+void ScriptedRemoteConfig::SetDefaults(std::map<std::string, std::string> values, Continuation then) {
+    worker.Post([this, values = std::move(values), then = std::move(then)]() mutable {
+        {
+            std::lock_guard lock(mutex);
+            defaults = std::move(values);
+            defaultsSet = true;
+        }
+        Record();
+        then(ServiceTaskResult::Done());
+    });
+}
+
+void ScriptedRemoteConfig::FetchAndActivate(Continuation then) {
+    worker.Post([this, then = std::move(then)] {
+        ++fetches;
+        bool failed;
+        {
+            std::lock_guard lock(mutex);
+            failed = fetchFails;
+            if (!failed) active = remote;
+        }
+        Record();
+        then(failed ? ServiceTaskResult::Failed("scripted fetch failure") : ServiceTaskResult::Done());
+    });
+}
+
+std::vector<std::string> ScriptedRemoteConfig::GetKeys() const {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : active) keys.push_back(key);
+    for (const auto& [key, value] : defaults)
+        if (!active.contains(key)) keys.push_back(key);
+    return keys;
+}
+
+std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key) const {
+    std::lock_guard lock(mutex);
+    if (auto it = active.find(key); it != active.end()) return it->second;
+    if (auto it = defaults.find(key); it != defaults.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<RemoteConfigSettings> ScriptedRemoteConfig::GetSettings() const {
+    std::lock_guard lock(mutex);
+    return settings;
+}
+
+std::optional<ScriptedRemoteConfig::Values> ScriptedRemoteConfig::GetDefaults() const {
+    std::lock_guard lock(mutex);
+    if (!defaultsSet) return std::nullopt;
+    return defaults;
+}
+
+std::vector<std::thread::id> ScriptedRemoteConfig::GetContinuationThreads() const {
+    std::lock_guard lock(mutex);
+    return continuationThreads;
+}
+
+}  // namespace Engine

@@ -1,0 +1,139 @@
+// Building and updating the test network's screen objects.
+#include "platform/testads/TestAdOverlay.h"
+
+#include "engine/Canvas.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr glm::vec4 DIM{0.f, 0.f, 0.f, 0.88f};
+constexpr glm::vec4 PANEL{0.96f, 0.96f, 0.92f, 1.f};
+constexpr glm::vec4 INK{0.1f, 0.1f, 0.14f, 1.f};
+constexpr glm::vec4 ACCENT{0.1f, 0.55f, 0.95f, 1.f};
+constexpr glm::vec4 CLOSE{0.85f, 0.2f, 0.2f, 1.f};
+constexpr glm::vec4 BANNER_AD{1.f, 0.86f, 0.2f, 1.f};
+constexpr glm::vec4 WHITE{1.f, 1.f, 1.f, 1.f};
+
+GameObject& MakeRect(World& world, const char* name, Transform& parent, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size) {
+    GameObject& o = world.CreateObject(name, &parent);
+    Transform& t = o.GetTransform();
+    t.MakeRect();
+    t.SetAnchors(anchor, anchor);
+    t.SetPivot({0.5f, 0.5f});
+    t.SetSizeDelta(size);
+    t.SetAnchoredPosition(position);
+    return o;
+}
+
+Label& Text(World& world, const char* name, Transform& parent, glm::vec2 position, glm::vec2 size,
+            float fontSize, glm::vec4 color) {
+    Label& label = *MakeRect(world, name, parent, {0.5f, 0.5f}, position, size).AddComponent<Label>();
+    label.SetFontSize(fontSize);
+    label.SetColor(color);
+    label.SetBold(true);
+    label.SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle);
+    return label;
+}
+
+}  // namespace
+
+TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
+    GameObject& root = world.CreateObject("TestAdCanvas");
+    root.SetSurvivesSceneChange(true);
+    root.AddComponent<Canvas>()->SetSortOrder(SORT_ORDER);
+    canvas = &root;
+
+    // The banner first, so a full-screen ad covers it as on a phone.
+    GameObject& strip = world.CreateObject("TestAdBanner", &root.GetTransform());
+    Transform& s = strip.GetTransform();
+    s.MakeRect();
+    s.SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    s.SetPivot({0.5f, 0.f});
+    s.SetSizeDelta({0.f, BANNER_HEIGHT});
+    s.SetAnchoredPosition({0.f, 0.f});
+    bannerBackground = strip.AddComponent<Image>();
+    GameObject& creative =
+        MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f}, {BANNER_WIDTH, BANNER_HEIGHT});
+    Image& creativeImage = *creative.AddComponent<Image>();
+    creativeImage.SetColor(BANNER_AD);
+    creativeImage.SetOutline(Outline{INK, 4.f});
+    Text(world, "TestAdBannerText", creative.GetTransform(), {0.f, 0.f}, {900.f, 120.f}, 56.f, INK)
+        .SetText("Test banner");
+    strip.SetActive(false);
+    banner = &strip;
+
+    // The dimmed screen takes every tap, so nothing of the game can be pressed under the ad.
+    GameObject& dim = world.CreateObject("TestAdScreen", &root.GetTransform());
+    dim.GetTransform().MakeRect();
+    dim.GetTransform().SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    dim.GetTransform().SetSizeDelta({0.f, 0.f});
+    dim.AddComponent<Image>()->SetColor(DIM);
+    screen = &dim;
+
+    GameObject& panel = MakeRect(world, "TestAdPanel", dim.GetTransform(), {0.5f, 0.5f}, {0.f, 0.f},
+                             {900.f, 1100.f});
+    Image& panelImage = *panel.AddComponent<Image>();
+    panelImage.SetColor(PANEL);
+    panelImage.SetCornerRadius(40.f);
+    panelImage.SetOutline(Outline{ACCENT, 10.f});
+    Transform& p = panel.GetTransform();
+    Label& badge = Text(world, "TestAdBadge", p, {0.f, 420.f}, {800.f, 120.f}, 96.f, ACCENT);
+    badge.SetText("Test ad");
+    title = &Text(world, "TestAdFormat", p, {0.f, 230.f}, {800.f, 90.f}, 64.f, INK);
+    placementLabel = &Text(world, "TestAdPlacement", p, {0.f, 120.f}, {820.f, 80.f}, 46.f, INK);
+    countdown = &Text(world, "TestAdCountdown", p, {0.f, -60.f}, {820.f, 110.f}, 72.f, INK);
+
+    GameObject& closeObject =
+        MakeRect(world, "BtnTestAdClose", p, {0.5f, 0.5f}, {0.f, -360.f}, {560.f, 150.f});
+    Image& closeImage = *closeObject.AddComponent<Image>();
+    closeImage.SetColor(CLOSE);
+    closeImage.SetCornerRadius(45.f);
+    close = closeObject.AddComponent<Button>();
+    close->AddListener([onClose = std::move(onClose)] { onClose(); });
+    closeCaption = &Text(world, "caption", closeObject.GetTransform(), {0.f, 0.f}, {540.f, 140.f},
+                         56.f, WHITE);
+    dim.SetActive(false);
+
+}
+
+void TestAdOverlay::ShowFullScreen(AdFormat format, const std::string& placement) {
+    if (!screen) return;
+    title->SetText(format == AdFormat::Rewarded ? "Rewarded video" : "Interstitial");
+    placementLabel->SetText(placement.empty() ? "(no placement)" : placement);
+    screen->SetActive(true);
+}
+
+void TestAdOverlay::SetCountdown(const std::string& text, bool closeVisible,
+                                 const std::string& caption) {
+    if (!screen) return;
+    countdown->SetText(text);
+    closeCaption->SetText(caption);
+    close->GetGameObject().SetActive(closeVisible);
+}
+
+void TestAdOverlay::HideFullScreen() {
+    if (screen) screen->SetActive(false);
+}
+
+bool TestAdOverlay::IsFullScreenShown() const { return screen && screen->IsActiveSelf(); }
+
+void TestAdOverlay::ShowBanner(bool atTop, glm::vec4 background) {
+    if (!banner) return;
+    Transform& s = banner->GetTransform();
+    const float y = atTop ? 1.f : 0.f;
+    s.SetAnchors({0.f, y}, {1.f, y});
+    s.SetPivot({0.5f, y});
+    bannerBackground->SetColor(background);
+    banner->SetActive(true);
+}
+
+void TestAdOverlay::HideBanner() {
+    if (banner) banner->SetActive(false);
+}
+
+bool TestAdOverlay::IsBannerShown() const { return banner && banner->IsActiveSelf(); }
+
+}  // namespace Engine

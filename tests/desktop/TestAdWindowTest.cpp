@@ -1,0 +1,141 @@
+// The test ad network in the window (a virtual display in CI): the banner drawn at the
+// bottom edge below the game's buttons, a rewarded test ad drawn over the game and closed
+// with the mouse once it ran to its end, granting its boost. Skipped without a display.
+#include "apps/GameDriver.h"
+#include "apps/ScriptDriver.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/UISystem.h"
+#include "engine/World.h"
+#include "game/SceneFieldMap.h"
+#include "platform/desktop/DesktopHost.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace Engine {
+namespace {
+
+class TestAdWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
+        DesktopHostOptions options;
+        options.dataDir = folder;
+        options.resourceRoots = {LIFT_RESOURCE_DIR};
+        options.window.title = "Lifting Game (test ads)";
+        options.window.vsync = false;
+        options.testAds = TestAdSettings{};
+        host = std::make_unique<DesktopHost>(std::move(options));
+        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        game = std::make_unique<Apps::GameDriver>(host->GetWorld());
+    }
+    ~TestAdWindowTest() override {
+        host.reset();
+        std::filesystem::remove_all(folder);
+    }
+    nlohmann::json Play(const std::string& script) {
+        std::ostringstream out;
+        Apps::ScriptDriver driver(*host, out, game->GetHooks());
+        std::istringstream in(script);
+        EXPECT_EQ(driver.Run(in), 0) << out.str();
+        std::string last, line;
+        for (std::istringstream lines(out.str()); std::getline(lines, line);) last = line;
+        return nlohmann::json::parse(last);
+    }
+    GameObject& Named(const std::string& name) {
+        GameObject* o = nullptr;
+        if (name.find('.') != std::string::npos) {
+            const auto* fields = host->GetWorld().FindFirstOfType<Game::SceneFieldMap>();
+            o = fields ? fields->Find(name) : nullptr;
+        } else {
+            o = host->GetWorld().Find(name);
+        }
+        if (!o) throw std::runtime_error("nothing named " + name + " on screen");
+        return *o;
+    }
+    // The object's rectangle in screen pixels (origin bottom left).
+    Rect OnScreen(const std::string& name) {
+        GameObject& o = Named(name);
+        return Canvas::Of(o)->CanvasToScreen(o.GetTransform().GetWorldRect());
+    }
+    // The picture's colour at the fractions (fx, fy) of the object's rectangle, fy upward.
+    glm::ivec3 Sample(const Bitmap& picture, const std::string& name, float fx, float fy) {
+        const Rect r = OnScreen(name);
+        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
+        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
+        const int x = static_cast<int>(p.x * picture.GetWidth() / screen.x);
+        const int y = static_cast<int>((screen.y - p.y) * picture.GetHeight() / screen.y);
+        return glm::ivec3(glm::u8vec3(picture.GetPixel(x, y)));
+    }
+    // A left click at the centre of the object, through SDL's event queue.
+    void Click(const std::string& name) {
+        const glm::vec2 c = OnScreen(name).GetCenter();
+        const glm::vec2 window(host->GetWindowSize());
+        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = static_cast<int>(c.x * window.x / screen.x);
+        click.button.y = static_cast<int>((screen.y - c.y) * window.y / screen.y);
+        ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
+        Play("frames 2\n");
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("lift-test-ads-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<Apps::GameDriver> game;
+};
+
+TEST_F(TestAdWindowTest, BannerAtTheBottomAndARewardedAdWatchedAndClosedWithTheMouse) {
+    const nlohmann::json ready = Play("wait 1.5\nstate\n");
+    ASSERT_EQ(ready["ads"]["banner"], "bottom") << ready["ads"].dump();
+
+    Bitmap picture = host->CaptureFrame();
+    const glm::ivec3 yellow = Sample(picture, "TestAdBannerAd", 0.05f, 0.5f);
+    EXPECT_TRUE(yellow.r > 200 && yellow.g > 170 && yellow.b < 90)
+        << "the test banner is yellow at its left end, got " << yellow.r << "," << yellow.g << ","
+        << yellow.b;
+    EXPECT_LE(OnScreen("TestAdBanner").max.y, OnScreen("GameController.btnLifting").min.y + 1.f)
+        << "the layout leaves the banner its room below the lowest button";
+    const glm::ivec3 red = Sample(picture, "GameController.btnLifting", 0.5f, 0.8f);
+    EXPECT_TRUE(red.r > 180 && red.g < 110) << "the game is drawn above it";
+
+    Click("GameController.btnX2Speed");
+    picture = host->CaptureFrame();
+    const glm::ivec3 panel = Sample(picture, "TestAdPanel", 0.08f, 0.5f);
+    EXPECT_TRUE(panel.r > 220 && panel.g > 220 && panel.b > 200)
+        << "the light test-ad panel covers the game, got " << panel.r << "," << panel.g << ","
+        << panel.b;
+    const glm::ivec3 dim = Sample(picture, "TestAdScreen", 0.02f, 0.98f);
+    EXPECT_LT(dim.r + dim.g + dim.b, 120) << "the game is dimmed around it";
+    int blue = 0;  // the "Test ad" badge's text
+    const Rect badge = OnScreen("TestAdBadge");
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.01f)
+        for (float fy = 0.2f; fy < 0.8f; fy += 0.05f) {
+            const glm::ivec3 p = Sample(picture, "TestAdBadge", fx, fy);
+            blue += p.b > 180 && p.r < 100;
+        }
+    EXPECT_GT(blue, 10) << "\"Test ad\" is written on it (" << badge.GetSize().x << " wide)";
+
+    const nlohmann::json watched = Play("wait 5.2\nstate\n");
+    EXPECT_EQ(watched["ads"]["onScreen"]["rewardEarned"], true);
+    Click("BtnTestAdClose");
+    const nlohmann::json after = Play("frames 2\nstate\n");
+    EXPECT_EQ(after["ads"]["onScreen"], nullptr);
+    EXPECT_TRUE(after["x2Speed"]) << "the boost of a watched ad";
+    EXPECT_EQ(after["ads"]["recent"].back()["rewarded"], true);
+}
+
+}  // namespace
+}  // namespace Engine

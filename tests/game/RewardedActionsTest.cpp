@@ -1,0 +1,165 @@
+// The controller's advertisement-driven actions in the game scene: the double sale, the
+// boost buttons, the banner and periodic interstitial, the alternating boost offers and the
+// offer an expensive unlock brings forward, played through the UI hit test.
+#include "engine/Clock.h"
+#include "engine/Scenes.h"
+#include "engine/UISystem.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/PopupAutoClick.h"
+#include "game/PopupTemplates.h"
+#include "game/PopupX2Speed.h"
+#include "game/SceneFieldMap.h"
+#include "game/ViewCurrentItem.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/TesselAdsSdk.h"
+#include "tests/game/GameFixture.h"
+#include "tests/sdk/FakeAdsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Game {
+namespace {
+
+class RewardedActionsTest : public Testing::GameFixture {
+protected:
+    void SetUp() override {
+        StartWorld();
+        Tessel::TesselAdsSdk::InstallManager(std::make_unique<Tessel::FakeAdsManager>(ads));
+        GameScene::RegisterSprites(world->GetResources());
+        PopupTemplates::Register(world->GetResources());
+        world->GetScenes().Register(GameScene::NAME, GameScene::Build);
+        world->GetScenes().Load(GameScene::NAME);
+        world->Step(0.f);
+    }
+    void Tap(const std::string& field) {
+        Engine::GameObject* o = nullptr;
+        world->VisitObjects([&](Engine::GameObject& g) {
+            if (auto* map = g.GetComponent<SceneFieldMap>()) o = map->Find(field);
+            return o == nullptr;
+        });
+        ASSERT_NE(o, nullptr) << field;
+        const Engine::TapResult r = world->GetUI().TapObject(*o, field);
+        ASSERT_TRUE(r.IsOk()) << r.Describe();
+        StepFrames(1);
+    }
+    // Which offer popup is open ("x2", "auto" or ""), closing it.
+    std::string TakeOffer() {
+        std::string open;
+        if (PopupX2Speed::IsCreated()) {
+            open = "x2";
+            PopupX2Speed::INSTANCE().Close();
+        } else if (PopupAutoClick::IsCreated()) {
+            open = "auto";
+            PopupAutoClick::INSTANCE().Close();
+        }
+        StepSeconds(0.5f);
+        return open;
+    }
+    int Count(const std::string& call) {
+        return static_cast<int>(std::count(ads.calls.begin(), ads.calls.end(), call));
+    }
+    GameData& Data() { return GameData::Get(); }
+
+    Tessel::FakeAdsManager::Shared ads;
+};
+
+TEST_F(RewardedActionsTest, DoubleSaleAfterAWatchedAdAndNothingForAnEarlyClose) {
+    GameManager::upgradeStepConfigEarningScale = UpgradeStepConfig{1.5f, 150};
+    Data().UpdateStrength(1000);
+    Tap("GameController.btnSellX2");
+    ASSERT_TRUE(ads.onRewarded);
+    ads.onRewarded(false);
+    EXPECT_EQ(Data().strength, 1000) << "closed early: the strength stays";
+    EXPECT_EQ(Data().coin, 0);
+    Tap("GameController.btnSellX2");
+    ads.onRewarded(true);
+    EXPECT_EQ(Data().coin, 3000) << "1.5 x (2 x 1000)";
+    EXPECT_EQ(Data().strength, 0);
+}
+
+TEST_F(RewardedActionsTest, BoostButtonsStartTheirBoostOnlyForAWatchedAd) {
+    Tap("GameController.btnX2Speed");
+    ads.onRewarded(false);
+    EXPECT_FALSE(ViewCurrentItem::Get().x2Speed);
+    Tap("GameController.btnX2Speed");
+    ads.onRewarded(true);
+    Tap("GameController.btnAutoClick");
+    ads.onRewarded(true);
+    EXPECT_TRUE(ViewCurrentItem::Get().x2Speed);
+    EXPECT_TRUE(ViewCurrentItem::Get().autoClick);
+    GameController::Get().OnBtnTestClick();  // not a marketing build: nothing
+}
+
+TEST_F(RewardedActionsTest, BannerAtStartAndAnInterstitialAttemptEveryPeriod) {
+    EXPECT_EQ(Count("SetBannerPosition 1"), 1) << "the bottom banner at scene start";
+    EXPECT_EQ(Count("ShowBanner"), 1);
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame = 10;
+    Tessel::RemoteConfig::CONFIG.timeStartToShowInterstitial = 0.f;
+    StepSeconds(59.f);
+    EXPECT_EQ(Count("ShowInterstitial"), 0) << "the first wait was 60 s";
+    StepSeconds(1.5f);
+    EXPECT_EQ(Count("ShowInterstitial"), 1);
+    ads.onInterstitialClosed();
+    StepSeconds(10.f);
+    EXPECT_EQ(Count("ShowInterstitial"), 1) << "10 s after the last one: refused by the pacing";
+    StepSeconds(30.f);  // refused at 80 and 90 s, shown at 100 s
+    EXPECT_EQ(Count("ShowInterstitial"), 2);
+    EXPECT_EQ(Count("ShowBanner"), 6) << "each attempt shows the banner again";
+}
+
+TEST_F(RewardedActionsTest, OffersAlternateAndAreSkippedWhileABoostRuns) {
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer = 5;
+    Tessel::RemoteConfig::CONFIG.timeX2Speed = 8;
+    StepSeconds(4.f);
+    EXPECT_EQ(TakeOffer(), "") << "the first check is one full period after the start";
+    // The scene's first timer was started with the default 90 s; later ones read 5 s.
+    StepSeconds(86.5f);
+    EXPECT_EQ(TakeOffer(), "x2");
+    StepSeconds(5.f);
+    EXPECT_EQ(TakeOffer(), "auto");
+    ViewCurrentItem::Get().SetX2Speed();
+    StepSeconds(5.f);
+    EXPECT_EQ(TakeOffer(), "") << "skipped while a boost runs";
+    EXPECT_EQ(GameController::Get().indexShowPopupOffer, 2);
+    StepSeconds(5.f);  // the boost ended at 8 s
+    EXPECT_EQ(TakeOffer(), "x2");
+}
+
+TEST_F(RewardedActionsTest, AnExpensiveUnlockBringsAnOfferTwoRealSecondsLater) {
+    world->GetClock().SetTimeScale(0.f);  // real time only
+    Data().UnlockItem(5);                 // priced 500: at the threshold, no offer
+    StepSeconds(2.5f);
+    EXPECT_EQ(TakeOffer(), "");
+    Data().UnlockItem(6);  // priced 600
+    StepSeconds(1.9f);
+    EXPECT_EQ(TakeOffer(), "") << "not before 2 s";
+    StepSeconds(0.2f);
+    EXPECT_EQ(TakeOffer(), "x2");
+    EXPECT_EQ(GameController::Get().indexShowPopupOffer, 1);
+}
+
+TEST_F(RewardedActionsTest, ARewardedUnlockTakesNoCoinsEquipsAndThenAsksForAnInterstitial) {
+    Tap("ViewNextItem.btnBuyRewarded");
+    ads.onRewarded(false);
+    EXPECT_FALSE(Data().IsUnlocked(1)) << "closed early: still locked";
+    EXPECT_EQ(Count("ShowInterstitial"), 0);
+    Tessel::RemoteConfig::CONFIG.timeBetweenShowInterstitial = 0.f;  // else judged from the ad's start
+    Tap("ViewNextItem.btnBuyRewarded");
+    ads.onRewarded(true);
+    EXPECT_TRUE(Data().IsUnlocked(1));
+    EXPECT_EQ(Data().itemIdUsed, 1);
+    EXPECT_EQ(Data().coin, 0);
+    EXPECT_EQ(ads.calls.back(), "ShowInterstitial") << "asked for right after the unlock";
+    ASSERT_FALSE(Tessel::TesselAdsSdk::GetRecentShows().empty());
+    EXPECT_EQ(Tessel::TesselAdsSdk::GetRecentShows().back().placement,
+              "Game_UnlockItem_BtnBuyRewarded");
+}
+
+}  // namespace
+}  // namespace Game

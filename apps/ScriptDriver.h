@@ -51,8 +51,11 @@ public:
         // Drags from what `name` stands for by `dy` canvas units up; none on success, else
         // the error text. Without it, drag is an unknown command.
         std::function<std::optional<std::string>(std::string_view name, float dy)> drag;
-        // The program's own commands: the answer, or none when `command` is not one of them.
-        std::function<std::optional<nlohmann::json>(std::string_view command, std::string_view argument)> command;
+        // The program's own commands: answers none for a command it does not know; an
+        // answer {"ok":false,"error":...} counts as a bad command.
+        std::function<std::optional<nlohmann::json>(std::string_view command,
+                                                    std::string_view argument)>
+            command;
     };
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0
   librsvg2-bin
   clang-14 libclang-rt-14-dev
+  python3-matplotlib
 )
 
 missing=()

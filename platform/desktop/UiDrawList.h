@@ -2,10 +2,13 @@
 // the texts placed in the 3D scene, projected through the camera and sized by their
 // distance, then every canvas (bottom one first) in hierarchy order, images before labels
 // on the same object, each pressed button and its children scaled about the button's
-// pivot. A label's text that would run past its rectangle is drawn smaller until it fits,
-// down to MIN_FIT_SCALE of its size, and past that cut short with an ellipsis, so it never
-// spills over its neighbours (measured with the font library's metrics; without fonts
-// texts keep their size). Needs no GL, so it is tested on its own. Main thread only.
+// pivot, sizes and corners following the objects' world scale (popups scaling in), and
+// what lies below a scroll view clipped to its viewport. What an opaque shape drawn later
+// hides wholly is left out. A label's text that would run past its rectangle is drawn
+// smaller until it fits, down to MIN_FIT_SCALE of its size, and past that cut short with
+// an ellipsis, so it never spills over its neighbours (measured with the font library's
+// metrics; without fonts texts keep their size). Needs no GL, so it is tested on its
+// own. Main thread only.
 #pragma once
 
 #include "engine/Rect.h"
@@ -62,12 +65,17 @@ private:
     struct Press {
         float scale = 1.f;
         glm::vec2 offset{0.f};
+        // The viewport of the nearest scroll view above, in pixels, when there is one.
+        bool clipped = false;
+        Rect clip;
 
         glm::vec2 Apply(glm::vec2 p) const { return p * scale + offset; }
         Rect Apply(const Rect& r) const { return {Apply(r.min), Apply(r.max)}; }
     };
 
     void CollectSceneTexts(World& world, const Camera& camera);
+    // Removes what opaque shapes drawn later hide wholly.
+    void DropCovered();
     void Visit(Transform& node, const Canvas& canvas, Press press, const Resources& resources);
     void AddImage(const Image& image, const Canvas& canvas, const Press& press,
                   const Resources& resources);

@@ -316,8 +316,10 @@ void PopupTemplates::Register(Engine::Resources& resources) {
                                    "Lifts go by themselves for");
     });
     resources.RegisterTemplate(std::string(PopupSetting::RESOURCE_PATH.name), BuildPopupSetting);
+    // White icons over their markers' own shapes, as the game screen's buttons have.
     for (const char* name : {"lock", "check", "music", "sound", "vibration"})
-        resources.RegisterSprite(Engine::Sprite{fmt::format("UI/{}", name), 128, 128});
+        resources.RegisterSprite(Engine::Sprite{fmt::format("UI/{}", name), 128, 128,
+                                                Engine::SpriteStyle::Badge, ""});
 }
 
 }  // namespace Game

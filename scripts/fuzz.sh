@@ -18,9 +18,15 @@ fi
 JOBS=${LIFT_JOBS:-$(nproc)}
 PARALLEL=${LIFT_FUZZ_PARALLEL:-$(( JOBS < 6 ? JOBS : 6 ))}
 
+CXX_FUZZ=${LIFT_FUZZ_CXX:-clang++-14}
+# A tree configured with another compiler is configured afresh (CMake would drop the options).
+if [ -f build-fuzz/CMakeCache.txt ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*${CXX_FUZZ}\$" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+fi
 # -O1 with line tables: quick to build on a small CI machine, fast enough to fuzz, and
 # stack traces that name the lines.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="${LIFT_FUZZ_CXX:-clang++-14}" -DCMAKE_BUILD_TYPE= \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE= \
   -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DLIFT_FUZZ=ON -DLIFT_BUILD_TESTS=OFF \
   -DLIFT_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$JOBS" --target "${TARGETS[@]}"

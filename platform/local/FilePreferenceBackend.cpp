@@ -21,9 +21,11 @@
 //   "hex" (two lowercase hex digits per byte) instead, so any bytes survive a round trip.
 // - Members not listed here are ignored when reading.
 //
-// Reading: a file that cannot be read, is empty, cut short, not JSON, or has another
-// "format", another "version" or no "values" object is damaged as a whole; it is renamed
-// to <file>.bad-<unix time>[-n] and the backup is used instead. A single value with an
+// Reading: a file that is not a regular file, cannot be read through, is empty, cut short,
+// not JSON, or has another "format", another "version" or no "values" object is damaged as
+// a whole; it is renamed to <file>.bad-<unix time>[-n] and the backup is used instead. A
+// file that cannot be opened at all (no permission) is not damaged: it is left where it is
+// and never written over. The backup is read too, as the generation before the store file. A single value with an
 // unknown type or a value that does not fit its type is skipped; the rest of the file is
 // used and a copy of the file is kept under a .bad- name, so the skipped value is not lost
 // when the file is next written.

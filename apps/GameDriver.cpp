@@ -3,6 +3,7 @@
 
 #include "apps/AdsDriver.h"
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Label.h"
 #include "engine/Scenes.h"
@@ -16,6 +17,11 @@
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "game/PopupAutoClick.h"
+#include "game/PopupBag.h"
+#include "game/PopupSetting.h"
+#include "game/PopupUpgrade.h"
+#include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
 #include "platform/services/DesktopAnalytics.h"
@@ -32,12 +38,38 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace Apps {
 namespace {
 
 bool IsShown(const Engine::GameObject* o) {
     return o && o->IsActiveInHierarchy() && !o->IsDestroying();
+}
+
+// The field maps of the scene and of the open popups, in drawing order.
+std::vector<const Game::SceneFieldMap*> FieldMaps(const Engine::World& world) {
+    std::vector<const Game::SceneFieldMap*> maps;
+    world.VisitObjects([&](Engine::GameObject& o) {
+        if (const auto* map = o.GetComponent<Game::SceneFieldMap>(); map && !o.IsDestroying())
+            maps.push_back(map);
+        return true;
+    });
+    return maps;
+}
+
+// The open popups' names, in drawing order.
+nlohmann::json OpenPopups(const Engine::World& world) {
+    nlohmann::json names = nlohmann::json::array();
+    world.VisitObjects([&](Engine::GameObject& o) {
+        if (o.IsDestroying()) return true;
+        if (o.GetComponent<Game::PopupBag>() || o.GetComponent<Game::PopupUpgrade>() ||
+            o.GetComponent<Game::PopupSetting>() || o.GetComponent<Game::PopupX2Speed>() ||
+            o.GetComponent<Game::PopupAutoClick>())
+            names.push_back(o.GetName());
+        return true;
+    });
+    return names;
 }
 
 }  // namespace
@@ -65,6 +97,7 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
     ScriptDriver::Hooks hooks;
     hooks.state = [this] { return State(); };
     hooks.tap = [this](std::string_view name) { return Tap(name); };
+    hooks.drag = [this](std::string_view name, float dy) { return Drag(name, dy); };
     hooks.command = [this](std::string_view command,
                            std::string_view argument) -> std::optional<nlohmann::json> {
         if (command == "ads") return AdsDriver::Command(world, argument);
@@ -113,7 +146,7 @@ nlohmann::json GameDriver::State() const {
 
     nlohmann::json texts = nlohmann::json::object();
     nlohmann::json visible = nlohmann::json::array();
-    if (auto* fields = world.FindFirstOfType<Game::SceneFieldMap>()) {
+    for (const Game::SceneFieldMap* fields : FieldMaps(world)) {
         for (const Game::SceneFieldMap::Entry& e : fields->GetEntries()) {
             Engine::GameObject* o = e.object.Get();
             if (!IsShown(o)) continue;
@@ -128,6 +161,7 @@ nlohmann::json GameDriver::State() const {
     }
     state["texts"] = texts;
     state["visible"] = visible;
+    state["popups"] = OpenPopups(world);
     if (Game::ViewCurrentItem::Exists()) {
         const Game::ViewCurrentItem& cycle = Game::ViewCurrentItem::Get();
         state["x2Speed"] = cycle.x2Speed;
@@ -152,29 +186,49 @@ nlohmann::json GameDriver::State() const {
     return state;
 }
 
-std::optional<std::string> GameDriver::Tap(std::string_view name) {
+Engine::GameObject* GameDriver::Resolve(std::string_view name, std::string& error) const {
     Engine::GameObject* target = nullptr;
     if (name.find('.') != std::string_view::npos) {
-        auto* fields = world.FindFirstOfType<Game::SceneFieldMap>();
-        target = fields ? fields->Find(name) : nullptr;
-        if (!target) return "no scene field '" + std::string(name) + "'";
-    } else {
-        int count = 0;
-        world.VisitObjects([&](Engine::GameObject& o) {
-            if (o.GetName() == name) {
-                ++count;
-                target = &o;
-            }
-            return true;
-        });
-        if (count > 1)
-            return "'" + std::string(name) + "' names " + std::to_string(count) +
-                   " objects; use Owner.field";
-        if (!target) return "no active object named '" + std::string(name) + "'";
+        for (const Game::SceneFieldMap* fields : FieldMaps(world))
+            if ((target = fields->Find(name))) return target;
+        error = "no scene field '" + std::string(name) + "'";
+        return nullptr;
     }
+    int count = 0;
+    world.VisitObjects([&](Engine::GameObject& o) {
+        if (o.GetName() == name) {
+            ++count;
+            target = &o;
+        }
+        return true;
+    });
+    if (count > 1) {
+        error = "'" + std::string(name) + "' names " + std::to_string(count) + " objects; use Owner.field";
+        return nullptr;
+    }
+    if (!target) error = "no active object named '" + std::string(name) + "'";
+    return target;
+}
+
+std::optional<std::string> GameDriver::Tap(std::string_view name) {
+    std::string error;
+    Engine::GameObject* target = Resolve(name, error);
+    if (!target) return error;
     Engine::TapResult result = world.GetUI().TapObject(*target, name);
     if (result.IsOk()) return std::nullopt;
     return result.Describe();
+}
+
+std::optional<std::string> GameDriver::Drag(std::string_view name, float dy) {
+    std::string error;
+    Engine::GameObject* target = Resolve(name, error);
+    if (!target) return error;
+    const Engine::Canvas* canvas = Engine::Canvas::Of(*target);
+    if (!canvas || !target->GetTransform().IsRect())
+        return "'" + std::string(name) + "' is not a UI rectangle under a canvas";
+    const glm::vec2 from = canvas->CanvasToScreen(target->GetTransform().GetWorldRect().GetCenter());
+    world.QueueScroll(from, {0.f, dy * canvas->GetScaleFactor()});
+    return std::nullopt;
 }
 
 }  // namespace Apps

@@ -15,8 +15,9 @@
 #include <string_view>
 
 namespace Engine {
+class GameObject;
 class World;
-}
+}  // namespace Engine
 
 namespace Apps {
 
@@ -43,8 +44,15 @@ public:
     nlohmann::json State() const;
     // None when the tap was queued; else why not.
     std::optional<std::string> Tap(std::string_view name);
+    // None when a drag of `dy` canvas units up from the named object's centre was queued.
+    std::optional<std::string> Drag(std::string_view name, float dy);
 
 private:
+    // The object `name` stands for: "Owner.field" of the scene or an open popup
+    // ("ItemBag[3].btnSelect"), else an object name unique in the scene; nullptr with
+    // `error` set when there is none.
+    Engine::GameObject* Resolve(std::string_view name, std::string& error) const;
+
     Engine::World& world;
 };
 

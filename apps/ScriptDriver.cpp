@@ -84,6 +84,19 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         }
         host.RunFrames(1);
         Print({{"ok", true}});
+    } else if (command == "drag" && hooks.drag) {
+        const size_t split = argument.find_last_of(" \t");
+        auto dy = split == std::string_view::npos ? std::nullopt : ParseNumber<float>(Trim(argument.substr(split)));
+        if (!dy || !std::isfinite(*dy)) {
+            Fail("drag needs an object name and a distance, got '" + std::string(argument) + "'");
+            return true;
+        }
+        if (std::optional<std::string> error = hooks.drag(Trim(argument.substr(0, split)), *dy)) {
+            Print({{"ok", false}, {"error", *error}});
+            return true;
+        }
+        host.RunFrames(1);
+        Print({{"ok", true}});
     } else if (command == "state") {
         Print(hooks.state ? hooks.state() : nlohmann::json::object());
     } else if (command == "timescale") {

@@ -4,6 +4,9 @@
 //   frames N      advance N frames                                      {"ok":true,"t":<game time>}
 //   tap NAME      tap the centre of the named object through the UI hit test, then run
 //                 one frame to deliver it                 {"ok":true} or {"ok":false,"error":"..."}
+//   drag NAME DY  drag from the centre of the named object DY canvas units up (negative:
+//                 down) and run one frame: it scrolls the view under that point
+//                                                           {"ok":true} or {"ok":false,"error":"..."}
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}
@@ -34,8 +37,14 @@ public:
         // Taps what `name` stands for; answers none on success, else the error text. The
         // default taps the active object of that name through the UI.
         std::function<std::optional<std::string>(std::string_view name)> tap;
-        // The program's own commands: the answer, or none when `command` is not one of them.
-        std::function<std::optional<nlohmann::json>(std::string_view command, std::string_view argument)> command;
+        // Drags from what `name` stands for by `dy` canvas units up; none on success, else
+        // the error text. Without it, drag is an unknown command.
+        std::function<std::optional<std::string>(std::string_view name, float dy)> drag;
+        // The program's own commands: answers none for a command it does not know; an
+        // answer {"ok":false,"error":...} counts as a bad command.
+        std::function<std::optional<nlohmann::json>(std::string_view command,
+                                                    std::string_view argument)>
+            command;
     };
 
     ScriptDriver(Engine::IFrameHost& host, std::ostream& out, Hooks hooks);

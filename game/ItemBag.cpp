@@ -41,6 +41,8 @@ void ItemBag::DisplayInfo() {
     selected->SetActive(inUse);
     price->SetActive(next);
     locked->SetActive(!unlocked && !next);
+    // Out of reach: the icon in shadow.
+    imgIcon->SetColor(unlocked || next ? glm::vec4(1.f) : LOCKED_ICON_TINT);
     btnSelect->SetInteractable(unlocked || next);
 }
 

@@ -23,6 +23,8 @@ namespace Game {
 
 class ItemBag : public TesselCommon::EventBehaviour {
 public:
+    static constexpr glm::vec4 LOCKED_ICON_TINT{0.42f, 0.4f, 0.5f, 1.f};
+
     // --- set in the cell template
     Engine::Handle<Engine::Image> imgIcon;
     Engine::Handle<Engine::Image> imgBg;

@@ -88,7 +88,7 @@ void BuildItemBag(GameObject& root) {
     cell.btnSelect = root.AddComponent<Engine::Button>();
     root.AddComponent<TesselCommon::BtnSound>();
     cell.imgBg = &bg;
-    cell.colorNormal = {0.36f, 0.3f, 0.68f, 1.f};
+    cell.colorNormal = {0.3f, 0.25f, 0.6f, 1.f};
     cell.colorEquipped = {0.25f, 0.66f, 0.36f, 1.f};
     cell.colorSelect = {0.98f, 0.78f, 0.22f, 1.f};
     cell.colorNextUnlock = {0.9f, 0.5f, 0.16f, 1.f};
@@ -104,11 +104,10 @@ void BuildItemBag(GameObject& root) {
     Marker(world, "coinIcon", tag.GetTransform(), {22.f, 22.f}, {34.f, 34.f}, UI::GOLD, 17.f, "UI/coin");
     cell.textPrice = &UI::Label(world, "textPrice", tag.GetTransform(), {88.f, 22.f}, {104.f, 40.f}, "", 28.f);
     cell.price = &tag.GetGameObject();
-    // Locked cells are darker, with the lock over the icon.
-    Engine::Image& lock = Marker(world, "locked", r, {100.f, 100.f}, {BAG_CELL, BAG_CELL},
-                                 {0.f, 0.f, 0.f, 0.5f}, 28.f);
-    Marker(world, "lockIcon", lock.GetTransform(), {100.f, 110.f}, {72.f, 72.f}, UI::GREY, 18.f, "UI/lock");
-    cell.locked = &lock.GetGameObject();
+    // Locked cells show a lock in the corner the price tag takes on the next item; the
+    // cell dims their icon.
+    cell.locked = &Marker(world, "locked", r, {166.f, 170.f}, {48.f, 48.f}, UI::GREY, 14.f, "UI/lock")
+                       .GetGameObject();
 }
 
 void BuildPopupBag(GameObject& root) {
@@ -124,9 +123,9 @@ void BuildPopupBag(GameObject& root) {
 
     // The grid: four square cells a row, scrolling inside its viewport.
     const float gridWidth = 4.f * BAG_CELL + 3.f * BAG_GAP;
-    Engine::Image& viewport = UI::Image(world, "scrollView", b, {480.f, 1010.f}, {900.f, 680.f}, DARK_INSET, 30.f);
+    Engine::Image& viewport = UI::Image(world, "scrollView", b, {480.f, 1010.f}, {900.f, 660.f}, DARK_INSET, 30.f);
     Engine::ScrollView& scroll = *viewport.GetGameObject().AddComponent<Engine::ScrollView>();
-    GameObject& grid = UI::Rect(world, "gridParent", viewport.GetTransform(), {450.f, 340.f}, {900.f, 0.f});
+    GameObject& grid = UI::Rect(world, "gridParent", viewport.GetTransform(), {450.f, 330.f}, {900.f, 0.f});
     Engine::GridLayout& layout = *grid.AddComponent<Engine::GridLayout>();
     layout.cellSize = {BAG_CELL, BAG_CELL};
     layout.spacing = {BAG_GAP, BAG_GAP};
@@ -194,21 +193,21 @@ UpgradeRow BuildUpgradeRow(Engine::World& world, Transform& body, const std::str
 void BuildPopupUpgrade(GameObject& root) {
     Engine::World& world = root.GetWorld();
     Fields f{*root.AddComponent<SceneFieldMap>(), "PopupUpgrade"};
-    PopupFrame frame = PopupFrame::Build(root, "UPGRADE", {960.f, 1000.f}, 40.f);
+    PopupFrame frame = PopupFrame::Build(root, "UPGRADE", {960.f, 900.f}, 40.f);
     Transform& b = frame.body.GetTransform();
     PopupUpgrade& popup = *root.AddComponent<PopupUpgrade>();
     popup.body = &frame.body;
     popup.btnClose = &f.Add("btnClose", frame.close);
     f.AddObject("body", frame.body);
 
-    UpgradeRow speed = BuildUpgradeRow(world, b, "rowLiftingSpeed", 700.f, "Lifting speed", "UI/speed", UI::BLUE);
+    UpgradeRow speed = BuildUpgradeRow(world, b, "rowLiftingSpeed", 610.f, "Lifting speed", "UI/speed", UI::BLUE);
     popup.textValueLiftingSpeed = &f.Add("textValueLiftingSpeed", speed.value);
     popup.textCurrentLiftingSpeed = &f.Add("textCurrentLiftingSpeed", speed.current);
     popup.textPriceUpgradeLiftingSpeed = &f.Add("textPriceUpgradeLiftingSpeed", speed.price);
     popup.btnUpgradeLiftingSpeedCoin = &f.Add("btnUpgradeLiftingSpeedCoin", speed.coin);
     popup.btnUpgradeLiftingSpeedRewarded = &f.Add("btnUpgradeLiftingSpeedRewarded", speed.rewarded);
 
-    UpgradeRow earning = BuildUpgradeRow(world, b, "rowEarningScale", 330.f, "Earning scale", "UI/coin", UI::GOLD);
+    UpgradeRow earning = BuildUpgradeRow(world, b, "rowEarningScale", 250.f, "Earning scale", "UI/coin", UI::GOLD);
     popup.textValueEarningScale = &f.Add("textValueEarningScale", earning.value);
     popup.textCurrentEarningScale = &f.Add("textCurrentEarningScale", earning.current);
     popup.textPriceUpgradeEarningScale = &f.Add("textPriceUpgradeEarningScale", earning.price);
@@ -269,7 +268,7 @@ Switch BuildSwitch(Engine::World& world, Transform& row, glm::vec2 centre) {
 void BuildPopupSetting(GameObject& root) {
     Engine::World& world = root.GetWorld();
     Fields f{*root.AddComponent<SceneFieldMap>(), "PopupSetting"};
-    PopupFrame frame = PopupFrame::Build(root, "SETTINGS", {900.f, 900.f}, 40.f);
+    PopupFrame frame = PopupFrame::Build(root, "SETTINGS", {900.f, 780.f}, 40.f);
     Transform& b = frame.body.GetTransform();
     PopupSetting& popup = *root.AddComponent<PopupSetting>();
     popup.body = &frame.body;
@@ -286,9 +285,9 @@ void BuildPopupSetting(GameObject& root) {
         const char* offField;
     };
     const RowSpec rows[] = {
-        {"rowMusic", "Music", "UI/music", 640.f, &popup.btnMusicOn, &popup.btnMusicOff, "btnMusicOn", "btnMusicOff"},
-        {"rowSound", "Sound", "UI/sound", 440.f, &popup.btnSoundOn, &popup.btnSoundOff, "btnSoundOn", "btnSoundOff"},
-        {"rowVibration", "Vibration", "UI/vibration", 240.f, &popup.btnVibrationOn, &popup.btnVibrationOff,
+        {"rowMusic", "Music", "UI/music", 570.f, &popup.btnMusicOn, &popup.btnMusicOff, "btnMusicOn", "btnMusicOff"},
+        {"rowSound", "Sound", "UI/sound", 370.f, &popup.btnSoundOn, &popup.btnSoundOff, "btnSoundOn", "btnSoundOff"},
+        {"rowVibration", "Vibration", "UI/vibration", 170.f, &popup.btnVibrationOn, &popup.btnVibrationOff,
          "btnVibrationOn", "btnVibrationOff"},
     };
     for (const RowSpec& spec : rows) {

@@ -4,6 +4,7 @@
 #include "engine/AppNotice.h"
 #include "engine/World.h"
 
+#include <SDL_mouse.h>
 #include <SDL_touch.h>
 
 #include <algorithm>
@@ -67,6 +68,35 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
                             drawable.y - (static_cast<float>(event.button.y) + 0.5f) * scale.y});
             break;
         }
+        case SDL_MOUSEMOTION: {
+            // A drag with the left button held scrolls what lies under the pointer.
+            if (!(event.motion.state & SDL_BUTTON_LMASK) || event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (windowSize.x <= 0 || windowSize.y <= 0 || event.motion.yrel == 0) break;
+            const glm::vec2 scale = drawable / glm::vec2(windowSize);
+            world.QueueScroll({(static_cast<float>(event.motion.x) + 0.5f) * scale.x,
+                               drawable.y - (static_cast<float>(event.motion.y) + 0.5f) * scale.y},
+                              {0.f, -static_cast<float>(event.motion.yrel) * scale.y});
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (windowSize.x <= 0 || windowSize.y <= 0 || event.wheel.y == 0) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const glm::vec2 scale = drawable / glm::vec2(windowSize);
+            // A turn away from the player shows what lies further up, as a drag down does.
+            const float turn = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                : event.wheel.y);
+            world.QueueScroll({(static_cast<float>(x) + 0.5f) * scale.x,
+                               drawable.y - (static_cast<float>(y) + 0.5f) * scale.y},
+                              {0.f, -turn * WHEEL_STEP_PIXELS * scale.y});
+            break;
+        }
+        case SDL_FINGERMOTION:
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            world.QueueScroll({std::clamp(event.tfinger.x, 0.f, 1.f) * drawable.x,
+                               (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y},
+                              {0.f, -event.tfinger.dy * drawable.y});
+            break;
         case SDL_FINGERDOWN:
             // A mouse click arrives as a finger too where SDL mirrors the mouse as touches
             // (its default on phones); the click itself already tapped.

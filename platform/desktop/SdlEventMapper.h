@@ -1,5 +1,6 @@
 // Turns SDL's events into the world's input: a left mouse press or a finger touching the
-// screen becomes a tap (in drawable pixels, origin bottom left), window focus becomes the
+// screen becomes a tap (in drawable pixels, origin bottom left), a drag with the button
+// held or the finger down and a turn of the mouse wheel scroll, window focus becomes the
 // focus notices, minimising or going to the background pauses and coming back resumes.
 // Quit, resize and context-loss events are answered to the host. Main thread only.
 #pragma once
@@ -13,6 +14,9 @@ class World;
 
 class SdlEventMapper {
 public:
+    // How far one notch of the mouse wheel scrolls, in window pixels.
+    static constexpr float WHEEL_STEP_PIXELS = 60.f;
+
     struct Result {
         bool quit = false;         // the window was closed or the app is ending
         bool resized = false;      // the drawable's size may have changed

@@ -22,6 +22,9 @@ struct UiDrawCommand {
     // texts placed in the 3D scene).
     Rect rect;
     glm::vec4 color{1.f};
+    // Drawn only inside `clip` (a scroll view's viewport, in pixels) when `clipped`.
+    bool clipped = false;
+    Rect clip;
 
     // --- Shape
     float cornerRadius = 0.f;

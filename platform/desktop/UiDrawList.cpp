@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ScrollView.h"
 #include "engine/Text3D.h"
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
@@ -55,6 +56,35 @@ void UiDrawList::Collect(World& world, const Camera* camera) {
     if (camera) CollectSceneTexts(world, *camera);
     for (Canvas* canvas : world.GetUI().GetCanvases())
         Visit(canvas->GetTransform(), *canvas, Press{});
+    DropCovered();
+}
+
+void UiDrawList::DropCovered() {
+    // Walking from the top down: an opaque plain shape hides, inside its rounded corners,
+    // everything drawn before it, as a popup's panel hides the screen under it.
+    std::vector<Rect> covers;
+    std::vector<UiDrawCommand> kept;
+    kept.reserve(commands.size());
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
+        UiDrawCommand& c = *it;
+        const bool point = c.rect.min == c.rect.max;  // a scene text, of unknown extent
+        float margin = c.outline.width + 2.f;
+        if (c.kind == UiDrawCommand::Kind::Text) margin = c.pixelSize + c.textOutline.width;
+        const Rect extent{c.rect.min - glm::vec2(margin), c.rect.max + glm::vec2(margin)};
+        const bool hidden = !point && std::any_of(covers.begin(), covers.end(), [&](const Rect& cover) {
+            return cover.Contains(extent.min) && cover.Contains(extent.max);
+        });
+        if (hidden) continue;
+        if (c.kind == UiDrawCommand::Kind::Shape && c.color.a >= 1.f && c.fillMethod == FillMethod::None) {
+            // The largest rectangle inside the rounded corners, within the clip when clipped.
+            const float inset = c.cornerRadius * 0.3f;
+            Rect inner{c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)};
+            if (c.clipped) inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
+            if (inner.min.x < inner.max.x && inner.min.y < inner.max.y) covers.push_back(inner);
+        }
+        kept.push_back(std::move(c));
+    }
+    commands.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
 }
 
 void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
@@ -98,6 +128,12 @@ void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
             press = {press.scale * s, pivot * (1.f - s) * press.scale + press.offset};
         }
     }
+    if (const ScrollView* view = object.GetComponent<ScrollView>()) {
+        Rect r = press.Apply(canvas.CanvasToScreen(view->GetClipRect()));
+        if (press.clipped) r = {glm::max(r.min, press.clip.min), glm::min(r.max, press.clip.max)};
+        press.clipped = true;
+        press.clip = r;
+    }
     for (const auto& component : object.GetComponents()) {
         if (const auto* image = dynamic_cast<const Image*>(component.get()))
             AddImage(*image, canvas, press);
@@ -118,11 +154,16 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     const glm::vec2 size = rect.GetSize();
     if (!(size.x > 0.f && size.y > 0.f)) return;
     if (image.GetFillMethod() != FillMethod::None && image.GetFillAmount() <= 0.f) return;
-    const float k = canvas.GetScaleFactor() * press.scale;
+    if (press.clipped && (rect.max.x < press.clip.min.x || rect.min.x > press.clip.max.x ||
+                          rect.max.y < press.clip.min.y || rect.min.y > press.clip.max.y))
+        return;  // wholly scrolled out of its view
+    const float k = canvas.GetScaleFactor() * press.scale * std::abs(t.GetLossyScale().y);
 
     UiDrawCommand base;
     base.rect = rect;
     base.color = image.GetColor();
+    base.clipped = press.clipped;
+    base.clip = press.clip;
     base.fillMethod = image.GetFillMethod();
     base.fillOrigin = image.GetFillOrigin();
     base.fillAmount = image.GetFillAmount();
@@ -160,10 +201,13 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
 
 void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press& press) {
     if (label.GetText().empty() || label.GetColor().a <= 0.f) return;
-    const float k = canvas.GetScaleFactor() * press.scale;
+    const float k = canvas.GetScaleFactor() * press.scale * std::abs(label.GetTransform().GetLossyScale().y);
     UiDrawCommand c;
     c.kind = UiDrawCommand::Kind::Text;
     c.rect = press.Apply(canvas.CanvasToScreen(label.GetTransform().GetWorldRect()));
+    c.clipped = press.clipped;
+    c.clip = press.clip;
+    if (press.clipped && (c.rect.max.y < c.clip.min.y || c.rect.min.y > c.clip.max.y)) return;
     c.color = label.GetColor();
     c.text = label.GetText();
     c.pixelSize = label.GetFontSize() * k;

@@ -2,7 +2,9 @@
 // the texts placed in the 3D scene, projected through the camera and sized by their
 // distance, then every canvas (bottom one first) in hierarchy order, images before labels
 // on the same object, each pressed button and its children scaled about the button's
-// pivot. Needs no GL, so it is tested on its own. Main thread only.
+// pivot, sizes and corners following the objects' world scale (popups scaling in), and
+// what lies below a scroll view clipped to its viewport. What an opaque shape drawn later
+// hides wholly is left out. Needs no GL, so it is tested on its own. Main thread only.
 #pragma once
 
 #include "engine/Rect.h"
@@ -48,12 +50,17 @@ private:
     struct Press {
         float scale = 1.f;
         glm::vec2 offset{0.f};
+        // The viewport of the nearest scroll view above, in pixels, when there is one.
+        bool clipped = false;
+        Rect clip;
 
         glm::vec2 Apply(glm::vec2 p) const { return p * scale + offset; }
         Rect Apply(const Rect& r) const { return {Apply(r.min), Apply(r.max)}; }
     };
 
     void CollectSceneTexts(World& world, const Camera& camera);
+    // Removes what opaque shapes drawn later hide wholly.
+    void DropCovered();
     void Visit(Transform& node, const Canvas& canvas, Press press);
     void AddImage(const Image& image, const Canvas& canvas, const Press& press);
     void AddLabel(const Label& label, const Canvas& canvas, const Press& press);

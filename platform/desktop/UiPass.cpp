@@ -199,7 +199,19 @@ void UiPass::Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSi
     program.Use();
     glUniform2f(program.Uniform("uScreen"), screenSize.x, screenSize.y);
     glBindVertexArray(quadVao);
+    bool scissor = false;
     for (const UiDrawCommand& c : commands) {
+        // A scroll view's viewport cuts off what lies outside it.
+        if (c.clipped) {
+            const glm::ivec2 min(glm::floor(c.clip.min));
+            const glm::ivec2 size = glm::max(glm::ivec2(glm::ceil(c.clip.max)) - min, glm::ivec2(0));
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            glScissor(min.x, min.y, size.x, size.y);
+            scissor = true;
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
         switch (c.kind) {
             case UiDrawCommand::Kind::Shape:
                 DrawShape(c, drawCalls);
@@ -212,6 +224,7 @@ void UiPass::Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSi
                 break;
         }
     }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     DropStaleTexts();
 }

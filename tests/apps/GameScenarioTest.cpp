@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +24,9 @@ protected:
     // One run of the driver on the data folder: the game started, `script` played, the
     // answers parsed, one per line.
     std::vector<nlohmann::json> Run(const std::string& script) {
-        Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = {LIFT_RESOURCE_DIR}});
+        std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR};
+        if (!overlay.empty()) roots.insert(roots.begin(), overlay);
+        Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
         GameDriver game(host.GetWorld());
         std::istringstream in(script);
@@ -36,6 +40,16 @@ protected:
         return answers;
     }
 
+    // Lays a copy of the game's configuration over the resources, changed by `edit`.
+    void OverlayConfig(const std::function<void(nlohmann::json&)>& edit) {
+        std::ifstream in(std::filesystem::path(LIFT_RESOURCE_DIR) / "Config/GameConfig.json");
+        nlohmann::json config = nlohmann::json::parse(in);
+        edit(config);
+        overlay = dataDir / "overlay";
+        std::filesystem::create_directories(overlay / "Config");
+        std::ofstream(overlay / "Config/GameConfig.json") << config.dump();
+    }
+
     static std::string Lifts(int count) {
         std::string script;
         for (int i = 0; i < count; ++i) script += "tap GameController.btnLifting\nwait 1\n";
@@ -46,6 +60,7 @@ protected:
         std::filesystem::temp_directory_path() /
         ("lift-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::path overlay;  // empty: the built-in resources only
 };
 
 TEST_F(GameScenarioTest, NewPlayerLiftsSellsBuysTheNextItemAndKeepsItAfterARestart) {
@@ -87,6 +102,77 @@ TEST_F(GameScenarioTest, NewPlayerLiftsSellsBuysTheNextItemAndKeepsItAfterAResta
     EXPECT_EQ(restarted["listItemUnlock"], nlohmann::json::array({0, 1, 0}))
         << "each start adds an entry for item 0";
     EXPECT_EQ(restarted["texts"]["ViewCurrentItem.textItemName"], "Kettlebell");
+}
+
+TEST_F(GameScenarioTest, PopupsEquipAnOlderItemBuyAnUpgradeAndSwitchTheMusicAndAllIsKept) {
+    // Cheap items and upgrade steps, so a few lifts pay for them.
+    OverlayConfig([](nlohmann::json& config) {
+        config["listItem"][1]["priceCoin"] = 2;
+        config["listItem"][2]["priceCoin"] = 3;
+        config["listUpgradeLiftingSpeed"][1]["priceCoin"] = 4;
+    });
+    const std::string shop = Lifts(12) +
+                             "tap GameController.btnSell\n"
+                             "tap ViewNextItem.btnBuyCoin\nframes 1\n"
+                             "tap ViewNextItem.btnBuyCoin\nframes 1\n";
+    std::vector<nlohmann::json> first =
+        Run(shop +
+            "tap GameController.btnBag\nwait 0.4\nstate\n"
+            "tap ItemBag[1].btnSelect\ntap PopupBag.btnEquip\nstate\n"
+            "tap PopupBag.btnClose\nwait 0.3\n"
+            "tap GameController.btnUpgrade\nwait 0.4\n"
+            "tap PopupUpgrade.btnUpgradeLiftingSpeedCoin\nstate\n"
+            "tap PopupUpgrade.btnClose\nwait 0.3\n"
+            "tap GameController.btnSetting\nwait 0.4\n"
+            "tap PopupSetting.btnMusicOn\ntap PopupSetting.btnMusicOff\ntap PopupSetting.btnMusicOn\n"
+            "state\nquit\n");
+    std::vector<nlohmann::json> states;
+    for (const nlohmann::json& answer : first)
+        if (answer.contains("ok")) EXPECT_EQ(answer["ok"], true) << answer.dump();
+        else states.push_back(answer);
+    ASSERT_EQ(states.size(), 4u);
+    const nlohmann::json& bag = states[0];
+    EXPECT_EQ(bag["popups"], nlohmann::json::array({"PopupBag"})) << bag.dump();
+    EXPECT_EQ(bag["itemIdUsed"], 2);
+    EXPECT_EQ(bag["texts"]["ItemBag[1].textName"], "Kettlebell");
+    const nlohmann::json& equipped = states[1];
+    EXPECT_EQ(equipped["itemIdUsed"], 1);
+    EXPECT_EQ(equipped["texts"]["ViewNextItem.textItemName"], "Barbell");
+    const nlohmann::json& upgraded = states[2];
+    EXPECT_EQ(upgraded["upgradeLiftingSpeed"], 1);
+    EXPECT_EQ(upgraded["texts"]["PopupUpgrade.textValueLiftingSpeed"], "0.8 sec");
+    const nlohmann::json& settings = states[3];
+    EXPECT_EQ(settings["popups"], nlohmann::json::array({"PopupSetting"}));
+    const nlohmann::json& visible = settings["visible"];
+    EXPECT_NE(std::find(visible.begin(), visible.end(), "PopupSetting.btnMusicOff"), visible.end())
+        << "music switched off";
+
+    std::vector<nlohmann::json> second =
+        Run("tap GameController.btnSetting\nwait 0.4\nstate\ntap PopupSetting.btnMusicOff\nquit\n");
+    const nlohmann::json& restarted = second[2];
+    EXPECT_EQ(restarted["itemIdUsed"], 1);
+    EXPECT_EQ(restarted["upgradeLiftingSpeed"], 1);
+    EXPECT_EQ(restarted["listItemUnlock"].size(), 4u);
+    const nlohmann::json& shown = restarted["visible"];
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "PopupSetting.btnMusicOff"), shown.end())
+        << "the music stays off after a restart: " << shown.dump();
+
+    std::vector<nlohmann::json> third = Run("tap GameController.btnSetting\nwait 0.4\nstate\n");
+    const nlohmann::json& again = third[2]["visible"];
+    EXPECT_NE(std::find(again.begin(), again.end(), "PopupSetting.btnMusicOn"), again.end())
+        << "and on again after it was switched on";
+}
+
+TEST_F(GameScenarioTest, TheBagScrollsByDragSoItsLastRowCanBeReached) {
+    std::vector<nlohmann::json> answers = Run(
+        "tap GameController.btnBag\nwait 0.4\ntap ItemBag[15].btnSelect\n"
+        "drag PopupBag.scrollView 600\ntap ItemBag[15].btnSelect\ntap ItemBag[0].btnSelect\n");
+    ASSERT_EQ(answers.size(), 6u);
+    EXPECT_NE(answers[2]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[2];
+    EXPECT_EQ(answers[3], nlohmann::json({{"ok", true}}));
+    EXPECT_NE(answers[4]["error"].get<std::string>().find("not interactable"), std::string::npos)
+        << "in view now, and locked: " << answers[4];
+    EXPECT_NE(answers[5]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[5];
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
+#include "game/PopupAutoClick.h"
+#include "game/PopupBag.h"
+#include "game/PopupSetting.h"
+#include "game/PopupUpgrade.h"
+#include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +71,13 @@ protected:
         return nlohmann::json::parse(last);
     }
 
+    // A field of the scene or of an open popup.
     GameObject& Field(const std::string& name) {
-        const auto* fields = host->GetWorld().FindFirstOfType<Game::SceneFieldMap>();
-        GameObject* object = fields ? fields->Find(name) : nullptr;
+        GameObject* object = nullptr;
+        host->GetWorld().VisitObjects([&](GameObject& o) {
+            if (const auto* fields = o.GetComponent<Game::SceneFieldMap>()) object = fields->Find(name);
+            return object == nullptr;
+        });
         if (!object) throw std::runtime_error("the scene has no " + name);
         return *object;
     }
@@ -88,6 +98,8 @@ protected:
         return glm::ivec3(
             glm::u8vec3(picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))));
     }
+
+    static std::string Rgb(glm::ivec3 c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
 
     static int WhitePixels(const Bitmap& picture, const Rect& r) {
         int n = 0;
@@ -201,6 +213,62 @@ TEST_F(DesktopSmokeTest, ResizedWindowKeepsTheUiOnItsPixelsAndALostContextIsRebu
     const glm::ivec3 sell =
         At(after, InPicture(Field("GameController.btnSell"), after), 0.1f, 0.5f);
     EXPECT_GT(sell.r, 200) << "the sell button is where the smaller screen puts it";
+}
+
+TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPopupShows) {
+    Play("wait 0.3\n");
+    const Bitmap game = host->CaptureFrame();
+    const nlohmann::json opened = Play("tap GameController.btnBag\nwait 0.5\nstate\n");
+    ASSERT_EQ(opened["popups"], nlohmann::json::array({"PopupBag"})) << opened.dump();
+    const Bitmap bag = host->CaptureFrame();
+
+    // The veil dims the game outside the panel.
+    const Rect wall = InPicture(Field("GameController.btnX2Speed"), bag);
+    const glm::ivec3 bright = At(game, wall, 0.5f, 0.9f), dimmed = At(bag, wall, 0.5f, 0.9f);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (bright.r + bright.g + bright.b) * 6 / 10)
+        << "expected the game dimmed, got " << Rgb(bright) << " then " << Rgb(dimmed);
+
+    // Cells in the grid, tinted by state: in use green, the next orange, locked violet.
+    const Rect inUse = InPicture(Field("ItemBag[0].btnSelect"), bag);
+    const Rect next = InPicture(Field("ItemBag[1].btnSelect"), bag);
+    const Rect locked = InPicture(Field("ItemBag[2].btnSelect"), bag);
+    EXPECT_NEAR(next.min.y, inUse.min.y, 1.f) << "one row";
+    EXPECT_GT(next.min.x, inUse.max.x) << "side by side, left to right";
+    const glm::ivec3 green = At(bag, inUse, 0.06f, 0.5f);
+    EXPECT_TRUE(green.g > 130 && green.g > green.r + 40 && green.g > green.b + 40) << "in use: " << Rgb(green);
+    const glm::ivec3 orange = At(bag, next, 0.06f, 0.5f);
+    EXPECT_TRUE(orange.r > 180 && orange.g > 80 && orange.g < 170 && orange.b < 90) << "next: " << Rgb(orange);
+    const glm::ivec3 violet = At(bag, locked, 0.06f, 0.5f);
+    EXPECT_TRUE(violet.b > violet.r + 40 && violet.b > violet.g + 40 && violet.r < 120) << "locked: " << Rgb(violet);
+    const Rect close = InPicture(Field("PopupBag.btnClose"), bag);
+    const glm::ivec3 red = At(bag, close, 0.5f, 0.12f);
+    EXPECT_TRUE(red.r > 180 && red.g < 110) << "the close button: " << Rgb(red);
+    EXPECT_GT(WhitePixels(bag, InPicture(Field("PopupBag.textName"), bag)), 30) << "the detail panel's name";
+    EXPECT_LE(host->GetRenderer().GetDrawCalls(), 150) << "draw calls with the bag open";
+
+    // Screenshots of every popup, for the documentation, when asked for.
+    const char* shots = std::getenv("LIFT_POPUP_SHOTS");
+    auto save = [&](const char* name) {
+        host->RunFrames(2);
+        if (shots && *shots) ASSERT_TRUE(Screenshot::WritePng(host->CaptureFrame(), std::filesystem::path(shots) / name));
+    };
+    save("popup-bag.png");
+    Play("tap PopupBag.btnClose\nwait 0.4\n");
+    EXPECT_FALSE(Game::PopupBag::IsCreated());
+    Play("tap GameController.btnUpgrade\nwait 0.5\n");
+    save("popup-upgrade.png");
+    Play("tap PopupUpgrade.btnClose\nwait 0.4\ntap GameController.btnSetting\nwait 0.5\n");
+    save("popup-setting.png");
+    Play("tap PopupSetting.btnClose\nwait 0.4\n");
+    Game::PopupX2Speed::INSTANCE().Show();
+    Play("wait 3.5\n");
+    save("popup-x2speed.png");
+    Play("tap PopupX2Speed.btnNoThanks\nwait 0.4\n");
+    Game::PopupAutoClick::INSTANCE().Show();
+    Play("wait 0.5\n");
+    save("popup-autoclick.png");
+    const nlohmann::json last = Play("state\n");
+    EXPECT_EQ(last["popups"], nlohmann::json::array({"PopupAutoClick"}));
 }
 
 }  // namespace

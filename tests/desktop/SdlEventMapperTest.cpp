@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/ScrollView.h"
 #include "engine/World.h"
 
 #include <SDL_touch.h>
@@ -115,6 +116,35 @@ TEST_F(SdlEventMapperTest, TouchesTapAtTheirPlaceOnTheScreen) {
     e.tfinger.touchId = SDL_MOUSE_TOUCHID;
     Feed(e);
     EXPECT_EQ(clicks, 1) << "a mouse click mirrored as a touch does not tap twice";
+}
+
+TEST_F(SdlEventMapperTest, DragsWithTheButtonHeldAndTheWheelScrollTheViewUnderThePointer) {
+    GameObject& corner = *world.Find("corner");
+    ScrollView& view = *corner.AddComponent<ScrollView>();
+    GameObject& content = world.CreateObject("content", &corner.GetTransform());
+    content.GetTransform().MakeRect();
+    content.GetTransform().SetSizeDelta({540.f, 2000.f});
+    view.content = &content;
+    view.SetScrollOffset(0.f);
+
+    SDL_Event drag{};
+    drag.type = SDL_MOUSEMOTION;
+    drag.motion.x = 10;
+    drag.motion.y = 10;
+    drag.motion.yrel = -20;  // 20 points up the window
+    Feed(drag);
+    EXPECT_FLOAT_EQ(view.GetScrollOffset(), 0.f) << "a move without the button held";
+    drag.motion.state = SDL_BUTTON_LMASK;
+    Feed(drag);
+    EXPECT_FLOAT_EQ(view.GetScrollOffset(), 40.f) << "20 points are 40 pixels, 40 canvas units";
+    EXPECT_EQ(clicks, 0) << "a drag does not tap";
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.x = finger.tfinger.y = 0.1f;
+    finger.tfinger.dy = -0.05f;  // up a twentieth of the screen
+    Feed(finger);
+    EXPECT_FLOAT_EQ(view.GetScrollOffset(), 136.f);
 }
 
 TEST_F(SdlEventMapperTest, FocusAndMinimisingBecomeNoticesAndPausingIsNotRepeated) {

@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
+#include "engine/ScrollView.h"
 #include "engine/Text3D.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
@@ -219,6 +220,29 @@ TEST_F(UiDrawListTest, SceneTextsAreProjectedAndSizedByDistanceBeforeTheCanvas) 
     EXPECT_NEAR(c[0].pixelSize, 0.5f * pixelsPerUnit, 1e-2f);
     EXPECT_NEAR(c[0].textOutline.width, 0.05f * pixelsPerUnit, 1e-3f);
     EXPECT_EQ(c[1].kind, Kind::Shape) << "the canvas draws over the scene's texts";
+}
+
+TEST_F(UiDrawListTest, ScrollViewsClipScaledObjectsShrinkAndCoveredOnesAreLeftOut) {
+    Image& viewport = MakeImage("viewport", {540.f, 960.f}, {400.f, 200.f});
+    viewport.GetGameObject().AddComponent<ScrollView>();
+    MakeLabel("inside", "in", {200.f, 100.f}, {100.f, 50.f}, &viewport.GetTransform());
+    MakeImage("below", {200.f, -300.f}, {100.f, 100.f}, &viewport.GetTransform());
+    GameObject& popup = MakeRect("popup", {540.f, 1500.f}, {400.f, 200.f});
+    popup.GetTransform().SetLocalScale({0.5f, 0.5f, 1.f});
+    Label& shrunk = MakeLabel("shrunk", "half", {200.f, 100.f}, {200.f, 100.f}, &popup.GetTransform());
+    shrunk.SetFontSize(40.f);
+    Image& hidden = MakeImage("hidden", {540.f, 400.f}, {100.f, 100.f});
+    hidden.SetColor({1.f, 0.f, 0.f, 1.f});
+    Image& panel = MakeImage("panel", {540.f, 400.f}, {600.f, 400.f});
+    panel.SetCornerRadius(40.f);
+
+    const std::vector<UiDrawCommand>& commands = Collect();
+    ASSERT_EQ(commands.size(), 4u) << "viewport, its label, the shrunk label, the panel";
+    EXPECT_TRUE(commands[1].clipped);
+    ExpectRect(commands[1].clip, {170.f, 430.f}, {370.f, 530.f}, "the clip in pixels");
+    EXPECT_EQ(commands[2].text, "half");
+    EXPECT_FLOAT_EQ(commands[2].pixelSize, 10.f) << "40 at half the reference size and half scale";
+    EXPECT_EQ(commands[3].color, panel.GetColor()) << "the red square under the opaque panel is left out";
 }
 
 }  // namespace

@@ -36,9 +36,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <vector>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace Apps {
 namespace {

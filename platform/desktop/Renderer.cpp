@@ -22,11 +22,14 @@ void Renderer::Render(World& world) {
     const glm::vec2 size = world.GetUI().GetScreenSize();
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     const Camera* camera = Camera::GetMain(world);
-    const glm::vec4 background = camera ? camera->GetBackgroundColor() : DEFAULT_BACKGROUND;
-    glDepthMask(GL_TRUE);
-    glClearColor(background.r, background.g, background.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (camera) meshPass.Draw(world, *camera, size, drawCalls);
+    const glm::vec4 background = DEFAULT_BACKGROUND;
+    if (camera) {
+        meshPass.Draw(world, *camera, size, drawCalls);  // clears as it draws
+    } else {
+        glDepthMask(GL_TRUE);
+        glClearColor(background.r, background.g, background.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     uiList.Collect(world, camera);
     uiPass.Draw(uiList.GetCommands(), size, drawCalls);
 }

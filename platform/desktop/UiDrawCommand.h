@@ -1,5 +1,7 @@
 // One thing the UI pass draws, worked out from the scene in screen pixels (origin bottom
-// left, y up): a rounded shape, a painted sprite or a text.
+// left, y up): a rounded shape, a painted sprite or a text, optionally cut to a clip
+// rectangle. Texts and paths are views of the scene's own strings, valid until the scene
+// changes them (the list is rebuilt every frame), so making the list copies no strings.
 #pragma once
 
 #include "engine/Image.h"
@@ -10,7 +12,7 @@
 
 #include <glm/vec4.hpp>
 
-#include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -22,6 +24,9 @@ struct UiDrawCommand {
     // texts placed in the 3D scene).
     Rect rect;
     glm::vec4 color{1.f};
+    // Nothing outside `clip` is drawn when `clipped` (a scrolling list's viewport).
+    bool clipped = false;
+    Rect clip;
 
     // --- Shape
     float cornerRadius = 0.f;
@@ -35,11 +40,11 @@ struct UiDrawCommand {
     Rect fillRect;
 
     // --- Sprite
-    std::string spritePath;
+    std::string_view spritePath;
     const SpritePainter::Painted* sprite = nullptr;
 
     // --- Text
-    std::string text;
+    std::string_view text;
     float pixelSize = 0.f;  // pixels per em
     bool bold = false;
     TextAlignment alignment;

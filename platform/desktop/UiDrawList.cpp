@@ -59,7 +59,7 @@ void UiDrawList::Collect(World& world, const Camera* camera) {
 
 void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
     const float screenHeight = world.GetUI().GetScreenSize().y;
-    world.VisitObjects([&](GameObject& object) {
+    world.ForEachObject([&](GameObject& object) {
         const Text3D* text = object.GetComponent<Text3D>();
         if (!text || text->GetText().empty()) return true;
         const Transform& t = object.GetTransform();

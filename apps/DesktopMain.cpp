@@ -13,6 +13,7 @@
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlHaptics.h"
 #include "platform/local/DataDirectory.h"
+#include "platform/local/FileResourceReader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
     options.window.samples = samples;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
-    options.audioBackend = std::make_unique<Engine::SdlAudioBackend>();
+    options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);
+    options.audioBackend = std::make_unique<Engine::SdlAudioBackend>(
+        std::make_unique<Engine::FileResourceReader>(options.resourceRoots));
     options.haptics = std::make_unique<Engine::SdlHaptics>();
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
@@ -67,8 +70,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::World& world = host->GetWorld();
-    // The synthesised sounds with their real lengths, before the game registers its own.
-    Engine::SdlAudioBackend::RegisterClips(world.GetResources());
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(world)) {
         std::cerr << *error << "\n";
         return 1;

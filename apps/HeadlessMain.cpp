@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
+    options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);
     Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(),
                       Engine::DataDirectory::Describe(data.source));
 

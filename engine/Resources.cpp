@@ -18,6 +18,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     return std::nullopt;
 }
 
+std::optional<std::string> Resources::LoadData(std::string_view path,
+                                               std::string_view extension) const {
+    if (!reader || path.empty()) return std::nullopt;
+    if (auto data = reader->Read(std::string(path) + std::string(extension))) return data;
+    return reader->Read(path);
+}
+
 void Resources::RegisterTemplate(std::string path, TemplateBuilder builder) {
     templates[std::move(path)] = std::move(builder);
 }

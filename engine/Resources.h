@@ -30,6 +30,9 @@ public:
     // Text of the resource at `path`, tried as given, then with ".json" and ".txt" added,
     // as resource paths are written without extension. None when no such file exists.
     std::optional<std::string> LoadText(std::string_view path) const;
+    // Bytes of the data file at `path` followed by `extension` (".png"), else at `path` as
+    // given. None when neither exists or the path is empty.
+    std::optional<std::string> LoadData(std::string_view path, std::string_view extension) const;
 
     void RegisterTemplate(std::string path, TemplateBuilder builder);
     bool HasTemplate(std::string_view path) const;

@@ -1,5 +1,6 @@
 // Loading and checking the designers' configuration, and its lookups.
 #include "game/GameConfig.h"
+#include "game/ItemModels.h"
 
 #include "engine/Handle.h"
 #include "engine/ProcessStatics.h"
@@ -135,7 +136,9 @@ GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
             if (item.obModel.empty())
                 throw GameConfigError(where + ".obModel must name a model template");
             if (item.icon.empty()) throw GameConfigError(where + ".icon must name a picture");
-            item.name = ItemConfig::NameOfModel(item.obModel);
+            // A designer may name an item that shares another's model template.
+            ReadMember(items[i], "name", item.name, where);
+            if (item.name.empty()) item.name = ItemConfig::NameOfModel(item.obModel);
             config.listItem.push_back(std::move(item));
         }
         if (config.listItem.empty()) throw GameConfigError("listItem needs at least one item");
@@ -167,11 +170,11 @@ void GameConfig::Init() {
                 fmt::format("GAME: configuration {}: listItem[{}].obModel '{}' is not a model "
                             "template of the game",
                             RESOURCE_PATH, item.id, item.obModel));
+        // The icon is a picture file named by the configuration; a designer adds an item
+        // with its files only. A missing file is the renderer's to report.
         if (!resources.LoadSprite(item.icon))
-            throw GameConfigError(
-                fmt::format("GAME: configuration {}: listItem[{}].icon '{}' is not a picture of "
-                            "the game",
-                            RESOURCE_PATH, item.id, item.icon));
+            resources.RegisterSprite(
+                Engine::Sprite{item.icon, ItemModels::ICON_SIZE, ItemModels::ICON_SIZE});
     }
     INSTANCE = std::make_shared<const GameConfig>(std::move(config));
 }

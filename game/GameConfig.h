@@ -49,7 +49,8 @@ public:
     // and one step on each track, strengths and prices positive (the first item's and the
     // first steps' prices, never charged, may be 0), times finite and not negative, the
     // sale factors and the growth numbers positive. Throws GameConfigError. (Init also
-    // checks that every model template and icon exists in the resources.)
+    // checks that every model template exists in the resources, and registers each item's
+    // icon as a sprite of its own path, drawn from the picture file of that path.)
     static GameConfig Parse(std::string_view json, std::string_view source);
 
     // The first item with this id, or null.

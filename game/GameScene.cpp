@@ -102,8 +102,8 @@ void BuildTopBar(Builder& b, GameController& controller) {
                       .GetGameObject();
     controller.textCoin =
         &b.Field("GameController", "textCoin",
-                 UI::Label(b.world, "textCoin", coinPill.GetTransform(), {250.f, 55.f},
-                           {300.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
+                 UI::Label(b.world, "textCoin", coinPill.GetTransform(), {258.f, 55.f},
+                           {292.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
     Engine::Image& strengthPill =
         UI::Image(b.world, "strengthPill", canvas, {830.f, 1830.f}, {420.f, 110.f}, UI::PILL, 55.f);
     for (Engine::Image* pill : {&coinPill, &strengthPill})
@@ -112,8 +112,8 @@ void BuildTopBar(Builder& b, GameController& controller) {
               UI::RED, 42.f, "UI/strength");
     controller.textStrength =
         &b.Field("GameController", "textStrength",
-                 UI::Label(b.world, "textStrength", strengthPill.GetTransform(), {250.f, 55.f},
-                           {300.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
+                 UI::Label(b.world, "textStrength", strengthPill.GetTransform(), {258.f, 55.f},
+                           {292.f, 100.f}, "0", 64.f, Engine::HorizontalAlignment::Left));
     Engine::Label& best =
         UI::Label(b.world, "textBestHeight", canvas, {540.f, 1695.f}, {600.f, 80.f}, "", 48.f);
     best.SetColor({0.85f, 0.85f, 1.f, 0.85f});
@@ -197,30 +197,32 @@ void BuildNextItemCards(Builder& b) {
                  UI::Image(b.world, "imgIcon", c, {80.f, 80.f}, {110.f, 110.f}, UI::WHITE));
     next.textItemName =
         &b.Field("ViewNextItem", "textItemName",
-                 UI::Label(b.world, "textItemName", c, {250.f, 115.f}, {220.f, 50.f}, "", 38.f,
+                 UI::Label(b.world, "textItemName", c, {248.f, 115.f}, {212.f, 50.f}, "", 38.f,
                            Engine::HorizontalAlignment::Left));
     next.textItemStrength =
         &b.Field("ViewNextItem", "textItemStrength",
-                 UI::Label(b.world, "textItemStrength", c, {250.f, 50.f}, {220.f, 50.f}, "", 32.f,
+                 UI::Label(b.world, "textItemStrength", c, {248.f, 50.f}, {212.f, 50.f}, "", 32.f,
                            Engine::HorizontalAlignment::Left));
     Engine::Button& buy =
         UI::Button(b.world, "btnBuyCoin", c, {445.f, 80.f}, {170.f, 130.f}, UI::GREEN, "");
-    UI::Image(b.world, "coinIcon", buy.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD, 25.f,
+    // The price's box starts right of the coin, so a long price shrinks instead of
+    // covering it.
+    UI::Image(b.world, "coinIcon", buy.GetTransform(), {36.f, 65.f}, {46.f, 46.f}, UI::GOLD, 23.f,
               "UI/coin")
         .SetRaycastTarget(false);
     next.textPriceCoin = &b.Field("ViewNextItem", "textPriceCoin",
                                   UI::Label(b.world, "textPriceCoin", buy.GetTransform(),
-                                            {105.f, 65.f}, {120.f, 60.f}, "", 38.f));
+                                            {114.f, 65.f}, {104.f, 60.f}, "", 38.f));
     next.btnBuyCoin = &b.Field("ViewNextItem", "btnBuyCoin", buy);
     Engine::Button& greyed =
         UI::Button(b.world, "btnBuyCoinDisable", c, {445.f, 80.f}, {170.f, 130.f}, UI::GREY, "");
-    UI::Image(b.world, "coinIcon", greyed.GetTransform(), {40.f, 65.f}, {50.f, 50.f}, UI::GOLD,
-              25.f, "UI/coin")
+    UI::Image(b.world, "coinIcon", greyed.GetTransform(), {36.f, 65.f}, {46.f, 46.f}, UI::GOLD,
+              23.f, "UI/coin")
         .SetRaycastTarget(false);
     next.textPriceCoinDisable =
         &b.Field("ViewNextItem", "textPriceCoinDisable",
-                 UI::Label(b.world, "textPriceCoinDisable", greyed.GetTransform(), {105.f, 65.f},
-                           {120.f, 60.f}, "", 38.f));
+                 UI::Label(b.world, "textPriceCoinDisable", greyed.GetTransform(), {114.f, 65.f},
+                           {104.f, 60.f}, "", 38.f));
     next.btnBuyCoinDisable = &b.Field("ViewNextItem", "btnBuyCoinDisable", greyed);
     next.btnBuyRewarded = &b.Field("ViewNextItem", "btnBuyRewarded",
                                    UI::Button(b.world, "btnBuyRewarded", c, {600.f, 80.f},
@@ -237,15 +239,15 @@ void BuildNextItemCards(Builder& b) {
                  UI::Image(b.world, "imgIcon", s, {70.f, 80.f}, {90.f, 90.f}, UI::WHITE));
     second.textItemName =
         &b.Field("ViewNextItem2", "textItemName",
-                 UI::Label(b.world, "textItemName", s, {220.f, 110.f}, {200.f, 50.f}, "", 32.f,
+                 UI::Label(b.world, "textItemName", s, {218.f, 110.f}, {190.f, 50.f}, "", 32.f,
                            Engine::HorizontalAlignment::Left));
     second.textItemStrength =
         &b.Field("ViewNextItem2", "textItemStrength",
-                 UI::Label(b.world, "textItemStrength", s, {220.f, 50.f}, {200.f, 50.f}, "", 28.f,
+                 UI::Label(b.world, "textItemStrength", s, {218.f, 50.f}, {190.f, 50.f}, "", 28.f,
                            Engine::HorizontalAlignment::Left));
     second.textPriceCoin =
         &b.Field("ViewNextItem2", "textPriceCoin",
-                 UI::Label(b.world, "textPriceCoin", s, {220.f, 20.f}, {200.f, 30.f}, "", 24.f));
+                 UI::Label(b.world, "textPriceCoin", s, {218.f, 20.f}, {190.f, 30.f}, "", 24.f));
     second.textPriceCoin->GetGameObject().SetActive(false);
 }
 
@@ -307,9 +309,27 @@ void BuildEffects(Builder& b, GameController& controller) {
 }  // namespace
 
 void GameScene::RegisterSprites(Engine::Resources& resources) {
-    for (const char* name :
-         {"coin", "strength", "gear", "speed", "auto", "bag", "upgrade", "video", "hand"})
-        resources.RegisterSprite(Engine::Sprite{fmt::format("UI/{}", name), 128, 128});
+    using Engine::SpriteStyle;
+    // The counters' pictures are tinted by their images' colours under a dark outline;
+    // the buttons' icons are white badges over the buttons' own shapes.
+    const struct {
+        const char* name;
+        SpriteStyle style;
+        const char* overlay;
+    } pictures[] = {
+        {"coin", SpriteStyle::Picture, "UI/coin-outline"},
+        {"strength", SpriteStyle::Picture, "UI/strength-outline"},
+        {"hand", SpriteStyle::Picture, ""},
+        {"gear", SpriteStyle::Badge, ""},
+        {"speed", SpriteStyle::Badge, ""},
+        {"auto", SpriteStyle::Badge, ""},
+        {"bag", SpriteStyle::Badge, ""},
+        {"upgrade", SpriteStyle::Badge, ""},
+        {"video", SpriteStyle::Badge, ""},
+    };
+    for (const auto& p : pictures)
+        resources.RegisterSprite(
+            Engine::Sprite{fmt::format("UI/{}", p.name), 128, 128, p.style, p.overlay});
 }
 
 void GameScene::Register(Engine::World& world) {

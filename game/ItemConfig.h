@@ -12,7 +12,7 @@ struct ItemConfig {
     std::int64_t strength = 0;   // strength each completed lift adds
     std::string obModel;         // path of the model template held while in use
     std::string icon;            // path of the item's picture
-    std::string name;            // display name, worked out from obModel at load
+    std::string name;  // display name: the optional "name", else worked out from obModel
 
     // The display name for a model template path: the template's name (the last part of
     // the path) with its first letter in upper case.

@@ -366,7 +366,6 @@ void ItemModels::Register(Engine::Resources& resources) {
         resources.RegisterTemplate(
             ModelPath(model.name),
             [build = model.build](Engine::GameObject& root) { build(root.GetTransform()); });
-        resources.RegisterSprite(Engine::Sprite{IconPath(model.name), ICON_SIZE, ICON_SIZE});
     }
 }
 

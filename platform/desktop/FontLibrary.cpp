@@ -145,4 +145,23 @@ FontLibrary::Rendered FontLibrary::Render(std::string_view textView, int pixelSi
     return out;
 }
 
+FontLibrary::Size FontLibrary::Measure(std::string_view textView, int pixelSize, bool wantBold) {
+    Size size;
+    if (textView.empty() || !IsAvailable()) return size;
+    TTF_Font* font = wantBold ? bold : regular;
+    TTF_SetFontSize(font, std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE));
+    TTF_SetFontOutline(font, 0);
+    int lines = 0;
+    for (size_t start = 0; start <= textView.size(); ++lines) {
+        const size_t end = std::min(textView.find('\n', start), textView.size());
+        const std::string line(textView.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return {};
+        size.width = std::max(size.width, w);
+        start = end + 1;
+    }
+    size.height = lines == 1 ? TTF_FontHeight(font) : lines * TTF_FontLineSkip(font);
+    return size;
+}
+
 }  // namespace Engine

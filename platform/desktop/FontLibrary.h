@@ -53,6 +53,15 @@ public:
     // is logged once per text and answers empty.
     Rendered Render(std::string_view text, int pixelSize, bool bold, int outlinePixels);
 
+    // The size in pixels of the box Render gives `text` without an outline (the widest
+    // line by the lines' height), at `pixelSize` (clamped as Render does). Zero when the
+    // text is empty, no font is available or SDL_ttf cannot measure it.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    Size Measure(std::string_view text, int pixelSize, bool bold);
+
 private:
     TTF_Font* regular = nullptr;
     TTF_Font* bold = nullptr;  // may be the same as regular

@@ -8,7 +8,7 @@
 #include "engine/IRenderer.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/MeshPass.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/UiDrawList.h"
 #include "platform/desktop/UiPass.h"
 
@@ -45,8 +45,8 @@ public:
 
 private:
     FontLibrary fonts;
-    SpritePainter painter;
-    UiDrawList uiList{painter};
+    PictureLibrary pictures;
+    UiDrawList uiList{pictures, &fonts};
     MeshPass meshPass;
     UiPass uiPass{fonts};
     int drawCalls = 0;

@@ -1,9 +1,8 @@
-// SDL_mixer playback of the synthesised sounds, with the engine's silent back end
+// SDL_mixer playback of the game's sound files, with the engine's silent back end
 // standing in when there is no audio device.
 #include "platform/desktop/SdlAudioBackend.h"
 
 #include "engine/Log.h"
-#include "platform/desktop/ClipSynth.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Engine {
 namespace {
@@ -31,26 +31,18 @@ void SdlAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
-SdlAudioBackend::SdlAudioBackend()
-    : SdlAudioBackend(SteadyClockSince(std::chrono::steady_clock::now())) {}
+SdlAudioBackend::SdlAudioBackend(std::unique_ptr<IResourceReader> reader)
+    : SdlAudioBackend(std::move(reader), SteadyClockSince(std::chrono::steady_clock::now())) {}
 
-SdlAudioBackend::SdlAudioBackend(RealTimeSource realTime) : realTime(std::move(realTime)) {
-    if (OpenDevice()) {
-        LoadSounds();
-        return;
-    }
+SdlAudioBackend::SdlAudioBackend(std::unique_ptr<IResourceReader> reader, RealTimeSource realTime)
+    : reader(std::move(reader)), realTime(std::move(realTime)) {
+    if (OpenDevice()) return;
     CatchUpSilentClock();
     silent = std::make_unique<SilentAudioBackend>(silentClock);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
     CloseDevice();
-}
-
-void SdlAudioBackend::RegisterClips(Resources& resources) {
-    for (ClipSynth::Sound sound : ClipSynth::SOUNDS)
-        resources.RegisterClip(
-            AudioClip{std::string(ClipSynth::ClipPath(sound)), ClipSynth::GetSeconds(sound)});
 }
 
 int SdlAudioBackend::ToMixVolume(float volume) {
@@ -64,7 +56,7 @@ bool SdlAudioBackend::OpenDevice() {
         return false;
     }
     audioStarted = true;
-    if (Mix_OpenAudio(ClipSynth::SAMPLE_RATE, AUDIO_S16SYS, ClipSynth::CHANNELS,
+    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS,
                       DEVICE_BUFFER_FRAMES) != 0) {
         Log::Warning("AUDIO: no audio device ({}); the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -77,47 +69,28 @@ bool SdlAudioBackend::OpenDevice() {
     return true;
 }
 
-void SdlAudioBackend::LoadSounds() {
-    int rate = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    for (ClipSynth::Sound which : ClipSynth::SOUNDS) {
-        const std::string path(ClipSynth::ClipPath(which));
-        const ClipSynth::Pcm pcm = ClipSynth::Render(which);
-        // The device may have settled on another rate or channel count than asked for.
-        SDL_AudioCVT convert;
-        if (SDL_BuildAudioCVT(&convert, AUDIO_S16SYS, ClipSynth::CHANNELS, ClipSynth::SAMPLE_RATE,
-                              format, static_cast<Uint8>(channels), rate) < 0) {
-            Log::Warning("AUDIO: cannot convert '{}' for the audio device ({}); it stays silent",
-                         path, SDL_GetError());
-            reportedPaths.insert(path);
-            continue;
-        }
-        Sound sound;
-        convert.len = static_cast<int>(pcm.samples.size() * sizeof(std::int16_t));
-        sound.data.resize(static_cast<std::size_t>(convert.len) *
-                          static_cast<std::size_t>(convert.len_mult));
-        std::memcpy(sound.data.data(), pcm.samples.data(), static_cast<std::size_t>(convert.len));
-        convert.buf = sound.data.data();
-        if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
-            Log::Warning("AUDIO: cannot convert '{}' for the audio device ({}); it stays silent",
-                         path, SDL_GetError());
-            reportedPaths.insert(path);
-            continue;
-        }
-        sound.data.resize(static_cast<std::size_t>(convert.needed ? convert.len_cvt : convert.len));
-        // The chunk reads our buffer in place; the buffer lives as long as the chunk.
-        sound.chunk.reset(
-            Mix_QuickLoad_RAW(sound.data.data(), static_cast<Uint32>(sound.data.size())));
-        if (!sound.chunk) {
-            Log::Warning("AUDIO: cannot load '{}' into the mixer ({}); it stays silent", path,
-                         Mix_GetError());
-            reportedPaths.insert(path);
-            continue;
-        }
-        sounds.emplace(path, std::move(sound));
+Mix_Chunk* SdlAudioBackend::FindSound(const std::string& path) {
+    if (auto it = sounds.find(path); it != sounds.end()) return it->second.get();
+    if (reportedPaths.contains(path)) return nullptr;
+    std::optional<std::string> bytes = reader ? reader->Read(path + ".wav") : std::nullopt;
+    if (!bytes && reader) bytes = reader->Read(path);
+    if (!bytes || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Log::Warning("AUDIO: sound file '{}.wav' is missing from the resources; clip '{}' stays "
+                     "silent",
+                     path, path);
+        reportedPaths.insert(path);
+        return nullptr;
     }
+    // The mixer decodes and converts the file to the device's format into its own buffer.
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    Chunk chunk(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr);
+    if (!chunk) {
+        Log::Warning("AUDIO: sound file '{}.wav' cannot be read ({}); clip '{}' stays silent",
+                     path, Mix_GetError(), path);
+        reportedPaths.insert(path);
+        return nullptr;
+    }
+    return sounds.emplace(path, std::move(chunk)).first->second.get();
 }
 
 void SdlAudioBackend::CloseDevice() {
@@ -138,15 +111,8 @@ AudioPlaybackId SdlAudioBackend::Play(const AudioClip& clip, float volume, bool 
         CatchUpSilentClock();
         return silent->Play(clip, volume, loop);
     }
-    auto sound = sounds.find(clip.path);
-    if (sound == sounds.end()) {
-        if (reportedPaths.insert(clip.path).second)
-            Log::Warning(
-                "AUDIO: no sound for clip '{}': the desktop makes only the game's own sounds; "
-                "it stays silent",
-                clip.path);
-        return NO_PLAYBACK;
-    }
+    Mix_Chunk* sound = FindSound(clip.path);
+    if (!sound) return NO_PLAYBACK;
     const std::optional<int> channel = FindFreeChannel();
     if (!channel) {
         Log::Warning("AUDIO: all {} mixer channels are playing; '{}' is not played",
@@ -155,7 +121,7 @@ AudioPlaybackId SdlAudioBackend::Play(const AudioClip& clip, float volume, bool 
     }
     // The volume goes first, so the sound never starts at the channel's old level.
     Mix_Volume(*channel, ToMixVolume(volume));
-    if (Mix_PlayChannel(*channel, sound->second.chunk.get(), loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(*channel, sound, loop ? -1 : 0) < 0) {
         Log::Warning("AUDIO: cannot play '{}' ({}); it stays silent", clip.path, Mix_GetError());
         return NO_PLAYBACK;
     }

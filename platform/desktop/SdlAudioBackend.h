@@ -1,16 +1,17 @@
-// The desktop's audio: SDL_mixer playing the game's sounds, synthesised at start-up by
-// ClipSynth, on mixer channels. Without an audio device (a machine with no sound card,
-// CI) it logs one line and keeps time like the engine's silent back end, so the game runs
-// the same, only silent. Main thread only; at most one per process, since SDL_mixer's
-// device and channels are process-wide.
+// The desktop's audio: SDL_mixer playing clips on mixer channels, each loaded from the
+// sound file at its path among the resources ("Sounds/Click" from "Sounds/Click.wav")
+// through a resource reader, on its first play, and kept. Without an audio device (a
+// machine with no sound card, CI) it logs one line and keeps time like the engine's silent
+// back end, so the game runs the same, only silent. Main thread only; at most one per
+// process, since SDL_mixer's device and channels are process-wide.
 //
-//     SdlAudioBackend::RegisterClips(world.GetResources());  // before the game's clips
-//     options.audioBackend = std::make_unique<SdlAudioBackend>();
+//     options.audioBackend = std::make_unique<SdlAudioBackend>(
+//         std::make_unique<FileResourceReader>(resourceRoots));
 #pragma once
 
 #include "engine/Clock.h"
 #include "engine/IAudioBackend.h"
-#include "engine/Resources.h"
+#include "engine/IResourceReader.h"
 #include "engine/SilentAudioBackend.h"
 
 #include <cstdint>
@@ -36,30 +37,28 @@ public:
     static constexpr int FIRST_CHANNELS = 16;
     static constexpr int MAX_CHANNELS = 64;
 
-    // Starts SDL's audio (SDL_INIT_AUDIO, counted, so a host may start it too), opens the
-    // default device at 44.1 kHz stereo and makes the game's four sounds. Without a
-    // device, logs "AUDIO: no audio device (<SDL's reason>); the game runs silent" and
-    // runs silent. Never throws for want of a device.
-    SdlAudioBackend();
+    // The device's format: 44.1 kHz stereo.
+    static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int CHANNELS = 2;
+
+    // Starts SDL's audio (SDL_INIT_AUDIO, counted, so a host may start it too) and opens
+    // the default device; sound files are read through `reader`. Without a device, logs
+    // "AUDIO: no audio device (<SDL's reason>); the game runs silent" and runs silent.
+    // Never throws for want of a device.
+    explicit SdlAudioBackend(std::unique_ptr<IResourceReader> reader);
     // The same, with the silent mode's clock given (tests step it by hand).
-    explicit SdlAudioBackend(RealTimeSource realTime);
+    SdlAudioBackend(std::unique_ptr<IResourceReader> reader, RealTimeSource realTime);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
-    // Registers the game's four clips ("Sounds/Music", "Sounds/Lift",
-    // "Sounds/CoinCollected", "Sounds/Click") with the lengths of their synthesised
-    // sounds, replacing what is registered there. Call it before the game registers its
-    // own clips, which then keeps these. Needs no device.
-    static void RegisterClips(Resources& resources);
-
     // Whether an audio device is open (false: the silent mode).
     bool HasDevice() const { return deviceOpen; }
 
-    // With a device: plays the synthesised sound for the clip's path on a free channel at
-    // `volume` (clamped to 0..1; 0..128 for the mixer), looping when asked. A path with no
-    // synthesised sound is logged once and answers NO_PLAYBACK, as does a full mixer.
-    // Silent: the playback lasts the clip's length of real time.
+    // With a device: plays the clip's sound on a free channel at `volume` (clamped to 0..1;
+    // 0..128 for the mixer), looping when asked. A clip whose file is missing or not a
+    // sound SDL_mixer reads is logged once and answers NO_PLAYBACK (silence), as does a
+    // full mixer. Silent: the playback lasts the clip's length of real time.
     AudioPlaybackId Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(AudioPlaybackId id) override;
     void SetVolume(AudioPlaybackId id, float volume) override;
@@ -74,14 +73,12 @@ private:
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const;
     };
-    // A sound converted to the device's format, and the mixer's chunk over it.
-    struct Sound {
-        std::vector<std::uint8_t> data;
-        std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
-    };
+    using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
     bool OpenDevice();
-    void LoadSounds();
+    // The clip's sound in the device's format, loaded on first use; null when it cannot be
+    // had (logged once).
+    Mix_Chunk* FindSound(const std::string& path);
     void CloseDevice();
     std::optional<int> FindFreeChannel();
     std::optional<int> ChannelOf(AudioPlaybackId id) const;
@@ -90,7 +87,8 @@ private:
 
     bool audioStarted = false;
     bool deviceOpen = false;
-    std::map<std::string, Sound, std::less<>> sounds;
+    std::unique_ptr<IResourceReader> reader;
+    std::map<std::string, Chunk, std::less<>> sounds;
     std::set<std::string, std::less<>> reportedPaths;
     // The playback last started on each mixer channel; NO_PLAYBACK when stopped.
     std::vector<AudioPlaybackId> channelPlaybacks;

@@ -1,14 +1,14 @@
 // One thing the UI pass draws, worked out from the scene in screen pixels (origin bottom
-// left, y up): a rounded shape, a painted sprite or a text, optionally cut to a clip
-// rectangle. Texts and paths are views of the scene's own strings, valid until the scene
-// changes them (the list is rebuilt every frame), so making the list copies no strings.
+// left, y up): a rounded shape, a sprite's picture or a text, optionally cut to a clip
+// rectangle. Texts and paths are views of strings that outlive the frame's list (the
+// scene's own, or the list's), so making the list copies no strings.
 #pragma once
 
 #include "engine/Image.h"
 #include "engine/Outline.h"
 #include "engine/Rect.h"
 #include "engine/TextAlignment.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/Bitmap.h"
 
 #include <glm/vec4.hpp>
 
@@ -39,9 +39,13 @@ struct UiDrawCommand {
     bool fillClockwise = true;
     Rect fillRect;
 
-    // --- Sprite
+    // --- Sprite: the picture, multiplied by the colour, and an optional overlay drawn over
+    // it in its own colours, faded with the colour's alpha. The pictures belong to the
+    // picture library and outlive the command; their paths name them in texture caches.
     std::string_view spritePath;
-    const SpritePainter::Painted* sprite = nullptr;
+    const Bitmap* picture = nullptr;
+    std::string_view overlayPath;  // empty: no overlay
+    const Bitmap* overlay = nullptr;
 
     // --- Text
     std::string_view text;

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Text3D.h"
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
@@ -16,6 +16,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace Engine {
@@ -30,6 +31,16 @@ bool HasCaption(const GameObject& object) {
     }
     return false;
 }
+
+// `text` without its last character (a whole UTF-8 sequence) and the spaces before it.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty()) text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+constexpr const char* ELLIPSIS = "\u2026";
 
 }  // namespace
 
@@ -52,9 +63,10 @@ UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption)
 
 void UiDrawList::Collect(World& world, const Camera* camera) {
     commands.clear();
+    shortenedUsed = 0;
     if (camera) CollectSceneTexts(world, *camera);
     for (Canvas* canvas : world.GetUI().GetCanvases())
-        Visit(canvas->GetTransform(), *canvas, Press{});
+        Visit(canvas->GetTransform(), *canvas, Press{}, world.GetResources());
 }
 
 void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
@@ -86,7 +98,8 @@ void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
     });
 }
 
-void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
+void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press,
+                       const Resources& resources) {
     GameObject& object = node.GetGameObject();
     if (!object.IsActiveInHierarchy()) return;
     if (const Button* button = object.GetComponent<Button>()) {
@@ -100,18 +113,19 @@ void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press) {
     }
     for (const auto& component : object.GetComponents()) {
         if (const auto* image = dynamic_cast<const Image*>(component.get()))
-            AddImage(*image, canvas, press);
+            AddImage(*image, canvas, press, resources);
         else if (const auto* label = dynamic_cast<const Label*>(component.get()))
             AddLabel(*label, canvas, press);
     }
     for (Transform* child : node.GetChildren()) {
         // A nested canvas draws in its own turn.
         if (child->GetGameObject().GetComponent<Canvas>()) continue;
-        Visit(*child, canvas, press);
+        Visit(*child, canvas, press, resources);
     }
 }
 
-void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press) {
+void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press,
+                          const Resources& resources) {
     if (image.GetColor().a <= 0.f) return;
     const Transform& t = image.GetTransform();
     const Rect rect = press.Apply(canvas.CanvasToScreen(t.GetWorldRect()));
@@ -130,14 +144,7 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     base.fillRect = rect;
 
     const Sprite* sprite = image.GetSprite();
-    const SpritePainter::Painted* painted = sprite ? painter.Find(sprite->path) : nullptr;
-    if (sprite && !painted && reportedSprites.insert(sprite->path).second)
-        Log::Info(
-            "RENDER: no drawing for the sprite '{}'; it is drawn as a plain shape in its image's "
-            "colour",
-            sprite->path);
-
-    if (!painted || painted->style == SpritePainter::Style::Badge) {
+    if (!sprite || sprite->style == SpriteStyle::Badge) {
         UiDrawCommand shape = base;
         shape.kind = UiDrawCommand::Kind::Shape;
         shape.cornerRadius = image.GetCornerRadius() * k;
@@ -145,12 +152,16 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
         shape.outline.width *= k;
         commands.push_back(std::move(shape));
     }
-    if (!painted) return;
+    if (!sprite) return;
     UiDrawCommand picture = std::move(base);
     picture.kind = UiDrawCommand::Kind::Sprite;
     picture.spritePath = sprite->path;
-    picture.sprite = painted;
-    if (painted->style == SpritePainter::Style::Badge) {
+    picture.picture = &pictures.Find(sprite->path, resources);
+    if (!sprite->overlay.empty()) {
+        picture.overlayPath = sprite->overlay;
+        picture.overlay = &pictures.Find(sprite->overlay, resources);
+    }
+    if (sprite->style == SpriteStyle::Badge) {
         const BadgeIcon icon = PlaceBadgeIcon(rect, HasCaption(image.GetGameObject()));
         picture.rect = icon.rect;
         picture.color = {1.f, 1.f, 1.f, image.GetColor().a * icon.opacity};
@@ -171,7 +182,61 @@ void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press&
     c.alignment = label.GetAlignment();
     c.textOutline = label.GetOutline();
     c.textOutline.width *= k;
-    if (c.pixelSize >= 1.f) commands.push_back(std::move(c));
+    if (c.pixelSize < 1.f) return;
+    FitText(c);
+    commands.push_back(std::move(c));
+}
+
+glm::vec2 UiDrawList::MeasureText(std::string_view text, float pixelSize, bool bold) {
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)),
+                                FontLibrary::MIN_PIXEL_SIZE, FontLibrary::MAX_PIXEL_SIZE);
+    auto it = measured.find(MeasureKeyView{text, size, bold});
+    if (it == measured.end()) {
+        if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
+        it = measured.emplace(MeasureKey{std::string(text), size, bold},
+                              fonts->Measure(text, size, bold))
+                 .first;
+    }
+    return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);
+}
+
+void UiDrawList::FitText(UiDrawCommand& c) {
+    if (!fonts || !fonts->IsAvailable()) return;
+    const glm::vec2 box = c.rect.GetSize();
+    if (!(box.x > 0.f)) return;
+    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
+    // Only a text of several lines is held to the rectangle's height: one line may stand
+    // a little above and below its box, as a single line's box is sized to its letters.
+    const bool lines = c.text.find('\n') != std::string::npos && box.y > 0.f;
+    // How many times too large `text` is at `scale` of its size (at most 1: it fits).
+    const auto overrun = [&](std::string_view text, float scale) {
+        const glm::vec2 size =
+            MeasureText(text, c.pixelSize * scale, c.bold) + glm::vec2(outline * scale);
+        return lines ? std::max(size.x / box.x, size.y / box.y) : size.x / box.x;
+    };
+    const float need = overrun(c.text, 1.f);
+    if (need <= 1.f) return;
+    float scale = 1.f / need;
+    // Hinted glyphs do not shrink quite in step with the size: a few small steps more.
+    for (int i = 0; i < 4 && scale >= MIN_FIT_SCALE && overrun(c.text, scale) > 1.f; ++i)
+        scale *= 0.97f;
+    if (scale < MIN_FIT_SCALE || overrun(c.text, scale) > 1.f) {
+        scale = MIN_FIT_SCALE;
+        if (shortenedUsed == shortenedTexts.size()) shortenedTexts.emplace_back();
+        std::string& shortened = shortenedTexts[shortenedUsed++];
+        shortened.assign(c.text);
+        const auto withEllipsis = [this](const std::string& text) -> std::string_view {
+            probe.assign(text);
+            probe += ELLIPSIS;
+            return probe;
+        };
+        while (!shortened.empty() && overrun(withEllipsis(shortened), scale) > 1.f)
+            DropLastCharacter(shortened);
+        shortened += ELLIPSIS;
+        c.text = shortened;
+    }
+    c.pixelSize *= scale;
+    c.textOutline.width *= scale;
 }
 
 }  // namespace Engine

@@ -2,17 +2,23 @@
 // the texts placed in the 3D scene, projected through the camera and sized by their
 // distance, then every canvas (bottom one first) in hierarchy order, images before labels
 // on the same object, each pressed button and its children scaled about the button's
-// pivot. Needs no GL, so it is tested on its own. Main thread only.
+// pivot. A label's text that would run past its rectangle is drawn smaller until it fits,
+// down to MIN_FIT_SCALE of its size, and past that cut short with an ellipsis, so it never
+// spills over its neighbours (measured with the font library's metrics; without fonts
+// texts keep their size). Needs no GL, so it is tested on its own. Main thread only.
 #pragma once
 
 #include "engine/Rect.h"
-#include "platform/desktop/SpritePainter.h"
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/UiDrawCommand.h"
 
 #include <glm/vec2.hpp>
 
-#include <set>
+#include <deque>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -21,12 +27,20 @@ class Camera;
 class Canvas;
 class Image;
 class Label;
+class Resources;
 class Transform;
 class World;
 
 class UiDrawList {
 public:
-    explicit UiDrawList(SpritePainter& painter) : painter(painter) {}
+    // Smallest share of its size a label's text is shrunk to, to fit its rectangle.
+    static constexpr float MIN_FIT_SCALE = 0.6f;
+    // Measurements kept before the cache starts over.
+    static constexpr size_t MEASURE_CACHE_LIMIT = 1024;
+
+    // `fonts` (may be null: no fitting) measures the labels' texts.
+    explicit UiDrawList(PictureLibrary& pictures, FontLibrary* fonts = nullptr)
+        : pictures(pictures), fonts(fonts) {}
 
     // Rebuilds the list from `world`; `camera` (may be null: no scene texts) projects the
     // texts placed in the scene.
@@ -54,13 +68,50 @@ private:
     };
 
     void CollectSceneTexts(World& world, const Camera& camera);
-    void Visit(Transform& node, const Canvas& canvas, Press press);
-    void AddImage(const Image& image, const Canvas& canvas, const Press& press);
+    void Visit(Transform& node, const Canvas& canvas, Press press, const Resources& resources);
+    void AddImage(const Image& image, const Canvas& canvas, const Press& press,
+                  const Resources& resources);
     void AddLabel(const Label& label, const Canvas& canvas, const Press& press);
 
-    SpritePainter& painter;
+    struct MeasureKey {
+        std::string text;
+        int pixelSize;
+        bool bold;
+    };
+    struct MeasureKeyView {
+        std::string_view text;
+        int pixelSize;
+        bool bold;
+    };
+    // Orders keys and views of keys alike, so a look-up makes no string.
+    struct MeasureLess {
+        using is_transparent = void;
+        static MeasureKeyView View(const MeasureKey& k) { return {k.text, k.pixelSize, k.bold}; }
+        static MeasureKeyView View(const MeasureKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const MeasureKeyView x = View(a);
+            const MeasureKeyView y = View(b);
+            if (x.pixelSize != y.pixelSize) return x.pixelSize < y.pixelSize;
+            if (x.bold != y.bold) return y.bold;
+            return x.text < y.text;
+        }
+    };
+
+    // Shrinks, then cuts short, the text command `c` until it fits its rectangle.
+    void FitText(UiDrawCommand& c);
+    // The text's box in pixels at `pixelSize`, from the font library (kept by text).
+    glm::vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
+
+    PictureLibrary& pictures;
+    FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
-    std::set<std::string, std::less<>> reportedSprites;  // unknown paths already logged
+    std::map<MeasureKey, FontLibrary::Size, MeasureLess> measured;
+    // Texts cut short this frame: commands view them, so they never move (a deque), and
+    // they are reused frame after frame.
+    std::deque<std::string> shortenedTexts;
+    size_t shortenedUsed = 0;
+    std::string probe;  // a shortened text with its ellipsis, while measuring
 };
 
 }  // namespace Engine

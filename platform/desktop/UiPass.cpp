@@ -227,8 +227,9 @@ GLuint UiPass::MakePage(bool sprite) {
 }
 
 bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
-    if (!c.sprite) return false;
-    if (auto it = pass.sprites.find(c.spritePath); it != pass.sprites.end()) {
+    if (!c.picture) return false;
+    if (auto it = pass.sprites.find(SpriteKeyView{c.spritePath, c.overlay ? c.overlayPath : ""});
+        it != pass.sprites.end()) {
         out = it->second.region;
         return out.width > 0;
     }
@@ -237,82 +238,84 @@ bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) 
 
 namespace {
 
-struct SpriteCell {
-    int width, height;  // the picture
-    int cellW, cellH;   // one layer with its gutter
-};
-
-SpriteCell MeasureSprite(const SpritePainter::Painted& sprite) {
-    SpriteCell c{};
-    c.width = std::max(sprite.tinted.GetWidth(), sprite.fixed.GetWidth());
-    c.height = std::max(sprite.tinted.GetHeight(), sprite.fixed.GetHeight());
-    c.cellW = AlignUp(c.width + 2 * SPRITE_GUTTER, SPRITE_GUTTER);
-    c.cellH = AlignUp(c.height + 2 * SPRITE_GUTTER, SPRITE_GUTTER);
-    return c;
+// A layer's cell: the picture with a gutter of its edge pixels, to a multiple of the gutter.
+glm::ivec2 CellOf(const Bitmap* layer) {
+    if (!layer || layer->IsEmpty()) return glm::ivec2(2 * SPRITE_GUTTER);  // empty: clear
+    return {AlignUp(layer->GetWidth() + 2 * SPRITE_GUTTER, SPRITE_GUTTER),
+            AlignUp(layer->GetHeight() + 2 * SPRITE_GUTTER, SPRITE_GUTTER)};
 }
 
 }  // namespace
 
 bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     out = {};
-    const SpriteCell cell = MeasureSprite(*c.sprite);
+    const Bitmap* overlay = c.overlay && !c.overlay->IsEmpty() ? c.overlay : nullptr;
+    const SpriteKey key{std::string(c.spritePath), overlay ? std::string(c.overlayPath) : ""};
+    const glm::ivec2 pictureCell = CellOf(c.picture);
+    const glm::ivec2 overlayCell = CellOf(overlay);
+    const glm::ivec2 cell(pictureCell.x + overlayCell.x, std::max(pictureCell.y, overlayCell.y));
     std::optional<glm::ivec2> at;
     int page = 0;
-    if (cell.width > 0 && cell.height > 0) {
+    if (!c.picture->IsEmpty()) {
         for (; page < static_cast<int>(spritePages.size()) && !at; ++page)
-            at = spritePages[static_cast<size_t>(page)].packer.Place({2 * cell.cellW, cell.cellH});
+            at = spritePages[static_cast<size_t>(page)].packer.Place(cell);
         if (!at) {
             const int side = std::min(SPRITE_PAGE_SIZE, maxTextureSize);
             spritePages.push_back({MakePage(true), AtlasPacker({side, side}, SPRITE_GUTTER)});
             page = static_cast<int>(spritePages.size());
-            at = spritePages.back().packer.Place({2 * cell.cellW, cell.cellH});
+            at = spritePages.back().packer.Place(cell);
         }
         --page;
     }
     if (!at) {
         Log::Warning("RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
                      "not drawn",
-                     c.spritePath, cell.width, cell.height);
-        sprites.emplace(std::string(c.spritePath), SpriteEntry{out, c.sprite, {0, 0}});
+                     c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
+        sprites.emplace(key, SpriteEntry{out, c.picture, overlay, {0, 0}});
         return false;
     }
     const Page& p = spritePages[static_cast<size_t>(page)];
-    UploadSprite(*c.sprite, p, *at);
+    UploadSprite(*c.picture, overlay, p, *at);
     const glm::vec2 side(p.packer.GetSize());
     const glm::vec2 origin = glm::vec2(*at) + glm::vec2(SPRITE_GUTTER);
-    const glm::vec2 size(cell.width, cell.height);
+    const glm::vec2 overlayOrigin = origin + glm::vec2(pictureCell.x, 0);
     out.page = page;
-    out.uv = {origin / side, (origin + size) / side};
-    out.uv1 = {(origin + glm::vec2(cell.cellW, 0)) / side,
-               (origin + glm::vec2(cell.cellW, 0) + size) / side};
-    out.width = cell.width;
-    out.height = cell.height;
-    sprites.emplace(std::string(c.spritePath), SpriteEntry{out, c.sprite, *at});
+    out.uv = {origin / side, (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
+    // Without an overlay every corner samples the middle of the clear cell.
+    out.uv1 = overlay ? Rect{overlayOrigin / side,
+                             (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
+                                 side}
+                      : Rect{overlayOrigin / side, overlayOrigin / side};
+    out.width = c.picture->GetWidth();
+    out.height = c.picture->GetHeight();
+    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, *at});
     return true;
 }
 
-void UiPass::UploadSprite(const SpritePainter::Painted& sprite, const Page& p, glm::ivec2 at) {
-    const Bitmap tinted = sprite.tinted.Premultiplied();
-    const Bitmap fixedLayer = sprite.fixed.Premultiplied();
-    const SpriteCell cell = MeasureSprite(sprite);
+void UiPass::UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Page& p,
+                          glm::ivec2 at) {
+    const glm::ivec2 pictureCell = CellOf(&picture);
+    const glm::ivec2 overlayCell = CellOf(overlay);
     glBindTexture(GL_TEXTURE_2D, p.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Level 0 of both cells (each layer with a gutter of its edge pixels), then each
-    // smaller level averaged from the one above.
-    int lw = 2 * cell.cellW;
-    int lh = cell.cellH;
+    // Level 0 of both cells, premultiplied, then each smaller level averaged from the one
+    // above.
+    int lw = pictureCell.x + overlayCell.x;
+    int lh = std::max(pictureCell.y, overlayCell.y);
     scratch.assign(static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4, 0);
     for (int layer = 0; layer < 2; ++layer) {
-        const Bitmap& b = layer == 0 ? tinted : fixedLayer;
-        if (b.IsEmpty()) continue;
-        for (int y = 0; y < cell.cellH; ++y)
-            for (int x = 0; x < cell.cellW; ++x) {
+        const Bitmap* source = layer == 0 ? &picture : overlay;
+        if (!source || source->IsEmpty()) continue;
+        const Bitmap b = source->Premultiplied();
+        const glm::ivec2 cell = layer == 0 ? pictureCell : overlayCell;
+        const int left = layer == 0 ? 0 : pictureCell.x;
+        for (int y = 0; y < cell.y; ++y)
+            for (int x = 0; x < cell.x; ++x) {
                 const int sx = std::clamp(x - SPRITE_GUTTER, 0, b.GetWidth() - 1);
                 const int sy = std::clamp(y - SPRITE_GUTTER, 0, b.GetHeight() - 1);
                 const std::uint8_t* src = &b.GetData()[(static_cast<size_t>(sy) * b.GetWidth() +
                                                         static_cast<size_t>(sx)) * 4];
-                std::copy(src, src + 4,
-                          &scratch[(static_cast<size_t>(y) * lw + layer * cell.cellW + x) * 4]);
+                std::copy(src, src + 4, &scratch[(static_cast<size_t>(y) * lw + left + x) * 4]);
             }
     }
     for (int level = 0; level <= SPRITE_MIP_LEVELS; ++level) {
@@ -420,9 +423,10 @@ void UiPass::RestorePages() {
     restorePages = false;
     for (Page& p : spritePages) p.texture = MakePage(true);
     for (Page& p : textPages) p.texture = MakePage(false);
-    for (const auto& [path, e] : sprites)
+    for (const auto& [key, e] : sprites)
         if (e.region.width > 0)
-            UploadSprite(*e.source, spritePages[static_cast<size_t>(e.region.page)], e.at);
+            UploadSprite(*e.picture, e.overlay, spritePages[static_cast<size_t>(e.region.page)],
+                         e.at);
     for (const auto& [key, e] : texts) {
         if (e.region.width == 0) continue;
         const FontLibrary::Rendered r = fonts.Render(key.text, key.pixelSize, key.bold, key.outline);

@@ -103,7 +103,8 @@ private:
     bool EnsureProgram(UiBatcher::Program program);
     bool AddSprite(const UiDrawCommand& command, UiBatcher::Region& out);
     bool AddText(const TextKeyView& key, UiBatcher::Region& out);
-    void UploadSprite(const SpritePainter::Painted& sprite, const Page& page, glm::ivec2 at);
+    void UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Page& page,
+                      glm::ivec2 at);
     void UploadText(const FontLibrary::Rendered& text, const Page& page, glm::ivec2 at);
     // After a context loss: the pages again, with every picture where it was.
     void RestorePages();
@@ -127,16 +128,37 @@ private:
 
     std::vector<Page> spritePages;
     std::vector<Page> textPages;
+    // A sprite's picture and overlay share a cell: one page for both.
+    struct SpriteKey {
+        std::string picture;
+        std::string overlay;
+    };
+    struct SpriteKeyView {
+        std::string_view picture;
+        std::string_view overlay;
+    };
+    struct SpriteLess {
+        using is_transparent = void;
+        static SpriteKeyView View(const SpriteKey& k) { return {k.picture, k.overlay}; }
+        static SpriteKeyView View(const SpriteKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const SpriteKeyView x = View(a);
+            const SpriteKeyView y = View(b);
+            return x.picture != y.picture ? x.picture < y.picture : x.overlay < y.overlay;
+        }
+    };
     struct SpriteEntry {
         UiBatcher::Region region;  // width 0: nothing to draw
-        const SpritePainter::Painted* source;
-        glm::ivec2 at;  // on its page, in pixels
+        const Bitmap* picture;     // the picture library's, kept for its life
+        const Bitmap* overlay;     // may be null
+        glm::ivec2 at;             // on its page, in pixels
     };
     struct TextEntry {
         UiBatcher::Region region;  // width 0: nothing to draw
         glm::ivec2 at;
     };
-    std::map<std::string, SpriteEntry, std::less<>> sprites;
+    std::map<SpriteKey, SpriteEntry, SpriteLess> sprites;
     std::map<TextKey, TextEntry, TextLess> texts;
     bool restorePages = false;  // the atlases' layout outlived a lost context
     std::uint64_t textGeneration = 0;  // advances when the text pages are emptied

@@ -22,7 +22,7 @@ protected:
     // One run of the driver on the data folder: the game started, `script` played, the
     // answers parsed, one per line.
     std::vector<nlohmann::json> Run(const std::string& script) {
-        Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = {LIFT_RESOURCE_DIR}});
+        Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR}});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
         GameDriver game(host.GetWorld());
         std::istringstream in(script);

@@ -42,7 +42,7 @@ protected:
                             "540x960x24\"";
         DesktopHostOptions options;
         options.dataDir = folder / "data";
-        options.resourceRoots = {LIFT_RESOURCE_DIR};
+        options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         options.window.title = "Lifting Game (smoke test)";
         options.window.vsync = false;
         host = std::make_unique<DesktopHost>(std::move(options));

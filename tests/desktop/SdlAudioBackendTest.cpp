@@ -1,7 +1,9 @@
 // The SDL_mixer audio back end: without a device it logs one line and keeps clip time
 // like the engine's silent back end; on SDL's dummy device (which plays in real time
-// without sound hardware) playbacks map to channels, stale ids are ignored, volumes reach
-// the mixer and the channels grow to their limit; and its clips replace the game's own.
+// without sound hardware) clips play from their sound files, playbacks map to channels,
+// stale ids are ignored, volumes reach the mixer and the channels grow to their limit;
+// a missing or broken file stays silent with one log line; and the files the build writes
+// last as long as the clips the game registers.
 #include "platform/desktop/SdlAudioBackend.h"
 
 #include "engine/RecordingLogSink.h"
@@ -9,13 +11,15 @@
 #include "engine/World.h"
 #include "framework/SoundBuilder.h"
 #include "framework/SoundManager.h"
-#include "platform/desktop/ClipSynth.h"
+#include "platform/local/FileResourceReader.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -24,6 +28,16 @@ namespace {
 
 const AudioClip CLICK{"Sounds/Click", 0.1f};
 const AudioClip MUSIC{"Sounds/Music", 16.f};
+
+// The sound files the build writes, behind an overlay folder with a broken one.
+std::unique_ptr<IResourceReader> SoundFiles() {
+    const std::filesystem::path overlay =
+        std::filesystem::temp_directory_path() / "lift-audio-test-overlay";
+    std::filesystem::create_directories(overlay / "Sounds");
+    std::ofstream(overlay / "Sounds" / "Broken.wav") << "RIFF but not really a sound";
+    return std::make_unique<FileResourceReader>(
+        std::vector<std::filesystem::path>{overlay, LIFT_BUILT_RESOURCE_DIR});
+}
 
 // Picks SDL's audio driver for the back ends a test makes, and puts the choice back.
 class AudioDriver {
@@ -54,7 +68,7 @@ TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsCli
     AudioDriver driver("lift-no-such-driver");
     RecordingLogSink log;
     double now = 0.0;
-    SdlAudioBackend audio([&] { return now; });
+    SdlAudioBackend audio(SoundFiles(), [&] { return now; });
 
     EXPECT_FALSE(audio.HasDevice());
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -80,7 +94,7 @@ TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsCli
 class SdlAudioBackendDummyDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        audio = std::make_unique<SdlAudioBackend>();
+        audio = std::make_unique<SdlAudioBackend>(SoundFiles());
         if (!audio->HasDevice()) GTEST_SKIP() << "SDL's dummy audio driver cannot be opened here";
     }
 
@@ -125,12 +139,18 @@ TEST_F(SdlAudioBackendDummyDeviceTest, LoopsUntilStoppedAndIgnoresStaleIds) {
     EXPECT_FALSE(audio->IsPlaying(IAudioBackend::NO_PLAYBACK));
 }
 
-TEST_F(SdlAudioBackendDummyDeviceTest, ClipsItCannotMakeAreLoggedOnceAndNotPlayed) {
-    const AudioClip other{"Sounds/Fanfare", 2.f};
-    EXPECT_EQ(audio->Play(other, 1.f, false), IAudioBackend::NO_PLAYBACK);
-    EXPECT_EQ(audio->Play(other, 1.f, true), IAudioBackend::NO_PLAYBACK);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "AUDIO: no sound for clip 'Sounds/Fanfare'"), 1);
+TEST_F(SdlAudioBackendDummyDeviceTest, MissingOrBrokenSoundFilesAreLoggedOnceAndStaySilent) {
+    for (const char* path : {"Sounds/Fanfare", "Sounds/Broken"}) {
+        const AudioClip clip{path, 2.f};
+        EXPECT_EQ(audio->Play(clip, 1.f, false), IAudioBackend::NO_PLAYBACK) << path;
+        EXPECT_EQ(audio->Play(clip, 1.f, true), IAudioBackend::NO_PLAYBACK) << path;
+        EXPECT_EQ(log.Count(LogLevel::Warning, std::string("'") + path + ".wav'"), 1) << path;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "missing from the resources"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "cannot be read"), 1);
     EXPECT_TRUE(PlayingChannels().empty());
+    EXPECT_NE(audio->Play(CLICK, 1.f, false), IAudioBackend::NO_PLAYBACK)
+        << "the others still play";
 }
 
 TEST_F(SdlAudioBackendDummyDeviceTest, AddsChannelsWhenAllPlayUpToItsLimit) {
@@ -153,7 +173,6 @@ TEST_F(SdlAudioBackendDummyDeviceTest, TheGameSoundManagerPlaysItsMusicAndEffect
     WorldOptions options;
     options.audioBackend = std::move(audio);
     World world(std::move(options));
-    SdlAudioBackend::RegisterClips(world.GetResources());
     TesselCommon::SoundBuilder::BuildSoundManager(world);
     world.Step(0.016f);
 
@@ -184,16 +203,31 @@ TEST(SdlAudioBackendVolumeTest, MapsZeroToOneOntoTheMixerRangeAndClampsTheRest) 
         EXPECT_EQ(SdlAudioBackend::ToMixVolume(c.volume), c.expected) << "volume " << c.volume;
 }
 
-TEST(SdlAudioBackendClipsTest, RegisteredClipsHaveTheSynthesisedLengthsAndTheGameKeepsThem) {
+TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegisters) {
     World world;
     Resources& resources = world.GetResources();
-    resources.RegisterClip({"Sounds/Lift", 9.f});  // replaced
-    SdlAudioBackend::RegisterClips(resources);
     TesselCommon::SoundBuilder::RegisterGameClips(resources);
-    for (ClipSynth::Sound sound : ClipSynth::SOUNDS) {
-        const AudioClip* clip = resources.LoadClip(ClipSynth::ClipPath(sound));
-        ASSERT_NE(clip, nullptr) << ClipSynth::ClipPath(sound);
-        EXPECT_FLOAT_EQ(clip->length, ClipSynth::GetSeconds(sound)) << clip->path;
+    FileResourceReader files({LIFT_BUILT_RESOURCE_DIR});
+    for (const char* name : {"Music", "Lift", "CoinCollected", "Click"}) {
+        const std::string path = TesselCommon::SoundBuilder::ClipPath(name);
+        const AudioClip* clip = resources.LoadClip(path);
+        ASSERT_NE(clip, nullptr) << path;
+        const std::optional<std::string> bytes = files.Read(path + ".wav");
+        ASSERT_TRUE(bytes) << path << ".wav: expected the build to write it";
+        SDL_AudioSpec spec;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())),
+                                 1, &spec, &samples, &length),
+                  nullptr)
+            << path << ": " << SDL_GetError();
+        const double seconds =
+            static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels /
+            spec.freq;
+        SDL_FreeWAV(samples);
+        EXPECT_EQ(spec.freq, SdlAudioBackend::SAMPLE_RATE) << path;
+        EXPECT_EQ(spec.channels, SdlAudioBackend::CHANNELS) << path;
+        EXPECT_NEAR(seconds, clip->length, 1e-3) << path;
     }
 }
 

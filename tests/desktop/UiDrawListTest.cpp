@@ -1,7 +1,7 @@
 // What the UI pass is asked to draw: canvas rectangles in screen pixels and hierarchy
 // order, badges and pictures from sprites, pressed buttons scaled with their children,
-// hidden and invisible things left out, and texts placed in the scene projected through
-// the camera.
+// hidden and invisible things left out, texts placed in the scene projected through the
+// camera, and labels' texts shrunk or cut short to fit their rectangles.
 #include "platform/desktop/UiDrawList.h"
 
 #include "engine/Button.h"
@@ -15,10 +15,13 @@
 #include "engine/Text3D.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
+#include "platform/local/FileResourceReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Engine {
@@ -36,8 +39,10 @@ void ExpectRect(const Rect& actual, glm::vec2 min, glm::vec2 max, const std::str
 class UiDrawListTest : public ::testing::Test {
 protected:
     UiDrawListTest() {
-        for (const char* path : {"UI/bag", "UI/coin", "UI/nothing"})
-            world.GetResources().RegisterSprite({path, 128, 128});
+        Resources& resources = world.GetResources();
+        resources.RegisterSprite({"UI/bag", 128, 128, SpriteStyle::Badge});
+        resources.RegisterSprite({"UI/coin", 128, 128, SpriteStyle::Picture, "UI/coin-outline"});
+        resources.RegisterSprite({"UI/nothing", 128, 128});
         canvas = world.CreateObject("canvas").AddComponent<Canvas>();
     }
 
@@ -68,10 +73,15 @@ protected:
     }
 
     RecordingLogSink log;
-    World world{WorldOptions{.screenSize = {540.f, 960.f}}};  // half the reference size
+    // Half the reference size; the pictures drawn at build time.
+    World world{WorldOptions{
+        .screenSize = {540.f, 960.f},
+        .resourceReader = std::make_unique<FileResourceReader>(
+            std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
     Canvas* canvas = nullptr;
-    SpritePainter painter;
-    UiDrawList list{painter};
+    PictureLibrary pictures;
+    FontLibrary fonts;
+    UiDrawList list{pictures, &fonts};
 };
 
 TEST_F(UiDrawListTest, ShapesAndTextsComeInScreenPixelsInHierarchyOrder) {
@@ -131,6 +141,12 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_EQ(c[2].kind, Kind::Sprite) << "a picture replaces the shape";
     EXPECT_EQ(c[2].spritePath, "UI/coin");
     ExpectRect(c[2].rect, {275.f, 75.f}, {325.f, 125.f}, "coin");
+    EXPECT_EQ(c[2].overlayPath, "UI/coin-outline");
+    ASSERT_NE(c[2].picture, nullptr);
+    ASSERT_NE(c[2].overlay, nullptr);
+    EXPECT_TRUE(pictures.IsLoaded("UI/coin") && pictures.IsLoaded("UI/coin-outline"))
+        << "both layers come from their files";
+    EXPECT_EQ(c[1].overlay, nullptr) << "the bag has no overlay";
 
     EXPECT_EQ(c[3].kind, Kind::Shape);
     EXPECT_EQ(c[4].kind, Kind::Sprite);
@@ -139,7 +155,9 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_EQ(c[4].color.a, 1.f);
     EXPECT_EQ(c[5].kind, Kind::Text);
 
-    EXPECT_EQ(c[6].kind, Kind::Shape) << "a sprite without a drawing is a plain shape";
+    EXPECT_EQ(c[6].kind, Kind::Sprite) << "a sprite without its file still draws";
+    ASSERT_NE(c[6].picture, nullptr);
+    EXPECT_FALSE(pictures.IsLoaded("UI/nothing")) << "as the placeholder";
 
     EXPECT_EQ(c[8].kind, Kind::Sprite);
     EXPECT_LT(c[8].color.a, 0.5f) << "a square badge's icon lies faint behind its caption";
@@ -147,7 +165,7 @@ TEST_F(UiDrawListTest, SpritesBecomeBadgesOverTheShapeOrPicturesInItsPlace) {
     EXPECT_GT(c[8].rect.GetSize().x, c[1].rect.GetSize().x) << "and larger than without a caption";
     EXPECT_EQ(c[9].kind, Kind::Text);
     Collect();
-    EXPECT_EQ(log.Count(LogLevel::Info, "UI/nothing"), 1) << "and it is reported once";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "UI/nothing.png"), 1) << "reported once, by its file";
 }
 
 TEST_F(UiDrawListTest, PressedButtonDrawsWithItsChildrenScaledAboutItsPivot) {
@@ -219,6 +237,75 @@ TEST_F(UiDrawListTest, SceneTextsAreProjectedAndSizedByDistanceBeforeTheCanvas) 
     EXPECT_NEAR(c[0].pixelSize, 0.5f * pixelsPerUnit, 1e-2f);
     EXPECT_NEAR(c[0].textOutline.width, 0.05f * pixelsPerUnit, 1e-3f);
     EXPECT_EQ(c[1].kind, Kind::Shape) << "the canvas draws over the scene's texts";
+}
+
+// Width in pixels the UI pass gives a text command, its outline included.
+float DrawnWidth(FontLibrary& fonts, const UiDrawCommand& c) {
+    const int size = static_cast<int>(std::lround(c.pixelSize));
+    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
+    return fonts.Measure(c.text, size, c.bold).width * (c.pixelSize / size) + outline;
+}
+
+TEST_F(UiDrawListTest, LabelTextsShrinkToFitTheirBoxesThenGetCutShort) {
+    ASSERT_TRUE(fonts.IsAvailable()) << "the DejaVu fonts come with the package fonts-dejavu-core";
+    enum class Fit { Kept, Shrunk, CutShort };
+    struct Case {
+        const char* text;
+        glm::vec2 box;  // canvas units; the screen is half of them
+        float fontSize;
+        float outline;
+        Fit expected;
+    };
+    const Case cases[] = {
+        {"50", {110.f, 60.f}, 38.f, 0.f, Fit::Kept},
+        {"25270K", {110.f, 60.f}, 38.f, 0.f, Fit::Shrunk},  // a price beside its coin
+        {"123.45B", {300.f, 100.f}, 64.f, 0.f, Fit::Kept},  // a counter in its pill
+        {"1234567890", {300.f, 100.f}, 64.f, 0.f, Fit::Shrunk},
+        {"123.45B", {300.f, 100.f}, 64.f, 8.f, Fit::Shrunk},  // the outline counts
+        {"Best: 123456789ft and more", {600.f, 80.f}, 48.f, 0.f, Fit::Shrunk},
+        {"A very long item name for a small card", {220.f, 50.f}, 38.f, 0.f, Fit::CutShort},
+        {"two\nlines", {400.f, 80.f}, 40.f, 0.f, Fit::Shrunk},  // too tall for its box
+        {"Ünïcödé names run long", {120.f, 50.f}, 38.f, 0.f, Fit::CutShort},
+    };
+    GameObject* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (previous) previous->SetActive(false);
+        Label& label = MakeLabel("text", c.text, {540.f, 960.f}, c.box, &canvas->GetTransform());
+        previous = &label.GetGameObject();
+        label.SetFontSize(c.fontSize);
+        label.SetBold(true);
+        if (c.outline > 0.f) label.SetOutline({{0.f, 0.f, 0.f, 1.f}, c.outline});
+
+        const auto& commands = Collect();
+        ASSERT_EQ(commands.size(), 1u);
+        const UiDrawCommand& t = commands[0];
+        ExpectRect(t.rect, (glm::vec2(540.f, 960.f) - c.box * 0.5f) * 0.5f,
+                   (glm::vec2(540.f, 960.f) + c.box * 0.5f) * 0.5f, "the label's own box");
+        const float full = c.fontSize * 0.5f;
+        switch (c.expected) {
+            case Fit::Kept:
+                EXPECT_FLOAT_EQ(t.pixelSize, full) << "a text that fits keeps its size";
+                EXPECT_EQ(t.text, c.text);
+                break;
+            case Fit::Shrunk:
+                EXPECT_LT(t.pixelSize, full);
+                EXPECT_GE(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE - 1e-3f);
+                EXPECT_EQ(t.text, c.text) << "shrinking is enough";
+                EXPECT_NEAR(t.textOutline.width, c.outline * 0.5f * t.pixelSize / full, 1e-3f)
+                    << "the outline shrinks with it";
+                break;
+            case Fit::CutShort:
+                EXPECT_FLOAT_EQ(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE);
+                EXPECT_TRUE(t.text.ends_with("\u2026")) << "expected an ellipsis, got " << t.text;
+                EXPECT_LT(t.text.size(), std::string(c.text).size() + 3);
+                EXPECT_TRUE(std::string(c.text).starts_with(t.text.substr(0, t.text.size() - 3)))
+                    << "cut at the end, got " << t.text;
+                break;
+        }
+        EXPECT_LE(DrawnWidth(fonts, t), t.rect.GetSize().x + 0.5f)
+            << "expected at most the box's width, got " << DrawnWidth(fonts, t);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/ItemModels.h"
 #include "game/UpdateCoinEvent.h"
 #include "game/UpdateStrengthEvent.h"
 #include "game/UseItemEvent.h"
@@ -150,6 +151,36 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
             EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
         }
         EXPECT_FALSE(GameManager::IsInitialized());
+    }
+}
+
+TEST_F(GameModelTest, AnItemAddedInTheConfigurationGetsTheIconItNamesWithoutCode) {
+    std::string config = SmallConfig(10);
+    const std::string extra =
+        R"(,{"id":10,"priceCoin":5000,"strength":50,"obModel":"Models/item3","icon":"Icons/Spaceship",)"
+        R"("name":"Spaceship"}])";
+    config.replace(config.find("}],"), 3, "}" + extra + ",");
+    StartWorld(config);
+    ASSERT_EQ(GameConfig::Get().listItem.size(), 11u);
+    EXPECT_EQ(GameConfig::Get().listItem[10].name, "Spaceship") << "its own name";
+    EXPECT_EQ(GameConfig::Get().listItem[3].name, "Item3") << "others named after their model";
+    const Engine::Sprite* icon = world->GetResources().LoadSprite("Icons/Spaceship");
+    ASSERT_NE(icon, nullptr) << "the icon named by the configuration is a sprite of its own";
+    EXPECT_EQ(icon->width, ItemModels::ICON_SIZE);
+    EXPECT_EQ(icon->style, Engine::SpriteStyle::Picture);
+    EXPECT_EQ(world->GetResources().LoadSprite("Icons/item0")->width, 96)
+        << "a sprite registered already is kept";
+
+    std::string unknownModel = config;
+    unknownModel.replace(unknownModel.find("Models/item3\",\"icon\":\"Icons/Spaceship"), 12,
+                         "Models/Ufo");
+    try {
+        StartWorld(unknownModel);
+        ADD_FAILURE() << "start-up went on";
+    } catch (const GameConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("listItem[10].obModel 'Models/Ufo'"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -1,4 +1,4 @@
-// The sixteen item models and icons: registered under their paths, each its own shape
+// The sixteen item models: registered under their paths, each its own shape
 // around its grip point, sized for the character's hands.
 #include "engine/GameObject.h"
 #include "engine/RecordingLogSink.h"
@@ -27,17 +27,13 @@ protected:
     Engine::World world;
 };
 
-TEST_F(ItemModelsTest, RegistersAModelAndAnIconForEachItem) {
+TEST_F(ItemModelsTest, RegistersAModelForEachItem) {
     const std::vector<std::string> expected{
         "Dumbbell", "Kettlebell", "Barbell", "Tyre", "Anvil", "Barrel", "Boulder", "Motorbike",
         "Piano",    "Car",        "Cow",     "Boat", "Bus",   "Tank",   "House",   "Rocket"};
     EXPECT_EQ(ItemModels::Names(), expected);
     for (const std::string& name : expected) {
         EXPECT_TRUE(world.GetResources().HasTemplate("Models/" + name)) << name;
-        const Engine::Sprite* icon = world.GetResources().LoadSprite("Icons/" + name);
-        ASSERT_NE(icon, nullptr) << name;
-        EXPECT_EQ(icon->width, 128) << name;
-        EXPECT_EQ(icon->height, 128) << name;
     }
 }
 

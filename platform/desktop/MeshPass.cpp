@@ -30,6 +30,7 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;
+invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -68,6 +69,39 @@ void main() {
     vec2 q = (gl_FragCoord.xy / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
     c *= mix(0.8, 1.08, 1.0 - clamp(length(q) * 1.4, 0.0, 1.0));
     fragColor = vec4(c * vColor.a, vColor.a);
+}
+)";
+
+// The static parts' depth alone, placed exactly as the lit program places them.
+constexpr const char* DEPTH_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* DEPTH_FRAGMENT = R"(#version 300 es
+void main() {
+}
+)";
+
+// The static picture laid over the whole window, pixel for pixel.
+constexpr const char* PICTURE_VERTEX = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PICTURE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 
@@ -127,6 +161,19 @@ bool MeshPass::EnsureGpu() {
     instanceBytes = 0;
     blobAt = {shadow.Uniform("uViewProjection"), shadow.Uniform("uCentre"),
               shadow.Uniform("uRadius"), shadow.Uniform("uStrength")};
+    // The static picture's programs: without them the static parts are drawn every frame.
+    if (depthOnly.Build("static depth", DEPTH_VERTEX, DEPTH_FRAGMENT) &&
+        picture.Build("static picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
+        depthViewProjection = depthOnly.Uniform("uViewProjection");
+        picture.Use();
+        glUniform1i(picture.Uniform("uPicture"), 0);
+    } else {
+        depthOnly.Release();
+        picture.Release();
+        Log::Info("RENDER: the static scene is drawn every frame: its picture's programs do not "
+                  "build");
+        staticUnavailable = true;
+    }
     for (int i = 0; i < MESH_COUNT; ++i) {
         const PrimitiveGeometry& g = geometry[i];
         GpuMesh& m = gpu[i];
@@ -183,6 +230,8 @@ void MeshPass::Release() {
         glDeleteVertexArrays(1, &blobVao);
         lit.Release();
         shadow.Release();
+        depthOnly.Release();
+        picture.Release();
     }
     ReleaseStaticTarget();
     Forget();
@@ -194,13 +243,14 @@ void MeshPass::Forget() {
     instanceBytes = 0;
     lit.Forget();
     shadow.Forget();
+    depthOnly.Forget();
+    picture.Forget();
     gpuReady = false;
     gpuFailed = false;
     staticFbo = staticColor = staticDepth = 0;
     staticSize = glm::ivec2(0);
     staticValid = false;
     staticUnavailable = false;
-    staticCopyChecked = false;
 }
 
 void MeshPass::ReleaseStaticTarget() {
@@ -224,14 +274,9 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
     };
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-    // A copy cannot go into a multisampled window; a GPU that multisamples draws it fast.
+    // A single-sampled picture would lose the window's smoothed edges; a GPU that
+    // multisamples draws the parts fast anyway.
     if (sampleBuffers > 0) return unavailable("the window is multisampled");
-    GLint depthBits = 0;
-    GLint stencilBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    if (depthBits != 24 || stencilBits != 8)
-        return unavailable("the window's depth buffer is not 24-bit depth with 8-bit stencil");
     glGenTextures(1, &staticColor);
     glBindTexture(GL_TEXTURE_2D, staticColor);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
@@ -409,6 +454,20 @@ void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merg
     }
 }
 
+void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depthOnly.Use();
+    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    DrawItems(opaque, true, true, drawCalls);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CCW);
+}
+
 void MeshPass::DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize,
                           int& drawCalls) {
     glEnable(GL_DEPTH_TEST);
@@ -455,7 +514,12 @@ void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& dra
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+void MeshPass::Plan(World& world, const Camera& camera) {
+    Gather(world, camera);
+    GatherShadows();
+}
+
+void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
     const glm::vec4 background = camera.GetBackgroundColor();
     const auto clear = [&background] {
         glDepthMask(GL_TRUE);
@@ -467,8 +531,6 @@ void MeshPass::Draw(World& world, const Camera& camera, glm::vec2 screenSize, in
         clear();
         return;
     }
-    Gather(world, camera);
-    GatherShadows();
     UploadInstances();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     const glm::ivec2 size(screenSize);
@@ -489,29 +551,22 @@ void MeshPass::Draw(World& world, const Camera& camera, glm::vec2 screenSize, in
             staticValid = true;
             ++staticRedraws;
         }
-        const bool check = !staticCopyChecked;
-        if (check)
-            while (glGetError() != GL_NO_ERROR) {
-            }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y,
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // The picture's colours over the whole window, then the static parts' depth alone,
+        // so moving parts still pass behind them.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        picture.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, staticColor);
+        glBindVertexArray(blobVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
-        staticCopyChecked = true;
-        if (check && glGetError() != GL_NO_ERROR) {
-            // The window's buffers cannot take the copy after all.
-            Log::Info("RENDER: the static scene is drawn every frame: the copy into the window "
-                      "failed");
-            ReleaseStaticTarget();
-            staticUnavailable = true;
-            clear();
-            DrawOpaque(true, camera, screenSize, drawCalls);
-            DrawBlobs(true, viewProjection, drawCalls);
-        } else {
-            usedStaticPicture = true;
-        }
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        DrawStaticDepth(viewProjection, drawCalls);
+        usedStaticPicture = true;
     } else {
         clear();
         DrawOpaque(true, camera, screenSize, drawCalls);

@@ -1,10 +1,10 @@
 // Draws the scene's mesh renderers through a camera: lit, coloured primitive meshes with
 // soft shading and a little distance haze, a soft shadow blob on the ground under each
 // group of objects, then the see-through meshes far to near. The static opaque parts (and
-// their blobs) are drawn once into a picture with its depth, which later frames copy in
-// place of clearing, until the static parts, the camera or the size change; where that
-// cannot be had (a multisampled window, an incomplete framebuffer) they are drawn every
-// frame, said once in the log. The geometry is made on the CPU once and kept, so the GL
+// their blobs) are lit once into a picture, which later frames lay over the window before
+// the static parts' depth alone (no shading), until the static parts, the camera or the
+// size change; where that cannot be had (a multisampled window, an incomplete framebuffer)
+// they are drawn lit every frame, said once in the log. The geometry is made on the CPU once and kept, so the GL
 // objects can be made again after a context loss. Nothing is allocated in a steady frame.
 // Needs the GL context current; main thread only.
 #pragma once
@@ -43,7 +43,16 @@ public:
     // draws every visible mesh renderer of `world` as `camera` sees it, adding the draw calls
     // it made to `drawCalls` (a copy of the static picture counts as one). Makes its GL
     // objects on first use; when they cannot be made (logged once) it only clears.
-    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+        Plan(world, camera);
+        Submit(camera, screenSize, drawCalls);
+    }
+    // The two halves of Draw: what to draw (no GL), then the GL calls for it.
+    void Plan(World& world, const Camera& camera);
+    void Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    // Opaque and see-through parts, and ground blobs, found by the last Plan.
+    size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
+    size_t GetPlannedBlobs() const { return blobs.size(); }
     // Compiles the programs now, so the first frame does not wait for them.
     void Prepare() { EnsureGpu(); }
 
@@ -101,6 +110,7 @@ private:
     std::uint64_t StaticKey(const Camera& camera, glm::vec2 screenSize) const;
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
+    void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
     void DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
     void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
     void UploadInstances();
@@ -112,6 +122,9 @@ private:
     std::array<GpuMesh, MESH_COUNT> gpu{};
     GlProgram lit;
     GlProgram shadow;
+    GlProgram depthOnly;  // the static parts' depth
+    GlProgram picture;    // the static picture over the window
+    GLint depthViewProjection = -1;
     struct LitUniforms {
         GLint viewProjection, light, camera, haze, hazeRange, screen;
     } litAt{};
@@ -132,7 +145,6 @@ private:
     glm::ivec2 staticSize{0};
     bool staticValid = false;
     bool staticUnavailable = false;  // decided once per context, logged once
-    bool staticCopyChecked = false;
     std::uint64_t staticKey = 0;
     int staticRedraws = 0;
     bool usedStaticPicture = false;

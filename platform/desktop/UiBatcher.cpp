@@ -236,8 +236,9 @@ void UiBatcher::Place(Program program, int page, const UiDrawCommand& c, Quad& q
     int floor = -1;
     for (const Quad& other : quads)
         if (other.batch > floor && Overlaps(other.bounds, q.bounds)) floor = other.batch;
+    // The earliest batch it may join leaves later quads over it the most room.
     int join = -1;
-    for (int b = static_cast<int>(batches.size()) - 1; b >= std::max(floor, 0); --b) {
+    for (int b = std::max(floor, 0); b < static_cast<int>(batches.size()); ++b) {
         const Batch& batch = batches[static_cast<size_t>(b)];
         if (batch.program == program && batch.page == page && SameClip(batch, c)) {
             join = b;

@@ -65,7 +65,8 @@ void UiDrawList::Collect(World& world, const Camera* camera) {
     commands.clear();
     shortenedUsed = 0;
     if (camera) CollectSceneTexts(world, *camera);
-    for (Canvas* canvas : world.GetUI().GetCanvases())
+    world.GetUI().GetCanvases(canvases);
+    for (Canvas* canvas : canvases)
         Visit(canvas->GetTransform(), *canvas, Press{}, world.GetResources());
 }
 

@@ -106,6 +106,7 @@ private:
     PictureLibrary& pictures;
     FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
+    std::vector<Canvas*> canvases;  // this frame's, in drawing order
     std::map<MeasureKey, FontLibrary::Size, MeasureLess> measured;
     // Texts cut short this frame: commands view them, so they never move (a deque), and
     // they are reused frame after frame.

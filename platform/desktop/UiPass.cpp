@@ -481,15 +481,18 @@ void UiPass::Upload() {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
 }
 
-void UiPass::Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize,
-                  int& drawCalls) {
-    if (!EnsureGpu()) return;
+void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {
+    planned = EnsureGpu();
+    if (!planned) return;
     const std::uint64_t generation = textGeneration;
     batcher.Build(commands, images);
     // The text pages were emptied while placing: the quads placed before point at texts
     // that are gone, so the frame is placed again.
     if (textGeneration != generation) batcher.Build(commands, images);
-    if (batcher.GetBatches().empty()) return;
+}
+
+void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
+    if (!planned || !gpuReady || batcher.GetBatches().empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -44,7 +44,15 @@ public:
     // Draws `commands` in order over the bound framebuffer of `screenSize` pixels and adds
     // the draw calls it made to `drawCalls`. Makes its GL objects on first use; when they
     // cannot be made (logged once) it draws nothing.
-    void Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize, int& drawCalls);
+    void Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize, int& drawCalls) {
+        Plan(commands);
+        Submit(screenSize, drawCalls);
+    }
+    // The two halves of Draw: the quads and batches (GL only for pictures new to the
+    // atlases), then the GL calls for them.
+    void Plan(const std::vector<UiDrawCommand>& commands);
+    void Submit(glm::vec2 screenSize, int& drawCalls);
+    const UiBatcher& GetBatcher() const { return batcher; }
 
     // Deletes the GL objects (the context must be current); the next Draw makes them again.
     void Release();
@@ -124,6 +132,7 @@ private:
     size_t vboBytes = 0;
     bool gpuReady = false;
     bool gpuFailed = false;
+    bool planned = false;
     int maxTextureSize = 0;
 
     std::vector<Page> spritePages;

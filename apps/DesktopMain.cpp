@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
             shown == std::chrono::steady_clock::time_point{}
                 ? 0.0
                 : std::chrono::duration<double, std::milli>(shown - launched).count();
-        std::cout << "STATS: " << host->GetStats().Describe() << ", first frame " << firstFrameMs
+        std::cout << "STATS: " << host->GetStats().Describe() << ", static picture drawn "
+                  << host->GetRenderer().GetMeshPass().GetStaticRedraws() << " times"  << ", first frame " << firstFrameMs
                   << " ms after launch\n";
     }
     return code;

@@ -63,7 +63,7 @@ Pose PoseOf(const Transform& t) {
 Camera* Camera::GetMain(const World& world) {
     Camera* marked = nullptr;
     Camera* named = nullptr;
-    world.VisitObjects([&](GameObject& object) {
+    world.ForEachObject([&](GameObject& object) {
         if (object.IsDestroying()) return true;
         const bool hasMainName =
             object.GetName() == MAIN_CAMERA_NAME || object.GetName() == MAIN_CAMERA_DISPLAY_NAME;

@@ -25,6 +25,10 @@ public:
     void SetEnabled(bool e) { enabled = e; }
     bool CastsShadows() const { return castShadows; }
     void SetCastShadows(bool cast) { castShadows = cast; }
+    // A part of the set that stays put (floor, walls, furniture): a renderer may draw the
+    // static parts once and reuse the picture while they and the camera stay as they are.
+    bool IsStatic() const { return isStatic; }
+    void SetStatic(bool s) { isStatic = s; }
 
     // True when the renderer should draw it this frame: enabled, on an active object.
     bool IsVisible() const { return enabled && IsActiveInHierarchy(); }
@@ -36,6 +40,7 @@ private:
     glm::vec4 color{1.f};
     bool enabled = true;
     bool castShadows = true;
+    bool isStatic = false;
 };
 
 }  // namespace Engine

@@ -80,13 +80,19 @@ void UISystem::Unregister(Canvas& canvas) {
 
 std::vector<Canvas*> UISystem::GetCanvases() const {
     std::vector<Canvas*> out;
+    GetCanvases(out);
+    return out;
+}
+
+void UISystem::GetCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const Handle<Canvas>& h : canvases)
         if (h && h->IsActiveInHierarchy() && !h->IsDestroying()) out.push_back(h.Get());
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Creation sequences differ, so a plain sort keeps the order a stable one would.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->GetSortOrder() != b->GetSortOrder()) return a->GetSortOrder() < b->GetSortOrder();
         return a->GetCreationSequence() < b->GetCreationSequence();
     });
-    return out;
 }
 
 bool UISystem::IsOnScreen(glm::vec2 p) const {

@@ -65,6 +65,8 @@ public:
     // The awake canvases whose object is active in the hierarchy, in drawing order (the
     // bottom one first): by sort order, then creation order. For the renderer and tools.
     std::vector<Canvas*> GetCanvases() const;
+    // The same into `out` (cleared first), which keeps its storage: for every frame.
+    void GetCanvases(std::vector<Canvas*>& out) const;
 
 private:
     friend class Canvas;

@@ -117,7 +117,7 @@ void World::Destroy(Component& component) {
 
 GameObject* World::Find(std::string_view name) const {
     GameObject* found = nullptr;
-    VisitObjects([&](GameObject& o) {
+    ForEachObject([&](GameObject& o) {
         if (o.GetName() == name && !o.IsDestroying()) found = &o;
         return found == nullptr;
     });
@@ -125,16 +125,7 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive) const {
-    std::function<bool(Transform&)> visit = [&](Transform& t) {
-        GameObject& o = t.GetGameObject();
-        if (!includeInactive && !o.IsActiveInHierarchy()) return true;
-        if (!visitor(o)) return false;
-        for (Transform* child : t.GetChildren())
-            if (!visit(*child)) return false;
-        return true;
-    };
-    for (Transform* root : roots)
-        if (!visit(*root)) return;
+    ForEachObject(visitor, includeInactive);
 }
 
 // --- lifecycle

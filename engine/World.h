@@ -85,10 +85,16 @@ public:
     // Visits objects in hierarchy order (roots in order, each depth first); stops when the
     // visitor returns false. Inactive objects and their children are skipped unless asked.
     void VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive = false) const;
+    // The same walk with any callable, making no std::function: for walks every frame.
+    template <typename Visitor>
+    void ForEachObject(Visitor&& visitor, bool includeInactive = false) const {
+        for (Transform* root : roots)
+            if (!VisitTree(*root, visitor, includeInactive)) return;
+    }
     template <typename T>
     T* FindFirstOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        VisitObjects([&](GameObject& o) { return (found = o.GetComponent<T>()) == nullptr; }, includeInactive);
+        ForEachObject([&](GameObject& o) { return (found = o.GetComponent<T>()) == nullptr; }, includeInactive);
         return found;
     }
     template <typename T>
@@ -104,6 +110,19 @@ public:
         return n;
     }
     const std::vector<Transform*>& GetRoots() const { return roots; }
+
+private:
+    template <typename Visitor>
+    static bool VisitTree(Transform& t, Visitor& visitor, bool includeInactive) {
+        GameObject& o = t.GetGameObject();
+        if (!includeInactive && !o.IsActiveInHierarchy()) return true;
+        if (!visitor(o)) return false;
+        for (Transform* child : t.GetChildren())
+            if (!VisitTree(*child, visitor, includeInactive)) return false;
+        return true;
+    }
+
+public:
 
     // While a BuildScope is open, Awake of new components waits until the outermost scope
     // closes, then runs in creation order for those whose object is active: builders can

@@ -62,17 +62,20 @@ struct Builder {
 void BuildGym(Engine::World& world) {
     GameObject& floor = world.CreateObject("floor");
     floor.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Plane,
-                                             glm::vec4(0.85f, 0.55f, 0.3f, 1.f));
+                                             glm::vec4(0.85f, 0.55f, 0.3f, 1.f))
+        ->SetStatic(true);
     floor.GetTransform().SetLocalScale({4.f, 1.f, 4.f});
     GameObject& wall = world.CreateObject("wall");
     wall.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
-                                            glm::vec4(0.3f, 0.25f, 0.6f, 1.f));
+                                            glm::vec4(0.3f, 0.25f, 0.6f, 1.f))
+        ->SetStatic(true);
     wall.GetTransform().SetLocalPosition({0.f, 15.f, 12.f});
     wall.GetTransform().SetLocalScale({60.f, 30.f, 0.5f});
     for (float x : {-3.2f, 3.2f}) {
         GameObject& rack = world.CreateObject("rack");
         rack.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
-                                                glm::vec4(0.25f, 0.25f, 0.3f, 1.f));
+                                                glm::vec4(0.25f, 0.25f, 0.3f, 1.f))
+            ->SetStatic(true);
         rack.GetTransform().SetLocalPosition({x, 1.f, 5.f});
         rack.GetTransform().SetLocalScale({0.8f, 2.f, 0.6f});
     }

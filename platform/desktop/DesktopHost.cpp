@@ -84,6 +84,7 @@ void DesktopHost::FollowDrawableSize() {
 bool DesktopHost::RunFrame() {
     if (IsQuitRequested()) return false;
     const ClockType::time_point start = ClockType::now();
+    const double cpuStart = FrameStats::GetThreadCpuSeconds();
     PumpEvents();
     if (closing) return false;
     float dt = 1.f / static_cast<float>(std::max(defaultFrameRate, 1));
@@ -97,10 +98,13 @@ bool DesktopHost::RunFrame() {
     FollowDrawableSize();
     world->Step(dt);
     playedSeconds += dt;
+    const double cpu = FrameStats::GetThreadCpuSeconds() - cpuStart;
+    // The game's own share: everything but the GL calls of the render.
+    const double ownCpu = cpu - renderer->GetRenderCpuSeconds() + renderer->GetPlanCpuSeconds();
     window->Swap();
     if (firstFrameShown == ClockType::time_point{}) firstFrameShown = ClockType::now();
     stats.Record(std::chrono::duration<double>(ClockType::now() - start).count(),
-                 renderer->GetDrawCalls());
+                 renderer->GetDrawCalls(), cpu, ownCpu);
     WaitForFrameRate(start);
     return !IsQuitRequested();
 }

@@ -1,7 +1,8 @@
-// Percentiles over the recorded frames and the peak resident size from getrusage.
+// Percentiles over the recorded frames, thread CPU time and the peak resident size.
 #include "platform/desktop/FrameStats.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <fmt/format.h>
 
@@ -10,12 +11,17 @@
 
 namespace Engine {
 
-void FrameStats::Record(double seconds, int drawCalls) {
-    seconds = std::max(seconds, 0.0);
-    if (frameSeconds.size() < MAX_SAMPLES) {
-        frameSeconds.push_back(seconds);
+FrameStats::FrameStats() {
+    samples.reserve(MAX_SAMPLES);
+}
+
+void FrameStats::Record(double seconds, int drawCalls, double cpuSeconds, double ownCpuSeconds) {
+    const Sample s{std::max(seconds, 0.0), std::max(cpuSeconds, 0.0),
+                   std::max(ownCpuSeconds, 0.0)};
+    if (samples.size() < MAX_SAMPLES) {
+        samples.push_back(s);
     } else {
-        frameSeconds[next] = seconds;
+        samples[next] = s;
         next = (next + 1) % MAX_SAMPLES;
     }
     ++frameCount;
@@ -23,9 +29,11 @@ void FrameStats::Record(double seconds, int drawCalls) {
     maxDrawCalls = std::max(maxDrawCalls, drawCalls);
 }
 
-double FrameStats::GetFrameTimePercentileMs(double percent) const {
-    if (frameSeconds.empty()) return 0.0;
-    std::vector<double> sorted = frameSeconds;
+double FrameStats::Percentile(double percent, double Sample::*field) const {
+    if (samples.empty()) return 0.0;
+    std::vector<double> sorted;
+    sorted.reserve(samples.size());
+    for (const Sample& s : samples) sorted.push_back(s.*field);
     std::sort(sorted.begin(), sorted.end());
     const double p = std::clamp(percent, 0.0, 100.0);
     // Nearest rank: the smallest value with at least p percent of the frames at or below it.
@@ -34,9 +42,23 @@ double FrameStats::GetFrameTimePercentileMs(double percent) const {
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1] * 1000.0;
 }
 
+double FrameStats::GetFrameTimePercentileMs(double percent) const {
+    return Percentile(percent, &Sample::frame);
+}
+
+double FrameStats::GetCpuPercentileMs(double percent, bool ownCode) const {
+    return Percentile(percent, ownCode ? &Sample::ownCpu : &Sample::cpu);
+}
+
 double FrameStats::GetMeanDrawCalls() const {
     return frameCount == 0 ? 0.0
                            : static_cast<double>(drawCallSum) / static_cast<double>(frameCount);
+}
+
+double FrameStats::GetThreadCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 long FrameStats::GetPeakResidentKilobytes() {
@@ -47,12 +69,13 @@ long FrameStats::GetPeakResidentKilobytes() {
 
 std::string FrameStats::Describe() const {
     return fmt::format(
-        "frames {}, frame time p50 {:.2f} ms, p95 {:.2f} ms, p99 {:.2f} ms, draw calls per frame "
-        "{:.1f} (max {}), "
-        "peak resident memory {:.1f} MB",
+        "frames {}, frame time p50 {:.2f} ms, p95 {:.2f} ms, p99 {:.2f} ms, main-thread CPU per "
+        "frame p50 {:.3f} ms, p95 {:.3f} ms (our code p50 {:.3f} ms, p95 {:.3f} ms), draw calls "
+        "per frame {:.1f} (max {}), peak resident memory {:.1f} MB",
         GetFrameCount(), GetFrameTimePercentileMs(50), GetFrameTimePercentileMs(95),
-        GetFrameTimePercentileMs(99), GetMeanDrawCalls(), maxDrawCalls,
-        static_cast<double>(GetPeakResidentKilobytes()) / 1024.0);
+        GetFrameTimePercentileMs(99), GetCpuPercentileMs(50, false), GetCpuPercentileMs(95, false),
+        GetCpuPercentileMs(50, true), GetCpuPercentileMs(95, true), GetMeanDrawCalls(),
+        maxDrawCalls, static_cast<double>(GetPeakResidentKilobytes()) / 1024.0);
 }
 
 }  // namespace Engine

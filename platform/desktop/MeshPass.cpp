@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
 #include <optional>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -23,15 +23,19 @@ namespace {
 constexpr const char* LIT_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;         // per instance; locations 2 to 5
+layout(location = 6) in mat3 aNormalMatrix;  // per instance; locations 6 to 8
+layout(location = 9) in vec4 aColor;         // per instance
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+invariant gl_Position;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -42,7 +46,7 @@ constexpr const char* LIT_FRAGMENT = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform vec3 uCameraPosition;
 uniform vec3 uHazeColor;
@@ -58,13 +62,46 @@ void main() {
     vec3 light = ambient + vec3(1.0, 0.96, 0.9) * key * key * 0.8;
     float highlight = pow(max(dot(n, normalize(uLightDirection + v)), 0.0), 24.0) * 0.12;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.16;
-    vec3 c = uColor.rgb * light + vec3(highlight) + rim * vec3(0.75, 0.8, 1.0);
+    vec3 c = vColor.rgb * light + vec3(highlight) + rim * vec3(0.75, 0.8, 1.0);
     float haze = clamp((length(vWorld - uCameraPosition) - uHazeRange.x) / (uHazeRange.y - uHazeRange.x), 0.0, 1.0);
     c = mix(c, uHazeColor, haze * 0.5);
     // A soft spotlight on the middle of the picture: the walls fade darker to the edges.
     vec2 q = (gl_FragCoord.xy / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
     c *= mix(0.8, 1.08, 1.0 - clamp(length(q) * 1.4, 0.0, 1.0));
-    fragColor = vec4(c * uColor.a, uColor.a);
+    fragColor = vec4(c * vColor.a, vColor.a);
+}
+)";
+
+// The static parts' depth alone, placed exactly as the lit program places them.
+constexpr const char* DEPTH_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* DEPTH_FRAGMENT = R"(#version 300 es
+void main() {
+}
+)";
+
+// The static picture laid over the whole window, pixel for pixel.
+constexpr const char* PICTURE_VERTEX = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PICTURE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 
@@ -117,6 +154,26 @@ bool MeshPass::EnsureGpu() {
         gpuFailed = true;  // logged by the program
         return false;
     }
+    litAt = {lit.Uniform("uViewProjection"), lit.Uniform("uLightDirection"),
+             lit.Uniform("uCameraPosition"), lit.Uniform("uHazeColor"),
+             lit.Uniform("uHazeRange"),      lit.Uniform("uScreen")};
+    glGenBuffers(1, &instanceVbo);
+    instanceBytes = 0;
+    blobAt = {shadow.Uniform("uViewProjection"), shadow.Uniform("uCentre"),
+              shadow.Uniform("uRadius"), shadow.Uniform("uStrength")};
+    // The static picture's programs: without them the static parts are drawn every frame.
+    if (depthOnly.Build("static depth", DEPTH_VERTEX, DEPTH_FRAGMENT) &&
+        picture.Build("static picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
+        depthViewProjection = depthOnly.Uniform("uViewProjection");
+        picture.Use();
+        glUniform1i(picture.Uniform("uPicture"), 0);
+    } else {
+        depthOnly.Release();
+        picture.Release();
+        Log::Info("RENDER: the static scene is drawn every frame: its picture's programs do not "
+                  "build");
+        staticUnavailable = true;
+    }
     for (int i = 0; i < MESH_COUNT; ++i) {
         const PrimitiveGeometry& g = geometry[i];
         GpuMesh& m = gpu[i];
@@ -142,6 +199,10 @@ bool MeshPass::EnsureGpu() {
         glVertexAttribPointer(
             1, 3, GL_FLOAT, GL_FALSE, stride,
             reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
+        for (GLuint a = 2; a < 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         m.count = static_cast<GLsizei>(g.GetIndices().size());
     }
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
@@ -165,44 +226,127 @@ void MeshPass::Release() {
             glDeleteVertexArrays(1, &m.vao);
         }
         glDeleteBuffers(1, &blobVbo);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &blobVao);
         lit.Release();
         shadow.Release();
+        depthOnly.Release();
+        picture.Release();
     }
+    ReleaseStaticTarget();
     Forget();
 }
 
 void MeshPass::Forget() {
     gpu = {};
-    blobVao = blobVbo = 0;
+    blobVao = blobVbo = instanceVbo = 0;
+    instanceBytes = 0;
     lit.Forget();
     shadow.Forget();
+    depthOnly.Forget();
+    picture.Forget();
     gpuReady = false;
     gpuFailed = false;
+    staticFbo = staticColor = staticDepth = 0;
+    staticSize = glm::ivec2(0);
+    staticValid = false;
+    staticUnavailable = false;
+}
+
+void MeshPass::ReleaseStaticTarget() {
+    if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
+    if (staticColor) glDeleteTextures(1, &staticColor);
+    if (staticDepth) glDeleteRenderbuffers(1, &staticDepth);
+    staticFbo = staticColor = staticDepth = 0;
+    staticSize = glm::ivec2(0);
+    staticValid = false;
+}
+
+bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
+    if (staticUnavailable) return false;
+    if (staticFbo && staticSize == size) return true;
+    ReleaseStaticTarget();
+    const auto unavailable = [this](const char* why) {
+        Log::Info("RENDER: the static scene is drawn every frame: {}", why);
+        ReleaseStaticTarget();
+        staticUnavailable = true;
+        return false;
+    };
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    // A single-sampled picture would lose the window's smoothed edges; a GPU that
+    // multisamples draws the parts fast anyway.
+    if (sampleBuffers > 0) return unavailable("the window is multisampled");
+    glGenTextures(1, &staticColor);
+    glBindTexture(GL_TEXTURE_2D, staticColor);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glGenRenderbuffers(1, &staticDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, staticDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glGenFramebuffers(1, &staticFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, staticColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              staticDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) return unavailable("its framebuffer is not complete");
+    staticSize = size;
+    staticValid = false;
+    return true;
 }
 
 void MeshPass::Gather(World& world, const Camera& camera) {
     opaque.clear();
     seeThrough.clear();
     const glm::mat4 view = camera.GetViewMatrix();
-    std::vector<MeshRenderer*> found;
-    world.VisitObjects([&](GameObject& object) {
-        found.clear();
-        object.GetComponents(found);
-        for (const MeshRenderer* r : found) {
-            if (!r->IsVisible() || r->GetColor().a <= 0.f) continue;
+    world.ForEachObject([&](GameObject& object) {
+        for (const auto& component : object.GetComponents()) {
+            const auto* r = dynamic_cast<const MeshRenderer*>(component.get());
+            if (!r || !r->IsVisible() || r->GetColor().a <= 0.f) continue;
             const glm::mat4 model = r->GetWorldMatrix();
             const float depth = -(view * model[3]).z;
-            (r->GetColor().a < 1.f ? seeThrough : opaque).push_back({r, model, depth});
+            const bool solid = r->GetColor().a >= 1.f;
+            // A mirrored object turns its triangles round on screen.
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+            (solid ? opaque : seeThrough)
+                .push_back({r, model, depth, solid && r->IsStatic(), mirrored, 0});
         }
         return true;
     });
+    // Opaque parts by static flag, mesh and turn, so each kind is one instanced draw.
+    const auto kindOf = [](const Item& i) {
+        return std::tuple(!i.isStatic, i.renderer->GetMesh(), i.mirrored);
+    };
+    std::sort(opaque.begin(), opaque.end(),
+              [&](const Item& a, const Item& b) { return kindOf(a) < kindOf(b); });
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    instances.clear();
+    for (std::vector<Item>* list : {&opaque, &seeThrough})
+        for (Item& item : *list) {
+            item.instance = static_cast<int>(instances.size());
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+            instances.push_back({item.model, normal[0], normal[1], normal[2],
+                                 item.renderer->GetColor()});
+        }
+}
+
+void MeshPass::UploadInstances() {
+    const size_t bytes = instances.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (bytes > instanceBytes) {
+        instanceBytes = std::max(bytes + bytes / 2, size_t{16} * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 void MeshPass::GatherShadows() {
     blobs.clear();
+    groups.clear();
     std::optional<float> ground;
     for (const Item& item : opaque)
         if (item.renderer->GetMesh() == PrimitiveMesh::Plane) {
@@ -211,26 +355,24 @@ void MeshPass::GatherShadows() {
         }
     if (!ground) return;
 
-    struct Box {
-        glm::vec3 min{1e30f};
-        glm::vec3 max{-1e30f};
-    };
-    std::map<const Transform*, Box> groups;  // by scene root
-    std::vector<const Transform*> order;
-    for (const Item& item : opaque) {
+    for (const Item& item : opaque) {  // grouped by scene root, in the order first met
         const MeshRenderer& r = *item.renderer;
         if (!r.CastsShadows() || r.GetMesh() == PrimitiveMesh::Plane) continue;
         const Transform* root = &r.GetTransform();
         while (root->GetParent()) root = root->GetParent();
-        auto [it, added] = groups.try_emplace(root);
-        if (added) order.push_back(root);
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [root](const Group& g) { return g.root == root; });
+        if (it == groups.end()) {
+            groups.push_back({root, glm::vec3(1e30f), glm::vec3(-1e30f), true});
+            it = groups.end() - 1;
+        }
         const PrimitiveGeometry& g = GetGeometry(r.GetMesh());
         const Bounds part = Bounds::OfBox(item.model, g.GetBoundsMin(), g.GetBoundsMax());
-        it->second.min = glm::min(it->second.min, part.GetMin());
-        it->second.max = glm::max(it->second.max, part.GetMax());
+        it->min = glm::min(it->min, part.GetMin());
+        it->max = glm::max(it->max, part.GetMax());
+        it->isStatic = it->isStatic && item.isStatic;
     }
-    for (const Transform* root : order) {
-        const Box& b = groups[root];
+    for (const Group& b : groups) {
         const glm::vec3 span = b.max - b.min;
         const float lift = b.min.y - *ground;
         if (span.x > BLOB_MAX_SPAN || span.z > BLOB_MAX_SPAN || lift > BLOB_MAX_HEIGHT ||
@@ -240,71 +382,206 @@ void MeshPass::GatherShadows() {
             0.55f * std::clamp(1.f - std::max(lift, 0.f) / BLOB_MAX_HEIGHT, 0.f, 1.f);
         blobs.push_back({{(b.min.x + b.max.x) * 0.5f, *ground + 0.01f, (b.min.z + b.max.z) * 0.5f},
                          {span.x * 0.6f + 0.15f, span.z * 0.6f + 0.15f},
-                         strength});
+                         strength,
+                         b.isStatic});
     }
 }
 
-void MeshPass::DrawItem(const Item& item, int& drawCalls) {
-    const GpuMesh& m = gpu[static_cast<size_t>(item.renderer->GetMesh())];
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    // A mirrored object turns its triangles round on screen.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CW : GL_CCW);
-    glUniformMatrix4fv(lit.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(lit.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(lit.Uniform("uColor"), 1, glm::value_ptr(item.renderer->GetColor()));
+std::uint64_t MeshPass::StaticKey(const Camera& camera, glm::vec2 screenSize) const {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes of what is drawn
+    const auto mix = [&h](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
+    const glm::vec3 position = camera.GetTransform().GetPosition();
+    const glm::vec4 background = camera.GetBackgroundColor();
+    mix(&viewProjection, sizeof viewProjection);
+    mix(&position, sizeof position);
+    mix(&background, sizeof background);
+    mix(&screenSize, sizeof screenSize);
+    for (const Item& item : opaque) {
+        if (!item.isStatic) continue;
+        const PrimitiveMesh mesh = item.renderer->GetMesh();
+        const glm::vec4 color = item.renderer->GetColor();
+        mix(&mesh, sizeof mesh);
+        mix(&item.model, sizeof item.model);
+        mix(&color, sizeof color);
+    }
+    for (const Blob& b : blobs)
+        if (b.isStatic) {
+            mix(&b.centre, sizeof b.centre);
+            mix(&b.radius, sizeof b.radius);
+            mix(&b.strength, sizeof b.strength);
+        }
+    return h;
+}
+
+void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
+    const GpuMesh& m = gpu[static_cast<size_t>(first.renderer->GetMesh())];
+    glFrontFace(first.mirrored ? GL_CW : GL_CCW);
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = static_cast<size_t>(first.instance) * sizeof(Instance);
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal0)));
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal1)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal2)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
     ++drawCalls;
 }
 
-void MeshPass::Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
-    if (!EnsureGpu()) return;
-    Gather(world, camera);
-    GatherShadows();
-    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
-    const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
+void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge,
+                         int& drawCalls) {
+    for (size_t i = 0; i < items.size();) {
+        if (items[i].isStatic != statics) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (merge && end < items.size() && items[end].isStatic == statics &&
+               items[end].renderer->GetMesh() == items[i].renderer->GetMesh() &&
+               items[end].mirrored == items[i].mirrored &&
+               items[end].instance == items[end - 1].instance + 1)
+            ++end;
+        DrawRun(items[i], static_cast<int>(end - i), drawCalls);
+        i = end;
+    }
+}
 
+void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depthOnly.Use();
+    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    DrawItems(opaque, true, true, drawCalls);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CCW);
+}
+
+void MeshPass::DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize,
+                          int& drawCalls) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-
     lit.Use();
-    glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(lit.Uniform("uLightDirection"), 1, glm::value_ptr(LIGHT_DIRECTION));
-    glUniform3fv(lit.Uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(lit.Uniform("uHazeColor"), 1,
-                 glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
-    glUniform2fv(lit.Uniform("uHazeRange"), 1, glm::value_ptr(HAZE_RANGE));
-    glUniform2fv(lit.Uniform("uScreen"), 1, glm::value_ptr(screenSize));
-    for (const Item& item : opaque) DrawItem(item, drawCalls);
+    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
+    const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
+    glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(litAt.light, 1, glm::value_ptr(LIGHT_DIRECTION));
+    glUniform3fv(litAt.camera, 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(litAt.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
+    glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(HAZE_RANGE));
+    glUniform2fv(litAt.screen, 1, glm::value_ptr(screenSize));
+    DrawItems(opaque, statics, true, drawCalls);
+    glFrontFace(GL_CCW);
+}
+
+void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls) {
+    const bool any = std::any_of(blobs.begin(), blobs.end(),
+                                 [statics](const Blob& b) { return b.isStatic == statics; });
+    if (!any) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -1.f);
+    shadow.Use();
+    glUniformMatrix4fv(blobAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glBindVertexArray(blobVao);
+    for (const Blob& b : blobs) {
+        if (b.isStatic != statics) continue;
+        glUniform3fv(blobAt.centre, 1, glm::value_ptr(b.centre));
+        glUniform2fv(blobAt.radius, 1, glm::value_ptr(b.radius));
+        glUniform1f(blobAt.strength, b.strength);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void MeshPass::Plan(World& world, const Camera& camera) {
+    Gather(world, camera);
+    GatherShadows();
+}
+
+void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+    const glm::vec4 background = camera.GetBackgroundColor();
+    const auto clear = [&background] {
+        glDepthMask(GL_TRUE);
+        glClearColor(background.r, background.g, background.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    };
+    usedStaticPicture = false;
+    if (!EnsureGpu()) {
+        clear();
+        return;
+    }
+    UploadInstances();
+    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
+    const glm::ivec2 size(screenSize);
+    const bool anyStatic =
+        std::any_of(opaque.begin(), opaque.end(), [](const Item& i) { return i.isStatic; });
+    const bool cached = anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
+
+    if (cached) {
+        const std::uint64_t key = StaticKey(camera, screenSize);
+        if (!staticValid || key != staticKey) {
+            glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+            glViewport(0, 0, size.x, size.y);
+            clear();
+            DrawOpaque(true, camera, screenSize, drawCalls);
+            DrawBlobs(true, viewProjection, drawCalls);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            staticKey = key;
+            staticValid = true;
+            ++staticRedraws;
+        }
+        // The picture's colours over the whole window, then the static parts' depth alone,
+        // so moving parts still pass behind them.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        picture.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, staticColor);
+        glBindVertexArray(blobVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        DrawStaticDepth(viewProjection, drawCalls);
+        usedStaticPicture = true;
+    } else {
+        clear();
+        DrawOpaque(true, camera, screenSize, drawCalls);
+        DrawBlobs(true, viewProjection, drawCalls);
+    }
+    DrawOpaque(false, camera, screenSize, drawCalls);
+    DrawBlobs(false, viewProjection, drawCalls);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glFrontFace(GL_CCW);
-    if (!blobs.empty()) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.f, -1.f);
-        shadow.Use();
-        glUniformMatrix4fv(shadow.Uniform("uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        glBindVertexArray(blobVao);
-        for (const Blob& b : blobs) {
-            glUniform3fv(shadow.Uniform("uCentre"), 1, glm::value_ptr(b.centre));
-            glUniform2fv(shadow.Uniform("uRadius"), 1, glm::value_ptr(b.radius));
-            glUniform1f(shadow.Uniform("uStrength"), b.strength);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            ++drawCalls;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
-        lit.Use();
-    }
-    for (const Item& item : seeThrough) DrawItem(item, drawCalls);
+    glEnable(GL_CULL_FACE);
+    lit.Use();
+    // Far to near; neighbours of one kind still go in one draw.
+    DrawItems(seeThrough, false, true, drawCalls);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -1,8 +1,12 @@
 // Draws the scene's mesh renderers through a camera: lit, coloured primitive meshes with
 // soft shading and a little distance haze, a soft shadow blob on the ground under each
-// group of objects, then the see-through meshes far to near. The geometry is made on the
-// CPU once and kept, so the GL objects can be made again after a context loss. Needs the
-// GL context current; main thread only.
+// group of objects, then the see-through meshes far to near. The static opaque parts (and
+// their blobs) are lit once into a picture, which later frames lay over the window before
+// the static parts' depth alone (no shading), until the static parts, the camera or the
+// size change; where that cannot be had (a multisampled window, an incomplete framebuffer)
+// they are drawn lit every frame, said once in the log. The geometry is made on the CPU once and kept, so the GL
+// objects can be made again after a context loss. Nothing is allocated in a steady frame.
+// Needs the GL context current; main thread only.
 #pragma once
 
 #include "engine/PrimitiveMesh.h"
@@ -11,15 +15,19 @@
 
 #include <GLES3/gl3.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
 
 class Camera;
 class MeshRenderer;
+class Transform;
 class World;
 
 class MeshPass {
@@ -31,11 +39,26 @@ public:
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    // Draws every visible mesh renderer of `world` as `camera` sees it into the bound
-    // framebuffer (already cleared) of `screenSize` pixels and adds the draw calls it made to
-    // `drawCalls`. Makes its GL objects on first use; when they cannot be made (logged once) it
-    // draws nothing.
-    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    // Clears the default framebuffer of `screenSize` pixels to the camera's background and
+    // draws every visible mesh renderer of `world` as `camera` sees it, adding the draw calls
+    // it made to `drawCalls` (a copy of the static picture counts as one). Makes its GL
+    // objects on first use; when they cannot be made (logged once) it only clears.
+    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+        Plan(world, camera);
+        Submit(camera, screenSize, drawCalls);
+    }
+    // The two halves of Draw: what to draw (no GL), then the GL calls for it.
+    void Plan(World& world, const Camera& camera);
+    void Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    // Opaque and see-through parts, and ground blobs, found by the last Plan.
+    size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
+    size_t GetPlannedBlobs() const { return blobs.size(); }
+    // Compiles the programs now, so the first frame does not wait for them.
+    void Prepare() { EnsureGpu(); }
+
+    // Times the static picture was drawn afresh, and whether the last frame copied it.
+    int GetStaticRedraws() const { return staticRedraws; }
+    bool UsedStaticPicture() const { return usedStaticPicture; }
 
     // Deletes the GL objects (the context must be current); the next Draw makes them again.
     void Release();
@@ -57,30 +80,80 @@ private:
         const MeshRenderer* renderer;
         glm::mat4 model;
         float depth;  // along the camera's view, for sorting see-through meshes
+        bool isStatic;
+        bool mirrored;
+        int instance;  // its place in the frame's instance data
+    };
+    // What the lit program reads per instance.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec3 normal0, normal1, normal2;  // the normal matrix's columns
+        glm::vec4 color;
     };
     struct Blob {
         glm::vec3 centre;
         glm::vec2 radius;
         float strength;
+        bool isStatic;
+    };
+    struct Group {
+        const Transform* root;
+        glm::vec3 min;
+        glm::vec3 max;
+        bool isStatic;
     };
 
     bool EnsureGpu();
     void Gather(World& world, const Camera& camera);
     void GatherShadows();
-    void DrawItem(const Item& item, int& drawCalls);
+    // What the static picture shows: its parts, the camera and the size.
+    std::uint64_t StaticKey(const Camera& camera, glm::vec2 screenSize) const;
+    bool EnsureStaticTarget(glm::ivec2 size);
+    void ReleaseStaticTarget();
+    void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
+    void DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
+    void UploadInstances();
+    // The items of `items` with this static flag, neighbours of one kind in one draw.
+    void DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls);
+    void DrawRun(const Item& first, int count, int& drawCalls);
 
     std::array<PrimitiveGeometry, MESH_COUNT> geometry;
     std::array<GpuMesh, MESH_COUNT> gpu{};
     GlProgram lit;
     GlProgram shadow;
+    GlProgram depthOnly;  // the static parts' depth
+    GlProgram picture;    // the static picture over the window
+    GLint depthViewProjection = -1;
+    struct LitUniforms {
+        GLint viewProjection, light, camera, haze, hazeRange, screen;
+    } litAt{};
+    struct BlobUniforms {
+        GLint viewProjection, centre, radius, strength;
+    } blobAt{};
     GLuint blobVao = 0;
     GLuint blobVbo = 0;
+    GLuint instanceVbo = 0;
+    size_t instanceBytes = 0;
     bool gpuReady = false;
     bool gpuFailed = false;
+
+    // The static picture: colour and depth of the static parts.
+    GLuint staticFbo = 0;
+    GLuint staticColor = 0;
+    GLuint staticDepth = 0;
+    glm::ivec2 staticSize{0};
+    bool staticValid = false;
+    bool staticUnavailable = false;  // decided once per context, logged once
+    std::uint64_t staticKey = 0;
+    int staticRedraws = 0;
+    bool usedStaticPicture = false;
 
     std::vector<Item> opaque;
     std::vector<Item> seeThrough;
     std::vector<Blob> blobs;
+    std::vector<Group> groups;
+    std::vector<Instance> instances;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
+#include "platform/desktop/FrameStats.h"
 
 #include <GLES3/gl3.h>
 
@@ -18,17 +19,27 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Render(World& world) {
+    const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
     const glm::vec2 size = world.GetUI().GetScreenSize();
-    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     const Camera* camera = Camera::GetMain(world);
-    const glm::vec4 background = camera ? camera->GetBackgroundColor() : DEFAULT_BACKGROUND;
-    glDepthMask(GL_TRUE);
-    glClearColor(background.r, background.g, background.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (camera) meshPass.Draw(world, *camera, size, drawCalls);
+    // What to draw, then the GL calls for it.
+    if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
-    uiPass.Draw(uiList.GetCommands(), size, drawCalls);
+    uiPass.Plan(uiList.GetCommands());
+    const double planned = FrameStats::GetThreadCpuSeconds();
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    if (camera) {
+        meshPass.Submit(*camera, size, drawCalls);  // clears as it draws
+    } else {
+        glDepthMask(GL_TRUE);
+        glClearColor(DEFAULT_BACKGROUND.r, DEFAULT_BACKGROUND.g, DEFAULT_BACKGROUND.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    uiPass.Submit(size, drawCalls);
+    const double end = FrameStats::GetThreadCpuSeconds();
+    planCpuSeconds = planned - start;
+    renderCpuSeconds = end - start;
 }
 
 void Renderer::OnContextLost() {

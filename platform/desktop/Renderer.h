@@ -35,6 +35,12 @@ public:
 
     // Draw calls made by the last Render.
     int GetDrawCalls() const { return drawCalls; }
+    // The main thread's CPU seconds in the last Render: all of it, and the part spent
+    // working out what to draw (the scene walk, the UI list and its batches; no GL calls).
+    double GetRenderCpuSeconds() const { return renderCpuSeconds; }
+    double GetPlanCpuSeconds() const { return planCpuSeconds; }
+    const MeshPass& GetMeshPass() const { return meshPass; }
+    const UiPass& GetUiPass() const { return uiPass; }
 
     // The GL context was lost (the phone went to the background): forget every GL object
     // without deleting it; the next Render makes them again.
@@ -50,6 +56,8 @@ private:
     MeshPass meshPass;
     UiPass uiPass{fonts};
     int drawCalls = 0;
+    double renderCpuSeconds = 0.0;
+    double planCpuSeconds = 0.0;
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 // One thing the UI pass draws, worked out from the scene in screen pixels (origin bottom
-// left, y up): a rounded shape, a sprite's picture or a text.
+// left, y up): a rounded shape, a sprite's picture or a text, optionally cut to a clip
+// rectangle. Texts and paths are views of strings that outlive the frame's list (the
+// scene's own, or the list's), so making the list copies no strings.
 #pragma once
 
 #include "engine/Image.h"
@@ -10,7 +12,7 @@
 
 #include <glm/vec4.hpp>
 
-#include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -22,7 +24,7 @@ struct UiDrawCommand {
     // texts placed in the 3D scene).
     Rect rect;
     glm::vec4 color{1.f};
-    // Drawn only inside `clip` (a scroll view's viewport, in pixels) when `clipped`.
+    // Nothing outside `clip` is drawn when `clipped` (a scrolling list's viewport).
     bool clipped = false;
     Rect clip;
 
@@ -40,13 +42,13 @@ struct UiDrawCommand {
     // --- Sprite: the picture, multiplied by the colour, and an optional overlay drawn over
     // it in its own colours, faded with the colour's alpha. The pictures belong to the
     // picture library and outlive the command; their paths name them in texture caches.
-    std::string spritePath;
+    std::string_view spritePath;
     const Bitmap* picture = nullptr;
-    std::string overlayPath;  // empty: no overlay
+    std::string_view overlayPath;  // empty: no overlay
     const Bitmap* overlay = nullptr;
 
     // --- Text
-    std::string text;
+    std::string_view text;
     float pixelSize = 0.f;  // pixels per em
     bool bold = false;
     TextAlignment alignment;

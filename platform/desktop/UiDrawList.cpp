@@ -8,7 +8,6 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Resources.h"
-#include "engine/Log.h"
 #include "engine/ScrollView.h"
 #include "engine/Text3D.h"
 #include "engine/Transform.h"
@@ -18,8 +17,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
+#include <cmath>
 
 namespace Engine {
 namespace {
@@ -65,43 +64,54 @@ UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption)
 
 void UiDrawList::Collect(World& world, const Camera* camera) {
     commands.clear();
+    shortenedUsed = 0;
     if (camera) CollectSceneTexts(world, *camera);
-    for (Canvas* canvas : world.GetUI().GetCanvases())
+    world.GetUI().GetCanvases(canvases);
+    for (Canvas* canvas : canvases)
         Visit(canvas->GetTransform(), *canvas, Press{}, world.GetResources());
     DropCovered();
 }
 
 void UiDrawList::DropCovered() {
     // Walking from the top down: an opaque plain shape hides, inside its rounded corners,
-    // everything drawn before it, as a popup's panel hides the screen under it.
-    std::vector<Rect> covers;
-    std::vector<UiDrawCommand> kept;
-    kept.reserve(commands.size());
-    for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
-        UiDrawCommand& c = *it;
+    // everything drawn before it, as a popup's panel hides the screen under it. The two
+    // buffers keep their room from frame to frame.
+    covers.clear();
+    hidden.assign(commands.size(), 0);
+    for (size_t i = commands.size(); i-- > 0;) {
+        const UiDrawCommand& c = commands[i];
         const bool point = c.rect.min == c.rect.max;  // a scene text, of unknown extent
         float margin = c.outline.width + 2.f;
         if (c.kind == UiDrawCommand::Kind::Text) margin = c.pixelSize + c.textOutline.width;
         const Rect extent{c.rect.min - glm::vec2(margin), c.rect.max + glm::vec2(margin)};
-        const bool hidden = !point && std::any_of(covers.begin(), covers.end(), [&](const Rect& cover) {
-            return cover.Contains(extent.min) && cover.Contains(extent.max);
-        });
-        if (hidden) continue;
-        if (c.kind == UiDrawCommand::Kind::Shape && c.color.a >= 1.f && c.fillMethod == FillMethod::None) {
+        if (!point && std::any_of(covers.begin(), covers.end(), [&](const Rect& cover) {
+                return cover.Contains(extent.min) && cover.Contains(extent.max);
+            })) {
+            hidden[i] = 1;
+            continue;
+        }
+        if (c.kind == UiDrawCommand::Kind::Shape && c.color.a >= 1.f &&
+            c.fillMethod == FillMethod::None) {
             // The largest rectangle inside the rounded corners, within the clip when clipped.
             const float inset = c.cornerRadius * 0.3f;
             Rect inner{c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)};
-            if (c.clipped) inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
+            if (c.clipped)
+                inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
             if (inner.min.x < inner.max.x && inner.min.y < inner.max.y) covers.push_back(inner);
         }
-        kept.push_back(std::move(c));
     }
-    commands.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+    size_t kept = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (hidden[i]) continue;
+        if (kept != i) commands[kept] = std::move(commands[i]);
+        ++kept;
+    }
+    commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(kept), commands.end());
 }
 
 void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
     const float screenHeight = world.GetUI().GetScreenSize().y;
-    world.VisitObjects([&](GameObject& object) {
+    world.ForEachObject([&](GameObject& object) {
         const Text3D* text = object.GetComponent<Text3D>();
         if (!text || text->GetText().empty()) return true;
         const Transform& t = object.GetTransform();
@@ -138,7 +148,8 @@ void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press,
             const Rect r = node.IsRect() ? canvas.CanvasToScreen(node.GetWorldRect()) : Rect{};
             const glm::vec2 pivot = r.min + r.GetSize() * node.GetPivot();
             // First about the pivot, then by the presses above.
-            press = {press.scale * s, pivot * (1.f - s) * press.scale + press.offset};
+            press.offset = pivot * (1.f - s) * press.scale + press.offset;
+            press.scale *= s;
         }
     }
     if (const ScrollView* view = object.GetComponent<ScrollView>()) {
@@ -171,18 +182,19 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     if (press.clipped && (rect.max.x < press.clip.min.x || rect.min.x > press.clip.max.x ||
                           rect.max.y < press.clip.min.y || rect.min.y > press.clip.max.y))
         return;  // wholly scrolled out of its view
+    // Corners and outlines follow the world scale, as a popup scaling in shows.
     const float k = canvas.GetScaleFactor() * press.scale * std::abs(t.GetLossyScale().y);
 
     UiDrawCommand base;
     base.rect = rect;
     base.color = image.GetColor();
-    base.clipped = press.clipped;
-    base.clip = press.clip;
     base.fillMethod = image.GetFillMethod();
     base.fillOrigin = image.GetFillOrigin();
     base.fillAmount = image.GetFillAmount();
     base.fillClockwise = image.IsFillClockwise();
     base.fillRect = rect;
+    base.clipped = press.clipped;
+    base.clip = press.clip;
 
     const Sprite* sprite = image.GetSprite();
     if (!sprite || sprite->style == SpriteStyle::Badge) {
@@ -212,13 +224,11 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
 
 void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press& press) {
     if (label.GetText().empty() || label.GetColor().a <= 0.f) return;
-    const float k = canvas.GetScaleFactor() * press.scale * std::abs(label.GetTransform().GetLossyScale().y);
+    const float k =
+        canvas.GetScaleFactor() * press.scale * std::abs(label.GetTransform().GetLossyScale().y);
     UiDrawCommand c;
     c.kind = UiDrawCommand::Kind::Text;
     c.rect = press.Apply(canvas.CanvasToScreen(label.GetTransform().GetWorldRect()));
-    c.clipped = press.clipped;
-    c.clip = press.clip;
-    if (press.clipped && (c.rect.max.y < c.clip.min.y || c.rect.min.y > c.clip.max.y)) return;
     c.color = label.GetColor();
     c.text = label.GetText();
     c.pixelSize = label.GetFontSize() * k;
@@ -226,18 +236,23 @@ void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press&
     c.alignment = label.GetAlignment();
     c.textOutline = label.GetOutline();
     c.textOutline.width *= k;
+    c.clipped = press.clipped;
+    c.clip = press.clip;
     if (c.pixelSize < 1.f) return;
+    if (press.clipped && (c.rect.max.y < c.clip.min.y || c.rect.min.y > c.clip.max.y)) return;
     FitText(c);
     commands.push_back(std::move(c));
 }
 
-glm::vec2 UiDrawList::MeasureText(const std::string& text, float pixelSize, bool bold) {
+glm::vec2 UiDrawList::MeasureText(std::string_view text, float pixelSize, bool bold) {
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)),
                                 FontLibrary::MIN_PIXEL_SIZE, FontLibrary::MAX_PIXEL_SIZE);
-    auto it = measured.find(MeasureOrder::View{text, size, bold});
+    auto it = measured.find(MeasureKeyView{text, size, bold});
     if (it == measured.end()) {
         if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
-        it = measured.emplace(MeasureKey{text, size, bold}, fonts->Measure(text, size, bold)).first;
+        it = measured.emplace(MeasureKey{std::string(text), size, bold},
+                              fonts->Measure(text, size, bold))
+                 .first;
     }
     return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);
 }
@@ -251,7 +266,7 @@ void UiDrawList::FitText(UiDrawCommand& c) {
     // a little above and below its box, as a single line's box is sized to its letters.
     const bool lines = c.text.find('\n') != std::string::npos && box.y > 0.f;
     // How many times too large `text` is at `scale` of its size (at most 1: it fits).
-    const auto overrun = [&](const std::string& text, float scale) {
+    const auto overrun = [&](std::string_view text, float scale) {
         const glm::vec2 size =
             MeasureText(text, c.pixelSize * scale, c.bold) + glm::vec2(outline * scale);
         return lines ? std::max(size.x / box.x, size.y / box.y) : size.x / box.x;
@@ -264,10 +279,18 @@ void UiDrawList::FitText(UiDrawCommand& c) {
         scale *= 0.97f;
     if (scale < MIN_FIT_SCALE || overrun(c.text, scale) > 1.f) {
         scale = MIN_FIT_SCALE;
-        std::string shortened = c.text;
-        while (!shortened.empty() && overrun(shortened + ELLIPSIS, scale) > 1.f)
+        if (shortenedUsed == shortenedTexts.size()) shortenedTexts.emplace_back();
+        std::string& shortened = shortenedTexts[shortenedUsed++];
+        shortened.assign(c.text);
+        const auto withEllipsis = [this](const std::string& text) -> std::string_view {
+            probe.assign(text);
+            probe += ELLIPSIS;
+            return probe;
+        };
+        while (!shortened.empty() && overrun(withEllipsis(shortened), scale) > 1.f)
             DropLastCharacter(shortened);
-        c.text = shortened + ELLIPSIS;
+        shortened += ELLIPSIS;
+        c.text = shortened;
     }
     c.pixelSize *= scale;
     c.textOutline.width *= scale;

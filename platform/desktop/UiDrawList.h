@@ -18,10 +18,10 @@
 
 #include <glm/vec2.hpp>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace Engine {
@@ -86,27 +86,43 @@ private:
         int pixelSize;
         bool bold;
     };
-    // Orders keys and looks them up by a view of the text, so a look-up copies nothing.
-    struct MeasureOrder {
+    struct MeasureKeyView {
+        std::string_view text;
+        int pixelSize;
+        bool bold;
+    };
+    // Orders keys and views of keys alike, so a look-up makes no string.
+    struct MeasureLess {
         using is_transparent = void;
-        using View = std::tuple<std::string_view, int, bool>;
-        static View Of(const MeasureKey& k) { return {k.text, k.pixelSize, k.bold}; }
-        static const View& Of(const View& v) { return v; }
+        static MeasureKeyView View(const MeasureKey& k) { return {k.text, k.pixelSize, k.bold}; }
+        static MeasureKeyView View(const MeasureKeyView& k) { return k; }
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return Of(a) < Of(b);
+            const MeasureKeyView x = View(a);
+            const MeasureKeyView y = View(b);
+            if (x.pixelSize != y.pixelSize) return x.pixelSize < y.pixelSize;
+            if (x.bold != y.bold) return y.bold;
+            return x.text < y.text;
         }
     };
 
     // Shrinks, then cuts short, the text command `c` until it fits its rectangle.
     void FitText(UiDrawCommand& c);
     // The text's box in pixels at `pixelSize`, from the font library (kept by text).
-    glm::vec2 MeasureText(const std::string& text, float pixelSize, bool bold);
+    glm::vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
 
     PictureLibrary& pictures;
     FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
-    std::map<MeasureKey, FontLibrary::Size, MeasureOrder> measured;
+    std::vector<Canvas*> canvases;  // this frame's, in drawing order
+    std::vector<Rect> covers;       // DropCovered's opaque areas so far
+    std::vector<char> hidden;       // DropCovered's verdict per command
+    std::map<MeasureKey, FontLibrary::Size, MeasureLess> measured;
+    // Texts cut short this frame: commands view them, so they never move (a deque), and
+    // they are reused frame after frame.
+    std::deque<std::string> shortenedTexts;
+    size_t shortenedUsed = 0;
+    std::string probe;  // a shortened text with its ellipsis, while measuring
 };
 
 }  // namespace Engine

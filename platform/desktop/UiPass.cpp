@@ -1,134 +1,143 @@
-// The UI pass: one shader for shapes, sprites and texts, and the texture caches.
+// The UI pass: three small programs (shapes, sprites, texts; with radial-fill variants made
+// when first needed), one vertex buffer per frame, and the sprite and text atlases.
 #include "platform/desktop/UiPass.h"
 
+#include "engine/Log.h"
 #include "platform/desktop/Bitmap.h"
 
-#include <glm/gtc/type_ptr.hpp>
+#include <glm/common.hpp>
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
+#include <string>
 
 namespace Engine {
 namespace {
 
-constexpr const char* UI_VERTEX = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
+constexpr const char* UI_VERTEX = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv0;
+layout(location = 2) in vec2 aUv1;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aOutlineColor;
+layout(location = 5) in vec4 aShape;
+layout(location = 6) in vec2 aParams;
+layout(location = 7) in vec4 aRadial;
 uniform vec2 uScreen;
-uniform vec4 uQuad;
 out vec2 vPixel;
-out vec2 vUv;
+out vec2 vUv0;
+out vec2 vUv1;
+flat out vec4 vFill;
+flat out vec4 vLine;
+flat out vec4 vBox;
+flat out vec2 vParams;
+flat out vec4 vRadial;
 void main() {
-    vec2 p = mix(uQuad.xy, uQuad.zw, aCorner);
-    vPixel = p;
-    vUv = vec2(aCorner.x, 1.0 - aCorner.y);
-    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vPixel = aPosition;
+    vUv0 = aUv0;
+    vUv1 = aUv1;
+    // Premultiplied colours; a text's outline is faded with the text.
+    vFill = vec4(aColor.rgb * aColor.a, aColor.a);
+#ifdef TEXT
+    vLine = vec4(aOutlineColor.rgb, 1.0) * aOutlineColor.a * aColor.a;
+#else
+    vLine = vec4(aOutlineColor.rgb * aOutlineColor.a, aOutlineColor.a);
+#endif
+    vec2 halfSize = (aShape.zw - aShape.xy) * 0.5;
+    vBox = vec4((aShape.xy + aShape.zw) * 0.5, halfSize);
+    vParams = vec2(min(aParams.x, min(halfSize.x, halfSize.y)), aParams.y);
+    vRadial = aRadial;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Modes: 0 a rounded rectangle with an outline band outside its edge; 1 a sprite (the
-// picture, tinted, in texture 0, its overlay over it in texture 1, both premultiplied);
-// 2 a text (fill coverage in red, outline coverage in green). Output is premultiplied.
-constexpr const char* UI_FRAGMENT = R"(#version 300 es
+// SHAPE: a rounded rectangle with an outline band outside its edge. SPRITE: the tinted
+// layer with the fixed layer over it, both premultiplied. TEXT: fill coverage in red,
+// outline coverage in green. RADIAL: cut to a radial fill. Output is premultiplied.
+constexpr const char* UI_FRAGMENT = R"(
 precision highp float;
 in vec2 vPixel;
-in vec2 vUv;
-uniform int uMode;
-uniform vec4 uColor;
-uniform vec4 uOutlineColor;
-uniform float uOutlineWidth;
-uniform float uRadius;
-uniform vec4 uShape;
-uniform int uFillMethod;
-uniform int uFillOrigin;
-uniform float uFillAmount;
-uniform bool uFillClockwise;
-uniform vec4 uFillRect;
-uniform sampler2D uTexture0;
-uniform sampler2D uTexture1;
+in vec2 vUv0;
+in vec2 vUv1;
+flat in vec4 vFill;
+flat in vec4 vLine;
+flat in vec4 vBox;
+flat in vec2 vParams;
+flat in vec4 vRadial;
+uniform sampler2D uAtlas;
 out vec4 fragColor;
 
-const float PI = 3.14159265;
-
-float RoundBox(vec2 p, vec2 halfSize, float r) {
-    vec2 q = abs(p) - halfSize + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+#ifdef RADIAL
+float RadialMask(vec2 p) {
+    const float TAU = 6.2831853;
+    vec2 d = p - vRadial.xy;
+    float a = atan(d.y, d.x) - vRadial.z;
+    if (vRadial.w < 0.0) a = -a;
+    a = mod(a, TAU) / TAU;
+    return a <= abs(vRadial.w) ? 1.0 : 0.0;
 }
-
-float FillMask(vec2 p) {
-    if (uFillMethod == 0 || uFillAmount >= 1.0) return 1.0;
-    vec2 lo = uFillRect.xy;
-    vec2 hi = uFillRect.zw;
-    vec2 size = hi - lo;
-    if (uFillMethod == 1) {
-        if (uFillOrigin == 3) return clamp(p.x - (hi.x - size.x * uFillAmount) + 0.5, 0.0, 1.0);
-        return clamp(lo.x + size.x * uFillAmount - p.x + 0.5, 0.0, 1.0);
-    }
-    if (uFillMethod == 2) {
-        if (uFillOrigin == 2) return clamp(p.y - (hi.y - size.y * uFillAmount) + 0.5, 0.0, 1.0);
-        return clamp(lo.y + size.y * uFillAmount - p.y + 0.5, 0.0, 1.0);
-    }
-    vec2 d = p - (lo + hi) * 0.5;
-    float start = uFillOrigin == 0 ? -0.5 * PI : uFillOrigin == 1 ? PI : uFillOrigin == 2 ? 0.5 * PI : 0.0;
-    float a = atan(d.y, d.x) - start;
-    if (uFillClockwise) a = -a;
-    a = mod(a, 2.0 * PI) / (2.0 * PI);
-    return a <= uFillAmount ? 1.0 : 0.0;
-}
+#endif
 
 void main() {
-    vec4 tint = vec4(uColor.rgb * uColor.a, uColor.a);
-    vec4 result;
-    if (uMode == 0) {
-        vec2 halfSize = (uShape.zw - uShape.xy) * 0.5;
-        float r = min(uRadius, min(halfSize.x, halfSize.y));
-        float d = RoundBox(vPixel - (uShape.xy + uShape.zw) * 0.5, halfSize, r);
-        float inside = clamp(0.5 - d, 0.0, 1.0);
-        float grown = uOutlineWidth > 0.0 ? clamp(0.5 - (d - uOutlineWidth), 0.0, 1.0) : 0.0;
-        float band = max(grown - inside, 0.0);
-        result = tint * inside + vec4(uOutlineColor.rgb * uOutlineColor.a, uOutlineColor.a) * band;
-    } else if (uMode == 1) {
-        vec4 tinted = texture(uTexture0, vUv) * tint;
-        vec4 fixedLayer = texture(uTexture1, vUv) * uColor.a;
-        result = fixedLayer + tinted * (1.0 - fixedLayer.a);
-    } else {
-        vec2 coverage = texture(uTexture0, vUv).rg;
-        vec4 fill = tint * coverage.r;
-        vec4 line = vec4(uOutlineColor.rgb, 1.0) * uOutlineColor.a * uColor.a * coverage.g;
-        result = fill + line * (1.0 - fill.a);
-    }
-    fragColor = result * FillMask(vPixel);
+#if defined(SHAPE)
+    vec2 q = abs(vPixel - vBox.xy) - vBox.zw + vParams.x;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.x;
+    float inside = clamp(0.5 - d, 0.0, 1.0);
+    float grown = vParams.y > 0.0 ? clamp(0.5 - (d - vParams.y), 0.0, 1.0) : 0.0;
+    vec4 result = vFill * inside + vLine * max(grown - inside, 0.0);
+#elif defined(SPRITE)
+    vec4 fixedLayer = texture(uAtlas, vUv1) * vFill.a;
+    vec4 result = fixedLayer + texture(uAtlas, vUv0) * vFill * (1.0 - fixedLayer.a);
+#else
+    vec2 coverage = texture(uAtlas, vUv0).rg;
+    vec4 fill = vFill * coverage.r;
+    vec4 result = fill + vLine * coverage.g * (1.0 - fill.a);
+#endif
+#ifdef RADIAL
+    result *= RadialMask(vPixel);
+#endif
+    fragColor = result;
 }
 )";
 
-// Pixel sizes of texts are rounded to these steps, so a text whose size changes a little
-// every frame (one placed in the scene, seen by a moving camera) reuses its texture.
-// Kept within the sizes the font library renders at, so that the scale worked out from
-// this size is the one the texture really has (a very large or tiny text is scaled).
-int QuantizeSize(float pixelSize) {
-    if (!(pixelSize > 0.f)) pixelSize = 0.f;  // also a size that is not a number
-    const float clamped = std::clamp(pixelSize, float(FontLibrary::MIN_PIXEL_SIZE),
-                                     float(FontLibrary::MAX_PIXEL_SIZE));
-    const int size = static_cast<int>(std::lround(clamped));
-    if (size <= 32) return size;
-    const int step = size <= 96 ? 4 : 8;
-    return std::min((size + step / 2) / step * step, FontLibrary::MAX_PIXEL_SIZE);
+using Program = UiBatcher::Program;
+
+const char* ProgramName(Program p) {
+    switch (p) {
+        case Program::Shape:
+            return "UI shapes";
+        case Program::Sprite:
+            return "UI sprites";
+        case Program::Text:
+            return "UI texts";
+        case Program::RadialShape:
+            return "UI shapes with a radial fill";
+        case Program::RadialSprite:
+            return "UI sprites with a radial fill";
+    }
+    return "UI";
 }
 
-GLuint MakeTexture(GLint internalFormat, GLenum format, int width, int height, const void* pixels,
-                   bool mipmaps) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
-                 pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    return id;
+std::string Source(Program p, const char* body) {
+    std::string s = "#version 300 es\n";
+    if (p == Program::Shape || p == Program::RadialShape) s += "#define SHAPE\n";
+    if (p == Program::Sprite || p == Program::RadialSprite) s += "#define SPRITE\n";
+    if (p == Program::Text) s += "#define TEXT\n";
+    if (p == Program::RadialShape || p == Program::RadialSprite) s += "#define RADIAL\n";
+    return s + body;
+}
+
+bool UsesSpritePages(Program p) {
+    return p == Program::Sprite || p == Program::RadialSprite;
+}
+
+// Mip levels of sprite pages past the first; placed pictures keep a gutter of 2^levels
+// pixels, so no level samples a neighbour.
+constexpr int SPRITE_MIP_LEVELS = 3;
+constexpr int SPRITE_GUTTER = 1 << SPRITE_MIP_LEVELS;
+
+int AlignUp(int v, int a) {
+    return (v + a - 1) / a * a;
 }
 
 }  // namespace
@@ -137,227 +146,393 @@ UiPass::~UiPass() {
     Release();
 }
 
-bool UiPass::EnsureGpu() {
-    if (gpuReady) return true;
-    if (gpuFailed) return false;
-    if (!program.Build("user interface", UI_VERTEX, UI_FRAGMENT)) {
-        gpuFailed = true;  // logged by the program
+bool UiPass::EnsureProgram(Program p) {
+    const auto i = static_cast<size_t>(p);
+    if (programs[i].IsValid()) return true;
+    if (programFailed[i]) return false;
+    const std::string vs = Source(p, UI_VERTEX);
+    const std::string fs = Source(p, UI_FRAGMENT);
+    if (!programs[i].Build(ProgramName(p), vs.c_str(), fs.c_str())) {
+        programFailed[i] = true;  // logged by the program
         return false;
     }
-    const float corners[] = {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f};
-    glGenVertexArrays(1, &quadVao);
-    glBindVertexArray(quadVao);
-    glGenBuffers(1, &quadVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
-    program.Use();
-    glUniform1i(program.Uniform("uTexture0"), 0);
-    glUniform1i(program.Uniform("uTexture1"), 1);
-    gpuReady = true;
+    programs[i].Use();
+    glUniform1i(programs[i].Uniform("uAtlas"), 0);
+    screenUniforms[i] = programs[i].Uniform("uScreen");
     return true;
 }
 
+bool UiPass::EnsureGpu() {
+    if (gpuReady) return true;
+    if (gpuFailed) return false;
+    for (Program p : {Program::Shape, Program::Sprite, Program::Text})
+        if (!EnsureProgram(p)) {
+            gpuFailed = true;
+            return false;
+        }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    vboBytes = 0;
+    using V = UiBatcher::Vertex;
+    const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalise,
+                              std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalise, sizeof(V),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(V, position));
+    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv0));
+    attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv1));
+    attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color));
+    attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outlineColor));
+    attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(V, shape));
+    attribute(6, 2, GL_FLOAT, GL_FALSE, offsetof(V, params));
+    attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(V, radial));
+    std::vector<GLushort> indices(static_cast<size_t>(UiBatcher::MAX_QUADS) * 6);
+    for (int q = 0; q < UiBatcher::MAX_QUADS; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        const GLushort quad[6] = {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 1),
+                                  static_cast<GLushort>(v + 3)};
+        std::copy(std::begin(quad), std::end(quad), indices.begin() + q * 6);
+    }
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpuReady = true;
+    if (restorePages) RestorePages();
+    return true;
+}
+
+GLuint UiPass::MakePage(bool sprite) {
+    const int side = std::min(sprite ? SPRITE_PAGE_SIZE : TEXT_PAGE_SIZE, maxTextureSize);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, sprite ? SPRITE_MIP_LEVELS + 1 : 1, sprite ? GL_RGBA8 : GL_RG8,
+                   side, side);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    sprite ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, sprite ? SPRITE_MIP_LEVELS : 0);
+    return id;
+}
+
+bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
+    if (!c.picture) return false;
+    if (auto it = pass.sprites.find(SpriteKeyView{c.spritePath, c.overlay ? c.overlayPath : ""});
+        it != pass.sprites.end()) {
+        out = it->second.region;
+        return out.width > 0;
+    }
+    return pass.AddSprite(c, out);
+}
+
+namespace {
+
+// A layer's cell: the picture with a gutter of its edge pixels, to a multiple of the gutter.
+glm::ivec2 CellOf(const Bitmap* layer) {
+    if (!layer || layer->IsEmpty()) return glm::ivec2(2 * SPRITE_GUTTER);  // empty: clear
+    return {AlignUp(layer->GetWidth() + 2 * SPRITE_GUTTER, SPRITE_GUTTER),
+            AlignUp(layer->GetHeight() + 2 * SPRITE_GUTTER, SPRITE_GUTTER)};
+}
+
+}  // namespace
+
+bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
+    out = {};
+    const Bitmap* overlay = c.overlay && !c.overlay->IsEmpty() ? c.overlay : nullptr;
+    const SpriteKey key{std::string(c.spritePath), overlay ? std::string(c.overlayPath) : ""};
+    const glm::ivec2 pictureCell = CellOf(c.picture);
+    const glm::ivec2 overlayCell = CellOf(overlay);
+    const glm::ivec2 cell(pictureCell.x + overlayCell.x, std::max(pictureCell.y, overlayCell.y));
+    std::optional<glm::ivec2> at;
+    int page = 0;
+    if (!c.picture->IsEmpty()) {
+        for (; page < static_cast<int>(spritePages.size()) && !at; ++page)
+            at = spritePages[static_cast<size_t>(page)].packer.Place(cell);
+        if (!at) {
+            const int side = std::min(SPRITE_PAGE_SIZE, maxTextureSize);
+            spritePages.push_back({MakePage(true), AtlasPacker({side, side}, SPRITE_GUTTER)});
+            page = static_cast<int>(spritePages.size());
+            at = spritePages.back().packer.Place(cell);
+        }
+        --page;
+    }
+    if (!at) {
+        Log::Warning("RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
+                     "not drawn",
+                     c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
+        sprites.emplace(key, SpriteEntry{out, c.picture, overlay, {0, 0}});
+        return false;
+    }
+    const Page& p = spritePages[static_cast<size_t>(page)];
+    UploadSprite(*c.picture, overlay, p, *at);
+    const glm::vec2 side(p.packer.GetSize());
+    const glm::vec2 origin = glm::vec2(*at) + glm::vec2(SPRITE_GUTTER);
+    const glm::vec2 overlayOrigin = origin + glm::vec2(pictureCell.x, 0);
+    out.page = page;
+    out.uv = {origin / side, (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
+    // Without an overlay every corner samples the middle of the clear cell.
+    out.uv1 = overlay ? Rect{overlayOrigin / side,
+                             (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
+                                 side}
+                      : Rect{overlayOrigin / side, overlayOrigin / side};
+    out.width = c.picture->GetWidth();
+    out.height = c.picture->GetHeight();
+    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, *at});
+    return true;
+}
+
+void UiPass::UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Page& p,
+                          glm::ivec2 at) {
+    const glm::ivec2 pictureCell = CellOf(&picture);
+    const glm::ivec2 overlayCell = CellOf(overlay);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Level 0 of both cells, premultiplied, then each smaller level averaged from the one
+    // above.
+    int lw = pictureCell.x + overlayCell.x;
+    int lh = std::max(pictureCell.y, overlayCell.y);
+    scratch.assign(static_cast<size_t>(lw) * static_cast<size_t>(lh) * 4, 0);
+    for (int layer = 0; layer < 2; ++layer) {
+        const Bitmap* source = layer == 0 ? &picture : overlay;
+        if (!source || source->IsEmpty()) continue;
+        const Bitmap b = source->Premultiplied();
+        const glm::ivec2 cell = layer == 0 ? pictureCell : overlayCell;
+        const int left = layer == 0 ? 0 : pictureCell.x;
+        for (int y = 0; y < cell.y; ++y)
+            for (int x = 0; x < cell.x; ++x) {
+                const int sx = std::clamp(x - SPRITE_GUTTER, 0, b.GetWidth() - 1);
+                const int sy = std::clamp(y - SPRITE_GUTTER, 0, b.GetHeight() - 1);
+                const std::uint8_t* src = &b.GetData()[(static_cast<size_t>(sy) * b.GetWidth() +
+                                                        static_cast<size_t>(sx)) * 4];
+                std::copy(src, src + 4, &scratch[(static_cast<size_t>(y) * lw + left + x) * 4]);
+            }
+    }
+    for (int level = 0; level <= SPRITE_MIP_LEVELS; ++level) {
+        if (level > 0) {
+            const int nw = lw / 2;
+            const int nh = lh / 2;
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int k = 0; k < 4; ++k) {
+                        const auto px = [&](int xx, int yy) {
+                            return static_cast<int>(
+                                scratch[(static_cast<size_t>(yy) * lw + xx) * 4 + k]);
+                        };
+                        const int sum = px(2 * x, 2 * y) + px(2 * x + 1, 2 * y) +
+                                        px(2 * x, 2 * y + 1) + px(2 * x + 1, 2 * y + 1);
+                        // In place: row y of the new level lies before row 2y of the old.
+                        scratch[(static_cast<size_t>(y) * nw + x) * 4 + k] =
+                            static_cast<std::uint8_t>((sum + 2) / 4);
+                    }
+            lw = nw;
+            lh = nh;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, level, at.x >> level, at.y >> level, lw, lh, GL_RGBA,
+                        GL_UNSIGNED_BYTE, scratch.data());
+    }
+}
+
+bool UiPass::Images::FindText(std::string_view text, int pixelSize, int outline, bool bold,
+                              UiBatcher::Region& out) {
+    const TextKeyView key{text, pixelSize, outline, bold};
+    if (auto it = pass.texts.find(key); it != pass.texts.end()) {
+        out = it->second.region;
+        return out.width > 0;
+    }
+    return pass.AddText(key, out);
+}
+
+bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
+    out = {};
+    FontLibrary::Rendered r = fonts.Render(key.text, key.pixelSize, key.bold, key.outline);
+    const TextKey stored{std::string(key.text), key.pixelSize, key.outline, key.bold};
+    if (r.IsEmpty()) {
+        texts.emplace(stored, TextEntry{out, {0, 0}});
+        return false;
+    }
+    const glm::ivec2 cell(r.width + 2, r.height + 2);  // with its gutter
+    std::optional<glm::ivec2> at;
+    int page = 0;
+    for (; page < static_cast<int>(textPages.size()) && !at; ++page)
+        at = textPages[static_cast<size_t>(page)].packer.Place(cell);
+    if (!at) {
+        const int side = std::min(TEXT_PAGE_SIZE, maxTextureSize);
+        if (static_cast<int>(textPages.size()) >= MAX_TEXT_PAGES) {
+            // Full: start the pages afresh; the frame's texts come back as they are drawn.
+            Log::Debug("RENDER: the text atlas is full ({} texts); emptied", texts.size());
+            texts.clear();
+            for (Page& p : textPages) p.packer.Clear();
+            ++textGeneration;
+            ++textResets;
+            page = 1;
+            at = textPages.front().packer.Place(cell);
+        } else {
+            textPages.push_back({MakePage(false), AtlasPacker({side, side})});
+            page = static_cast<int>(textPages.size());
+            at = textPages.back().packer.Place(cell);
+        }
+    }
+    --page;
+    if (!at) {
+        Log::Warning("RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "
+                     "is not drawn",
+                     key.text, key.pixelSize, r.width, r.height);
+        texts.emplace(stored, TextEntry{out, {0, 0}});
+        return false;
+    }
+    const Page& p = textPages[static_cast<size_t>(page)];
+    UploadText(r, p, *at);
+    const glm::vec2 side(p.packer.GetSize());
+    const glm::vec2 origin = glm::vec2(*at) + glm::vec2(1.f);
+    out.page = page;
+    out.uv = {origin / side, (origin + glm::vec2(r.width, r.height)) / side};
+    out.uv1 = out.uv;
+    out.width = r.width;
+    out.height = r.height;
+    out.padding = r.padding;
+    texts.emplace(stored, TextEntry{out, *at});
+    return true;
+}
+
+void UiPass::UploadText(const FontLibrary::Rendered& r, const Page& p, glm::ivec2 at) {
+    // A gutter of one empty pixel keeps filtering from reaching a neighbour.
+    const glm::ivec2 cell(r.width + 2, r.height + 2);
+    scratch.assign(static_cast<size_t>(cell.x) * static_cast<size_t>(cell.y) * 2, 0);
+    for (int y = 0; y < r.height; ++y)
+        std::copy_n(&r.coverage[static_cast<size_t>(y) * r.width * 2],
+                    static_cast<size_t>(r.width) * 2,
+                    &scratch[(static_cast<size_t>(y + 1) * cell.x + 1) * 2]);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, cell.x, cell.y, GL_RG, GL_UNSIGNED_BYTE,
+                    scratch.data());
+}
+
+void UiPass::RestorePages() {
+    restorePages = false;
+    for (Page& p : spritePages) p.texture = MakePage(true);
+    for (Page& p : textPages) p.texture = MakePage(false);
+    for (const auto& [key, e] : sprites)
+        if (e.region.width > 0)
+            UploadSprite(*e.picture, e.overlay, spritePages[static_cast<size_t>(e.region.page)],
+                         e.at);
+    for (const auto& [key, e] : texts) {
+        if (e.region.width == 0) continue;
+        const FontLibrary::Rendered r = fonts.Render(key.text, key.pixelSize, key.bold, key.outline);
+        if (r.width == e.region.width && r.height == e.region.height)
+            UploadText(r, textPages[static_cast<size_t>(e.region.page)], e.at);
+    }
+}
+
 void UiPass::DeleteTextures() {
-    for (auto& [path, t] : pictures) glDeleteTextures(1, &t.id);
-    if (clear.id) glDeleteTextures(1, &clear.id);
-    for (auto& [key, t] : texts)
-        if (t.texture.id) glDeleteTextures(1, &t.texture.id);
+    for (Page& p : spritePages) glDeleteTextures(1, &p.texture);
+    for (Page& p : textPages) glDeleteTextures(1, &p.texture);
 }
 
 void UiPass::Release() {
     if (gpuReady) {
         DeleteTextures();
-        glDeleteBuffers(1, &quadVbo);
-        glDeleteVertexArrays(1, &quadVao);
-        program.Release();
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
     }
+    for (GlProgram& p : programs) p.Release();
     Forget();
+    spritePages.clear();
+    textPages.clear();
+    sprites.clear();
+    texts.clear();
+    restorePages = false;
 }
 
 void UiPass::Forget() {
-    pictures.clear();
-    clear = {};
-    texts.clear();
-    quadVao = quadVbo = 0;
-    program.Forget();
+    // The atlases' layout stays, so the pictures come back where they were.
+    for (Page& p : spritePages) p.texture = 0;
+    for (Page& p : textPages) p.texture = 0;
+    restorePages = !spritePages.empty() || !textPages.empty();
+    vao = vbo = ibo = 0;
+    vboBytes = 0;
+    for (GlProgram& p : programs) p.Forget();
+    programFailed = {};
     gpuReady = false;
     gpuFailed = false;
 }
 
-void UiPass::Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize,
-                  int& drawCalls) {
-    if (!EnsureGpu()) return;
-    ++frame;
+void UiPass::Upload() {
+    const std::vector<UiBatcher::Vertex>& v = batcher.GetVertices();
+    const size_t bytes = v.size() * sizeof(UiBatcher::Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (bytes > vboBytes) {
+        vboBytes = std::max(bytes + bytes / 2, size_t{64} * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
+}
+
+void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {
+    planned = EnsureGpu();
+    if (!planned) return;
+    const std::uint64_t generation = textGeneration;
+    batcher.Build(commands, images);
+    // The text pages were emptied while placing: the quads placed before point at texts
+    // that are gone, so the frame is placed again.
+    if (textGeneration != generation) batcher.Build(commands, images);
+}
+
+void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
+    if (!planned || !gpuReady || batcher.GetBatches().empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program.Use();
-    glUniform2f(program.Uniform("uScreen"), screenSize.x, screenSize.y);
-    glBindVertexArray(quadVao);
+    glBindVertexArray(vao);
+    Upload();
+    glActiveTexture(GL_TEXTURE0);
+    int current = -1;
+    GLuint texture = 0;
     bool scissor = false;
-    for (const UiDrawCommand& c : commands) {
-        // A scroll view's viewport cuts off what lies outside it.
-        if (c.clipped) {
-            const glm::ivec2 min(glm::floor(c.clip.min));
-            const glm::ivec2 size = glm::max(glm::ivec2(glm::ceil(c.clip.max)) - min, glm::ivec2(0));
+    for (const UiBatcher::Batch& b : batcher.GetBatches()) {
+        const int p = static_cast<int>(b.program);
+        if (p != current) {
+            if (!EnsureProgram(b.program)) continue;
+            programs[static_cast<size_t>(p)].Use();
+            glUniform2f(screenUniforms[static_cast<size_t>(p)], screenSize.x, screenSize.y);
+            current = p;
+        }
+        if (b.program != Program::Shape && b.program != Program::RadialShape) {
+            const std::vector<Page>& pages = UsesSpritePages(b.program) ? spritePages : textPages;
+            const GLuint id = pages[static_cast<size_t>(b.page)].texture;
+            if (id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
+        }
+        if (b.clipped) {
             if (!scissor) glEnable(GL_SCISSOR_TEST);
-            glScissor(min.x, min.y, size.x, size.y);
             scissor = true;
+            const glm::ivec2 lo(glm::floor(b.clip.min));
+            const glm::ivec2 hi(glm::ceil(b.clip.max));
+            glScissor(lo.x, lo.y, std::max(hi.x - lo.x, 0), std::max(hi.y - lo.y, 0));
         } else if (scissor) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        switch (c.kind) {
-            case UiDrawCommand::Kind::Shape:
-                DrawShape(c, drawCalls);
-                break;
-            case UiDrawCommand::Kind::Sprite:
-                DrawSprite(c, drawCalls);
-                break;
-            case UiDrawCommand::Kind::Text:
-                DrawText(c, drawCalls);
-                break;
-        }
+        glDrawElements(GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstQuad) * 6 *
+                                                     sizeof(GLushort)));
+        ++drawCalls;
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-    DropStaleTexts();
-}
-
-void UiPass::SetFill(const UiDrawCommand& c) {
-    glUniform1i(program.Uniform("uFillMethod"), static_cast<GLint>(c.fillMethod));
-    glUniform1i(program.Uniform("uFillOrigin"), static_cast<GLint>(c.fillOrigin));
-    glUniform1f(program.Uniform("uFillAmount"), c.fillAmount);
-    glUniform1i(program.Uniform("uFillClockwise"), c.fillClockwise ? 1 : 0);
-    glUniform4f(program.Uniform("uFillRect"), c.fillRect.min.x, c.fillRect.min.y, c.fillRect.max.x,
-                c.fillRect.max.y);
-}
-
-void UiPass::DrawQuad(const Rect& quad, int& drawCalls) {
-    glUniform4f(program.Uniform("uQuad"), quad.min.x, quad.min.y, quad.max.x, quad.max.y);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++drawCalls;
-}
-
-void UiPass::DrawShape(const UiDrawCommand& c, int& drawCalls) {
-    const float outline = c.outline.IsVisible() ? c.outline.width : 0.f;
-    glUniform1i(program.Uniform("uMode"), 0);
-    glUniform4fv(program.Uniform("uColor"), 1, glm::value_ptr(c.color));
-    glUniform4fv(program.Uniform("uOutlineColor"), 1, glm::value_ptr(c.outline.color));
-    glUniform1f(program.Uniform("uOutlineWidth"), outline);
-    glUniform1f(program.Uniform("uRadius"), c.cornerRadius);
-    glUniform4f(program.Uniform("uShape"), c.rect.min.x, c.rect.min.y, c.rect.max.x, c.rect.max.y);
-    SetFill(c);
-    const glm::vec2 grow(outline + 1.f);
-    DrawQuad({c.rect.min - grow, c.rect.max + grow}, drawCalls);
-}
-
-const UiPass::Texture& UiPass::GetPictureTexture(const std::string& path, const Bitmap* picture) {
-    const auto upload = [](const Bitmap& b) {
-        const Bitmap p = b.Premultiplied();
-        return Texture{
-            MakeTexture(GL_RGBA8, GL_RGBA, p.GetWidth(), p.GetHeight(), p.GetData().data(), true),
-            p.GetWidth(), p.GetHeight()};
-    };
-    if (!picture) {
-        if (!clear.id) clear = upload(Bitmap(1, 1));
-        return clear;
-    }
-    auto it = pictures.find(path);
-    if (it != pictures.end()) return it->second;
-    return pictures.emplace(path, upload(*picture)).first->second;
-}
-
-void UiPass::DrawSprite(const UiDrawCommand& c, int& drawCalls) {
-    if (!c.picture) return;
-    const Texture& picture = GetPictureTexture(c.spritePath, c.picture);
-    const Texture& overlay = GetPictureTexture(c.overlayPath, c.overlay);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, overlay.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, picture.id);
-    glUniform1i(program.Uniform("uMode"), 1);
-    glUniform4fv(program.Uniform("uColor"), 1, glm::value_ptr(c.color));
-    SetFill(c);
-    DrawQuad(c.rect, drawCalls);
-}
-
-const UiPass::TextEntry& UiPass::GetText(const TextKey& key) {
-    auto it = texts.find(key);
-    if (it == texts.end()) {
-        TextEntry entry;
-        FontLibrary::Rendered r = fonts.Render(key.text, key.pixelSize, key.bold, key.outline);
-        if (!r.IsEmpty()) {
-            entry.texture = {
-                MakeTexture(GL_RG8, GL_RG, r.width, r.height, r.coverage.data(), false), r.width,
-                r.height};
-            entry.padding = r.padding;
-        }
-        it = texts.emplace(key, entry).first;
-    }
-    it->second.lastUsed = frame;
-    return it->second;
-}
-
-void UiPass::DrawText(const UiDrawCommand& c, int& drawCalls) {
-    const int size = QuantizeSize(c.pixelSize);
-    const float scale = c.pixelSize / static_cast<float>(size);
-    const int outline =
-        c.textOutline.IsVisible()
-            ? std::max(1, static_cast<int>(std::lround(c.textOutline.width / scale)))
-            : 0;
-    const TextEntry& entry = GetText({c.text, size, outline, c.bold});
-    if (!entry.texture.id) return;
-    const float pad = entry.padding * scale;
-    const glm::vec2 box =
-        glm::vec2(entry.texture.width, entry.texture.height) * scale - glm::vec2(2.f * pad);
-    glm::vec2 at;  // lower left corner of the text's own box
-    switch (c.alignment.horizontal) {
-        case HorizontalAlignment::Left:
-            at.x = c.rect.min.x;
-            break;
-        case HorizontalAlignment::Center:
-            at.x = c.rect.GetCenter().x - box.x * 0.5f;
-            break;
-        case HorizontalAlignment::Right:
-            at.x = c.rect.max.x - box.x;
-            break;
-    }
-    switch (c.alignment.vertical) {
-        case VerticalAlignment::Top:
-            at.y = c.rect.max.y - box.y;
-            break;
-        case VerticalAlignment::Middle:
-            at.y = c.rect.GetCenter().y - box.y * 0.5f;
-            break;
-        case VerticalAlignment::Bottom:
-            at.y = c.rect.min.y;
-            break;
-    }
-    if (scale == 1.f) at = glm::round(at);  // whole pixels keep unscaled glyphs sharp
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, entry.texture.id);
-    glUniform1i(program.Uniform("uMode"), 2);
-    glUniform4fv(program.Uniform("uColor"), 1, glm::value_ptr(c.color));
-    glUniform4fv(program.Uniform("uOutlineColor"), 1, glm::value_ptr(c.textOutline.color));
-    glUniform1i(program.Uniform("uFillMethod"), 0);
-    DrawQuad({at - glm::vec2(pad), at + box + glm::vec2(pad)}, drawCalls);
-}
-
-void UiPass::DropStaleTexts() {
-    if (texts.size() <= TEXT_CACHE_SOFT_LIMIT) return;
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > TEXT_KEEP_FRAMES) {
-            if (it->second.texture.id) glDeleteTextures(1, &it->second.texture.id);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 }  // namespace Engine

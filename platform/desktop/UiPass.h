@@ -1,41 +1,58 @@
-// Draws the UI's draw commands over the scene: rounded rectangles with outlines through a
-// signed-distance shader, sprites from their loaded pictures, and texts from the font
-// library, each cut to its horizontal, vertical or radial fill. A picture's texture is
-// made on first use and kept by its path; texts are kept while in use and dropped some
-// frames after. Needs the GL context current; main thread only.
+// Draws the UI's draw commands over the scene in a few batched draw calls: rounded
+// rectangles with outlines through a signed-distance program, sprites from a mipmapped
+// atlas, and texts rendered by the font library into coverage atlases. Sprites enter their
+// atlas on first use; a text enters on first use and stays until its atlas pages are full,
+// when they are emptied and refilled with the texts in use. Every buffer is kept, so a
+// steady frame allocates nothing. Needs the GL context current; main thread only.
 #pragma once
 
-#include "platform/desktop/Bitmap.h"
+#include "platform/desktop/AtlasPacker.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/UiBatcher.h"
 #include "platform/desktop/UiDrawCommand.h"
 
 #include <GLES3/gl3.h>
 #include <glm/vec2.hpp>
 
-#include <compare>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
 
 class UiPass {
 public:
-    // Text textures not used for this many frames are dropped once the cache is large.
-    static constexpr std::uint64_t TEXT_KEEP_FRAMES = 60;
-    static constexpr size_t TEXT_CACHE_SOFT_LIMIT = 200;
+    // Side of a sprite atlas page and of a text atlas page, in pixels (at most the
+    // context's largest texture).
+    static constexpr int SPRITE_PAGE_SIZE = 1024;
+    static constexpr int TEXT_PAGE_SIZE = 1024;
+    // Text pages made at most before the texts are laid out afresh.
+    static constexpr int MAX_TEXT_PAGES = 4;
 
     explicit UiPass(FontLibrary& fonts) : fonts(fonts) {}
     ~UiPass();
     UiPass(const UiPass&) = delete;
     UiPass& operator=(const UiPass&) = delete;
 
+    // Compiles the programs now, so the first frame does not wait for them.
+    void Prepare() { EnsureGpu(); }
+
     // Draws `commands` in order over the bound framebuffer of `screenSize` pixels and adds
     // the draw calls it made to `drawCalls`. Makes its GL objects on first use; when they
     // cannot be made (logged once) it draws nothing.
-    void Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize, int& drawCalls);
+    void Draw(const std::vector<UiDrawCommand>& commands, glm::vec2 screenSize, int& drawCalls) {
+        Plan(commands);
+        Submit(screenSize, drawCalls);
+    }
+    // The two halves of Draw: the quads and batches (GL only for pictures new to the
+    // atlases), then the GL calls for them.
+    void Plan(const std::vector<UiDrawCommand>& commands);
+    void Submit(glm::vec2 screenSize, int& drawCalls);
+    const UiBatcher& GetBatcher() const { return batcher; }
 
     // Deletes the GL objects (the context must be current); the next Draw makes them again.
     void Release();
@@ -43,49 +60,119 @@ public:
     void Forget();
 
     size_t GetCachedTextCount() const { return texts.size(); }
+    // How many times the text atlas was emptied to make room.
+    int GetTextAtlasResets() const { return textResets; }
 
 private:
-    struct Texture {
-        GLuint id = 0;
-        int width = 0;
-        int height = 0;
+    struct Page {
+        GLuint texture = 0;
+        AtlasPacker packer;
     };
     struct TextKey {
         std::string text;
         int pixelSize;
         int outline;
         bool bold;
-
-        auto operator<=>(const TextKey&) const = default;
     };
-    struct TextEntry {
-        Texture texture;  // id 0: nothing to draw (an empty rendering)
-        int padding = 0;
-        std::uint64_t lastUsed = 0;
+    struct TextKeyView {
+        std::string_view text;
+        int pixelSize;
+        int outline;
+        bool bold;
+    };
+    struct TextLess {
+        using is_transparent = void;
+        static TextKeyView View(const TextKey& k) { return {k.text, k.pixelSize, k.outline, k.bold}; }
+        static TextKeyView View(const TextKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const TextKeyView x = View(a);
+            const TextKeyView y = View(b);
+            if (x.pixelSize != y.pixelSize) return x.pixelSize < y.pixelSize;
+            if (x.outline != y.outline) return x.outline < y.outline;
+            if (x.bold != y.bold) return y.bold;
+            return x.text < y.text;
+        }
+    };
+
+    // The batcher's view of the atlases; fills them on first use of a picture.
+    class Images final : public UiBatcher::ImageSource {
+    public:
+        explicit Images(UiPass& pass) : pass(pass) {}
+        bool FindSprite(const UiDrawCommand& command, UiBatcher::Region& out) override;
+        bool FindText(std::string_view text, int pixelSize, int outline, bool bold,
+                      UiBatcher::Region& out) override;
+
+    private:
+        UiPass& pass;
     };
 
     bool EnsureGpu();
-    void SetFill(const UiDrawCommand& c);
-    void DrawQuad(const Rect& quad, int& drawCalls);
-    void DrawShape(const UiDrawCommand& c, int& drawCalls);
-    void DrawSprite(const UiDrawCommand& c, int& drawCalls);
-    void DrawText(const UiDrawCommand& c, int& drawCalls);
-    // The texture of the picture known by `path`; a null picture answers a clear texel.
-    const Texture& GetPictureTexture(const std::string& path, const Bitmap* picture);
-    const TextEntry& GetText(const TextKey& key);
-    void DropStaleTexts();
+    bool EnsureProgram(UiBatcher::Program program);
+    bool AddSprite(const UiDrawCommand& command, UiBatcher::Region& out);
+    bool AddText(const TextKeyView& key, UiBatcher::Region& out);
+    void UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Page& page,
+                      glm::ivec2 at);
+    void UploadText(const FontLibrary::Rendered& text, const Page& page, glm::ivec2 at);
+    // After a context loss: the pages again, with every picture where it was.
+    void RestorePages();
+    GLuint MakePage(bool sprite);
+    void Upload();
     void DeleteTextures();
 
     FontLibrary& fonts;
-    GlProgram program;
-    GLuint quadVao = 0;
-    GLuint quadVbo = 0;
+    Images images{*this};
+    UiBatcher batcher;
+    std::array<GlProgram, UiBatcher::PROGRAM_COUNT> programs;
+    std::array<GLint, UiBatcher::PROGRAM_COUNT> screenUniforms{};
+    std::array<bool, UiBatcher::PROGRAM_COUNT> programFailed{};
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    size_t vboBytes = 0;
     bool gpuReady = false;
     bool gpuFailed = false;
-    std::map<std::string, Texture, std::less<>> pictures;
-    Texture clear;  // one transparent texel: the overlay of a sprite without one
-    std::map<TextKey, TextEntry> texts;
-    std::uint64_t frame = 0;
+    bool planned = false;
+    int maxTextureSize = 0;
+
+    std::vector<Page> spritePages;
+    std::vector<Page> textPages;
+    // A sprite's picture and overlay share a cell: one page for both.
+    struct SpriteKey {
+        std::string picture;
+        std::string overlay;
+    };
+    struct SpriteKeyView {
+        std::string_view picture;
+        std::string_view overlay;
+    };
+    struct SpriteLess {
+        using is_transparent = void;
+        static SpriteKeyView View(const SpriteKey& k) { return {k.picture, k.overlay}; }
+        static SpriteKeyView View(const SpriteKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const SpriteKeyView x = View(a);
+            const SpriteKeyView y = View(b);
+            return x.picture != y.picture ? x.picture < y.picture : x.overlay < y.overlay;
+        }
+    };
+    struct SpriteEntry {
+        UiBatcher::Region region;  // width 0: nothing to draw
+        const Bitmap* picture;     // the picture library's, kept for its life
+        const Bitmap* overlay;     // may be null
+        glm::ivec2 at;             // on its page, in pixels
+    };
+    struct TextEntry {
+        UiBatcher::Region region;  // width 0: nothing to draw
+        glm::ivec2 at;
+    };
+    std::map<SpriteKey, SpriteEntry, SpriteLess> sprites;
+    std::map<TextKey, TextEntry, TextLess> texts;
+    bool restorePages = false;  // the atlases' layout outlived a lost context
+    std::uint64_t textGeneration = 0;  // advances when the text pages are emptied
+    int textResets = 0;
+    std::vector<std::uint8_t> scratch;  // pixels on their way to a page
 };
 
 }  // namespace Engine

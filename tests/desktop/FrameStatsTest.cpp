@@ -25,6 +25,19 @@ TEST(FrameStatsTest, PercentilesAreNearestRankAndDrawCallsAverage) {
     EXPECT_NE(stats.Describe().find("p95 95.00 ms"), std::string::npos) << stats.Describe();
 }
 
+TEST(FrameStatsTest, MainThreadCpuPercentilesOfAllAndOfOurCode) {
+    FrameStats stats;
+    for (int i = 1; i <= 100; ++i) stats.Record(0.016, 5, i / 1000.0, i / 10000.0);
+    EXPECT_NEAR(stats.GetCpuPercentileMs(50, false), 50.0, 1e-9);
+    EXPECT_NEAR(stats.GetCpuPercentileMs(95, true), 9.5, 1e-9);
+    EXPECT_NE(stats.Describe().find("our code p50 5.000 ms"), std::string::npos)
+        << stats.Describe();
+    const double before = FrameStats::GetThreadCpuSeconds();
+    volatile double sink = 0.0;
+    for (int i = 0; i < 2000000; ++i) sink = sink + i * 0.5;
+    EXPECT_GT(FrameStats::GetThreadCpuSeconds(), before) << "the thread's CPU clock runs";
+}
+
 TEST(FrameStatsRingTest, KeepsTheLatestFramesOnceFull) {
     FrameStats stats;
     for (size_t i = 0; i < FrameStats::MAX_SAMPLES; ++i) stats.Record(0.100, 1);  // slow frames

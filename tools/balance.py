@@ -140,8 +140,9 @@ class Driver:
         return answer
 
     def tap(self, name):
-        """Taps `name`; a boost offer that popped up over it (every 90 s) is declined first,
-        on real time only, so the game time the strategy takes stays as it was."""
+        """Taps `name`; a test ad over it is ended and a boost offer that popped up over it
+        (every 90 s) is declined first, on real time only, so the game time the strategy
+        takes stays as it was."""
         self.process.stdin.write(f"tap {name}\n")
         self.process.stdin.flush()
         answer = json.loads(self.process.stdout.readline() or "{}")
@@ -153,7 +154,12 @@ class Driver:
         return answer
 
     def decline_offers(self):
-        offers = [p for p in self("state").get("popups", []) if p in ("PopupX2Speed", "PopupAutoClick")]
+        state = self("state")
+        if state.get("ads", {}).get("onScreen"):
+            self("ads skip")  # game time stands still while an ad is up
+            self("frames 2")
+            state = self("state")
+        offers = [p for p in state.get("popups", []) if p in ("PopupX2Speed", "PopupAutoClick")]
         if not offers:
             return
         self("timescale 0")

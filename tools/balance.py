@@ -98,27 +98,27 @@ def simulate(config, upgrades):
 def driver_times(driver, config):
     """Plays the no-upgrade strategy through the driver; answers the game time of each purchase."""
     items = config["listItem"]
-    lines, coins, strength, item, lifts, buys = [], 0, 0, 0, 0, []
-    while item < len(items) - 1:
-        lines += ["tap GameController.btnLifting", f"frames {LIFT_FRAMES - 1}"]
-        strength += items[item]["strength"]
-        lifts += 1
-        if lifts % 10 == 0 or coins + strength >= items[item + 1]["priceCoin"]:
-            lines.append("tap GameController.btnSell")
-            coins, strength = coins + strength, 0
-        if coins >= items[item + 1]["priceCoin"]:
-            lines += ["tap ViewNextItem.btnBuyCoin", "wait 0"]
-            coins -= items[item + 1]["priceCoin"]
-            item += 1
-            buys.append(len(lines) - 1)
-    lines += ["state", "quit"]
+    coins, strength, item, lifts, times = 0, 0, 0, 0, {}
     with tempfile.TemporaryDirectory() as data:
-        out = subprocess.run([driver, "play", "--data-dir", data], input="\n".join(lines) + "\n",
-                             capture_output=True, text=True, check=False).stdout.splitlines()
-    answers = [json.loads(a) for a in out]
-    if len(answers) != len(lines) or answers[-2].get("itemIdUsed") != len(items) - 1:
-        sys.exit("balance: the driver's run did not go as planned: " + (answers[-2:] and json.dumps(answers[-2])))
-    return {i + 1: answers[n]["t"] for i, n in enumerate(buys)}
+        play = Driver(driver, data)
+        while item < len(items) - 1:
+            play.tap("GameController.btnLifting")
+            play(f"frames {LIFT_FRAMES - 1}")
+            strength += items[item]["strength"]
+            lifts += 1
+            if lifts % 10 == 0 or coins + strength >= items[item + 1]["priceCoin"]:
+                play.tap("GameController.btnSell")
+                coins, strength = coins + strength, 0
+            if coins >= items[item + 1]["priceCoin"]:
+                play.tap("ViewNextItem.btnBuyCoin")
+                coins -= items[item + 1]["priceCoin"]
+                item += 1
+                times[item] = play("wait 0")["t"]
+        state = play("state")
+        play.close()
+    if state.get("itemIdUsed") != len(items) - 1:
+        sys.exit("balance: the driver's run did not go as planned: " + json.dumps(state))
+    return times
 
 
 class Driver:
@@ -139,6 +139,36 @@ class Driver:
             sys.exit(f"balance: the driver refused '{command}': {answer.get('error')}")
         return answer
 
+    def tap(self, name):
+        """Taps `name`; a test ad over it is ended and a boost offer that popped up over it
+        (every 90 s) is declined first, on real time only, so the game time the strategy
+        takes stays as it was."""
+        self.process.stdin.write(f"tap {name}\n")
+        self.process.stdin.flush()
+        answer = json.loads(self.process.stdout.readline() or "{}")
+        if answer.get("ok") is False and "covered" in answer.get("error", ""):
+            self.decline_offers()
+            return self(f"tap {name}")
+        if answer.get("ok") is not True:
+            sys.exit(f"balance: the driver refused 'tap {name}': {answer.get('error')}")
+        return answer
+
+    def decline_offers(self):
+        state = self("state")
+        if state.get("ads", {}).get("onScreen"):
+            self("ads skip")  # game time stands still while an ad is up
+            self("frames 2")
+            state = self("state")
+        offers = [p for p in state.get("popups", []) if p in ("PopupX2Speed", "PopupAutoClick")]
+        if not offers:
+            return
+        self("timescale 0")
+        self("wait 3.1")  # "No thanks" shows after 3 s of real time
+        for popup in reversed(offers):
+            self(f"tap {popup}.btnNoThanks")
+        self("timescale 1")
+        self("wait 0.3")  # the close animation
+
     def close(self):
         self("quit")
         self.process.wait()
@@ -154,20 +184,20 @@ def driver_times_with_upgrades(driver, config):
         state = play("state")
         while state["itemIdUsed"] < len(items) - 1:
             lift = speed[state["upgradeLiftingSpeed"]]["value"]
-            play("tap GameController.btnLifting")
+            play.tap("GameController.btnLifting")
             play(f"frames {math.ceil(lift * 60) + 2}")  # the lifting phase and a frame more
-            play("tap GameController.btnSell")
+            play.tap("GameController.btnSell")
             state = play("state")
             item = state["itemIdUsed"]
             if state["coin"] >= items[item + 1]["priceCoin"]:
-                play("tap ViewNextItem.btnBuyCoin")
+                play.tap("ViewNextItem.btnBuyCoin")
                 times[item + 1] = play("wait 0")["t"]
                 state = play("state")
                 item = state["itemIdUsed"]
             levels = {"speed": state["upgradeLiftingSpeed"], "earn": state["upgradeEarningScale"]}
             bought, _ = upgrades_to_buy(config, item, levels, state["coin"])
             if bought:
-                play("tap GameController.btnUpgrade")
+                play.tap("GameController.btnUpgrade")
                 play("wait 0.4")  # the show animation
                 for track in bought:
                     play("tap PopupUpgrade." + ("btnUpgradeLiftingSpeedCoin" if track == "speed"

@@ -93,7 +93,16 @@ TEST_F(RewardedActionsTest, BoostButtonsStartTheirBoostOnlyForAWatchedAd) {
     ads.onRewarded(true);
     EXPECT_TRUE(ViewCurrentItem::Get().x2Speed);
     EXPECT_TRUE(ViewCurrentItem::Get().autoClick);
-    GameController::Get().OnBtnTestClick();  // not a marketing build: nothing
+    GameController& controller = GameController::Get();
+    Engine::GameObject& marked = world->CreateObject("marketingOnly");
+    controller.listOb = {&marked};
+    controller.OnBtnTestClick();
+    EXPECT_TRUE(marked.IsActiveSelf()) << "not a marketing build: nothing";
+    controller.isMarketingBuild = true;
+    controller.OnBtnTestClick();
+    EXPECT_FALSE(marked.IsActiveSelf());
+    controller.OnBtnTestClick();
+    EXPECT_TRUE(marked.IsActiveSelf());
 }
 
 TEST_F(RewardedActionsTest, BannerAtStartAndAnInterstitialAttemptEveryPeriod) {

@@ -13,7 +13,8 @@ SECONDS_EACH=${1:-30}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(fuzz_prefs_file fuzz_cipher_record fuzz_game_config fuzz_sdk_config fuzz_driver_command)
+  TARGETS=(fuzz_prefs_file fuzz_cipher_record fuzz_game_config fuzz_sdk_config fuzz_driver_command
+           fuzz_remote_config)
 fi
 JOBS=${LIFT_JOBS:-$(nproc)}
 PARALLEL=${LIFT_FUZZ_PARALLEL:-$(( JOBS < 6 ? JOBS : 6 ))}

@@ -6,6 +6,9 @@
 #include "engine/IRemoteConfig.h"
 #include "engine/WorkerThread.h"
 
+#include <memory>
+#include <mutex>
+
 namespace Engine {
 
 class NullRemoteConfig final : public IRemoteConfig {
@@ -18,7 +21,11 @@ public:
     std::optional<std::string> GetValue(const std::string&) const override { return std::nullopt; }
 
 private:
-    WorkerThread worker;
+    void Post(std::function<void()> work);
+
+    // Made on first use: a world that never asks costs no thread.
+    std::mutex mutex;
+    std::unique_ptr<WorkerThread> worker;
 };
 
 }  // namespace Engine

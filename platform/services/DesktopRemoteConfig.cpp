@@ -169,7 +169,9 @@ ServiceTaskResult DesktopRemoteConfig::Fetch() {
     }
     std::optional<std::map<std::string, std::string>> document;
     if (text) document = ParseDocument(*text, error);
-    if (!document) return ServiceTaskResult::Failed(fmt::format("{}: {}", options.source, error));
+    if (!document)
+        return ServiceTaskResult::Failed(
+            fmt::format("{}: {}", IsUrl(options.source) ? HttpFetcher::ForLog(options.source) : options.source, error));
     values.SetActive(std::move(*document));
     cachedSource = options.source;
     cachedAtMs = now;

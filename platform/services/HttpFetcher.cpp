@@ -269,6 +269,11 @@ private:
 
 }  // namespace
 
+std::string HttpFetcher::ForLog(const std::string& url) {
+    const std::size_t cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+}
+
 HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchOptions& options,
                                    const std::atomic<bool>* cancel) {
     HttpFetchResult result;
@@ -279,11 +284,11 @@ HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchO
         std::string error;
         const std::optional<Url> url = ParseUrl(current, error);
         if (!url) {
-            result.error = current + ": " + error;
+            result.error = ForLog(current) + ": " + error;
             return result;
         }
         if (wasTls && !url->tls) {
-            result.error = "a redirect from https to plain http was refused: " + current;
+            result.error = "a redirect from https to plain http was refused: " + ForLog(current);
             return result;
         }
         wasTls = url->tls;

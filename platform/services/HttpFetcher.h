@@ -33,6 +33,8 @@ public:
     // `cancel`, when given, is polled: once it is true the fetch ends soon as failed.
     static HttpFetchResult Fetch(const std::string& url, const HttpFetchOptions& options,
                                  const std::atomic<bool>* cancel = nullptr);
+    // `url` for a log line: without its query and fragment, which may carry keys.
+    static std::string ForLog(const std::string& url);
 };
 
 }  // namespace Engine

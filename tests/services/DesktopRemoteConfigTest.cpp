@@ -132,6 +132,7 @@ TEST_F(DesktopRemoteConfigTest, BadSourcesFailWithAReasonAndKeepTheLastGoodDocum
         {http.Url("/loop"), "more than 5 redirects"},
         {http.Url("/nowhere"), "without a Location"},
         {http.Url("/missing"), "HTTP 404"},
+        {http.Url("/missing?key=s3cret"), "/missing?...: the server answered HTTP 404"},
         {tls.Url("/to-http"), "from https to plain http was refused"},
         {(data / "file.json").string(), "not JSON"},
         {(data / "absent.json").string(), "cannot read"},
@@ -150,6 +151,7 @@ TEST_F(DesktopRemoteConfigTest, BadSourcesFailWithAReasonAndKeepTheLastGoodDocum
         const ServiceTaskResult result = Fetch(*remote);
         EXPECT_FALSE(result.success);
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in: " << result.error;
+        EXPECT_EQ(result.error.find("s3cret"), std::string::npos) << "a URL's query stays out of the log";
         EXPECT_EQ(Active(*remote), (Values{{"timeX2Speed", "45"}}));
     }
     auto redirected = Make(http.Url("/down"));

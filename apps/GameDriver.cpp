@@ -47,17 +47,6 @@ bool IsShown(const Engine::GameObject* o) {
     return o && o->IsActiveInHierarchy() && !o->IsDestroying();
 }
 
-// The field maps of the scene and of the open popups, in drawing order.
-std::vector<const Game::SceneFieldMap*> FieldMaps(const Engine::World& world) {
-    std::vector<const Game::SceneFieldMap*> maps;
-    world.VisitObjects([&](Engine::GameObject& o) {
-        if (const auto* map = o.GetComponent<Game::SceneFieldMap>(); map && !o.IsDestroying())
-            maps.push_back(map);
-        return true;
-    });
-    return maps;
-}
-
 // The open popups' names, in drawing order.
 nlohmann::json OpenPopups(const Engine::World& world) {
     nlohmann::json names = nlohmann::json::array();
@@ -146,7 +135,7 @@ nlohmann::json GameDriver::State() const {
 
     nlohmann::json texts = nlohmann::json::object();
     nlohmann::json visible = nlohmann::json::array();
-    for (const Game::SceneFieldMap* fields : FieldMaps(world)) {
+    for (const Game::SceneFieldMap* fields : Game::SceneFieldMap::All(world)) {
         for (const Game::SceneFieldMap::Entry& e : fields->GetEntries()) {
             Engine::GameObject* o = e.object.Get();
             if (!IsShown(o)) continue;
@@ -189,8 +178,7 @@ nlohmann::json GameDriver::State() const {
 Engine::GameObject* GameDriver::Resolve(std::string_view name, std::string& error) const {
     Engine::GameObject* target = nullptr;
     if (name.find('.') != std::string_view::npos) {
-        for (const Game::SceneFieldMap* fields : FieldMaps(world))
-            if ((target = fields->Find(name))) return target;
+        if ((target = Game::SceneFieldMap::FindIn(world, name))) return target;
         error = "no scene field '" + std::string(name) + "'";
         return nullptr;
     }

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Engine {
+class World;
+}
+
 namespace Game {
 
 class SceneFieldMap : public Engine::Component {
@@ -27,6 +31,12 @@ public:
     // is gone.
     Engine::GameObject* Find(std::string_view name) const;
     const std::vector<Entry>& GetEntries() const { return entries; }
+
+    // The field maps of the world's active objects (the scene's, each open popup's), in
+    // drawing order.
+    static std::vector<const SceneFieldMap*> All(const Engine::World& world);
+    // The object `name` refers to in the first of them that knows it, or null.
+    static Engine::GameObject* FindIn(const Engine::World& world, std::string_view name);
 
 private:
     std::vector<Entry> entries;

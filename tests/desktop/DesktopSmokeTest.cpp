@@ -73,11 +73,7 @@ protected:
 
     // A field of the scene or of an open popup.
     GameObject& Field(const std::string& name) {
-        GameObject* object = nullptr;
-        host->GetWorld().VisitObjects([&](GameObject& o) {
-            if (const auto* fields = o.GetComponent<Game::SceneFieldMap>()) object = fields->Find(name);
-            return object == nullptr;
-        });
+        GameObject* object = Game::SceneFieldMap::FindIn(host->GetWorld(), name);
         if (!object) throw std::runtime_error("the scene has no " + name);
         return *object;
     }

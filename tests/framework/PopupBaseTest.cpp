@@ -92,6 +92,7 @@ protected:
 
 TEST_F(PopupBaseTest, InstanceIsMadeOnceUnderTheCanvasAndAnewAfterTheCloseAnimation) {
     EXPECT_FALSE(TestPopup::IsCreated());
+    EXPECT_EQ(world.Find("TestPopup"), nullptr) << "IsCreated makes nothing";
     TestPopup& first = TestPopup::INSTANCE();
     const Engine::ObjectId firstId = first.GetId();
     EXPECT_TRUE(TestPopup::IsCreated());

@@ -46,14 +46,7 @@ protected:
         world->Step(0.f);
     }
     // The object a field of the scene or of an open popup refers to, or nullptr.
-    Engine::GameObject* Field(const std::string& name) {
-        Engine::GameObject* found = nullptr;
-        world->VisitObjects([&](Engine::GameObject& o) {
-            if (auto* map = o.GetComponent<SceneFieldMap>()) found = map->Find(name);
-            return found == nullptr;
-        });
-        return found;
-    }
+    Engine::GameObject* Field(const std::string& name) { return SceneFieldMap::FindIn(*world, name); }
     bool Shown(const std::string& name) {
         Engine::GameObject* o = Field(name);
         return o && o->IsActiveInHierarchy();

@@ -71,6 +71,19 @@ void ReportAd(GameLoggerAdsType type, GameLoggerAdsState state, const std::strin
     }
 }
 
+// Runs the caller's callback; what it throws is logged and swallowed, so the pacing and
+// the adapter's reload after it still happen.
+template <typename F>
+void RunCallerCallback(const std::string& placement, F&& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("ADS: the callback of the ad at '{}' failed: {}", placement, e.what());
+    } catch (...) {
+        Engine::Log::Error("ADS: the callback of the ad at '{}' failed", placement);
+    }
+}
+
 }  // namespace
 
 // --- manager
@@ -140,7 +153,7 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
             RecordClose(number, success);
             ReportAd(GameLoggerAdsType::REWARDED, success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
                      parameters);
-            if (onReward) onReward(success);
+            if (onReward) RunCallerCallback(placement, [&] { onReward(success); });
             s_lastTimeShowInter = UnscaledNow();
         });
 }
@@ -176,9 +189,9 @@ bool TesselAdsSdk::ShowInterstitial(std::function<void()> onClosed, const std::s
     s_lastTimeShowInter = UnscaledNow();
     const std::uint64_t number = RecordShow(false, placement);
     PlacementScope scope(placement);
-    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed), number] {
+    s_adsManager->ShowInterstitial([onClosed = std::move(onClosed), number, placement] {
         RecordClose(number, std::nullopt);
-        if (onClosed) onClosed();
+        if (onClosed) RunCallerCallback(placement, onClosed);
         s_lastTimeShowInter = UnscaledNow();
     });
     return true;

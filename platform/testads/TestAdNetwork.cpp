@@ -1,6 +1,7 @@
 // The test network: loads, shows, banners and the queue of callbacks.
 #include "platform/testads/TestAdNetwork.h"
 
+#include "engine/CallbackGuard.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -56,7 +57,8 @@ void TestAdNetwork::Poll() {
     std::vector<Pending> later;
     for (Pending& p : pending) (p.due <= now + 1e-9 ? due : later).push_back(std::move(p));
     pending = std::move(later);  // what the deliveries post waits for the next frame
-    for (Pending& p : due) p.deliver();
+    for (Pending& p : due)
+        Guard(p.deliver, [] { return std::string("a test ad network callback"); });
 }
 
 // --- start-up

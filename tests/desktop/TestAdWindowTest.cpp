@@ -52,13 +52,9 @@ protected:
         return nlohmann::json::parse(last);
     }
     GameObject& Named(const std::string& name) {
-        GameObject* o = nullptr;
-        if (name.find('.') != std::string::npos) {
-            const auto* fields = host->GetWorld().FindFirstOfType<Game::SceneFieldMap>();
-            o = fields ? fields->Find(name) : nullptr;
-        } else {
-            o = host->GetWorld().Find(name);
-        }
+        GameObject* o = name.find('.') != std::string::npos
+                            ? Game::SceneFieldMap::FindIn(host->GetWorld(), name)
+                            : host->GetWorld().Find(name);
         if (!o) throw std::runtime_error("nothing named " + name + " on screen");
         return *o;
     }

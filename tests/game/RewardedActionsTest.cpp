@@ -38,11 +38,7 @@ protected:
         world->Step(0.f);
     }
     void Tap(const std::string& field) {
-        Engine::GameObject* o = nullptr;
-        world->VisitObjects([&](Engine::GameObject& g) {
-            if (auto* map = g.GetComponent<SceneFieldMap>()) o = map->Find(field);
-            return o == nullptr;
-        });
+        Engine::GameObject* o = SceneFieldMap::FindIn(*world, field);
         ASSERT_NE(o, nullptr) << field;
         const Engine::TapResult r = world->GetUI().TapObject(*o, field);
         ASSERT_TRUE(r.IsOk()) << r.Describe();

@@ -117,6 +117,15 @@ TEST_F(TestAdNetworkTest, ASecondShowWhileOneIsOnScreenIsRefusedAndTheFirstStill
     EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
+TEST_F(TestAdNetworkTest, ACallbackThatThrowsIsLoggedAndTheNextAdStillLoads) {
+    TesselAdsSdk::ShowRewarded([](bool) { throw std::runtime_error("boom"); }, "PopupX2Speed", {});
+    network->Skip();
+    host.RunFrames(2);
+    EXPECT_EQ(log.Count(LogLevel::Error, "the callback of the ad at 'PopupX2Speed' failed: boom"), 1);
+    host.RunSeconds(1.2);
+    EXPECT_TRUE(TesselAdsSdk::IsRewardedReady()) << "the adapter reloaded after the close";
+}
+
 TEST_F(TestAdNetworkTest, NoFillAndDisplayFailAreReportedAsTheServiceWould) {
     network->SetMode(TestAdMode::DisplayFail);
     ShowRewarded();

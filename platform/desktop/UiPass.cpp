@@ -210,13 +210,19 @@ bool UiPass::EnsureGpu() {
     return true;
 }
 
+glm::ivec2 UiPass::PageSize(bool sprite) const {
+    const glm::ivec2 size = sprite ? glm::ivec2(SPRITE_PAGE_SIZE)
+                                   : glm::ivec2(TEXT_PAGE_WIDTH, TEXT_PAGE_HEIGHT);
+    return glm::min(size, glm::ivec2(maxTextureSize));
+}
+
 GLuint UiPass::MakePage(bool sprite) {
-    const int side = std::min(sprite ? SPRITE_PAGE_SIZE : TEXT_PAGE_SIZE, maxTextureSize);
+    const glm::ivec2 size = PageSize(sprite);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexStorage2D(GL_TEXTURE_2D, sprite ? SPRITE_MIP_LEVELS + 1 : 1, sprite ? GL_RGBA8 : GL_RG8,
-                   side, side);
+                   size.x, size.y);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -260,8 +266,7 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
         for (; page < static_cast<int>(spritePages.size()) && !at; ++page)
             at = spritePages[static_cast<size_t>(page)].packer.Place(cell);
         if (!at) {
-            const int side = std::min(SPRITE_PAGE_SIZE, maxTextureSize);
-            spritePages.push_back({MakePage(true), AtlasPacker({side, side}, SPRITE_GUTTER)});
+            spritePages.push_back({MakePage(true), AtlasPacker(PageSize(true), SPRITE_GUTTER)});
             page = static_cast<int>(spritePages.size());
             at = spritePages.back().packer.Place(cell);
         }
@@ -367,7 +372,6 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
     for (; page < static_cast<int>(textPages.size()) && !at; ++page)
         at = textPages[static_cast<size_t>(page)].packer.Place(cell);
     if (!at) {
-        const int side = std::min(TEXT_PAGE_SIZE, maxTextureSize);
         if (static_cast<int>(textPages.size()) >= MAX_TEXT_PAGES) {
             // Full: start the pages afresh; the frame's texts come back as they are drawn.
             Log::Debug("RENDER: the text atlas is full ({} texts); emptied", texts.size());
@@ -378,7 +382,7 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
             page = 1;
             at = textPages.front().packer.Place(cell);
         } else {
-            textPages.push_back({MakePage(false), AtlasPacker({side, side})});
+            textPages.push_back({MakePage(false), AtlasPacker(PageSize(false))});
             page = static_cast<int>(textPages.size());
             at = textPages.back().packer.Place(cell);
         }

@@ -26,10 +26,11 @@ namespace Engine {
 
 class UiPass {
 public:
-    // Side of a sprite atlas page and of a text atlas page, in pixels (at most the
-    // context's largest texture).
+    // Sizes of a sprite atlas page and of a text atlas page, in pixels (at most the
+    // context's largest texture); a text page is short, since pages are added as needed.
     static constexpr int SPRITE_PAGE_SIZE = 1024;
-    static constexpr int TEXT_PAGE_SIZE = 1024;
+    static constexpr int TEXT_PAGE_WIDTH = 1024;
+    static constexpr int TEXT_PAGE_HEIGHT = 512;
     // Text pages made at most before the texts are laid out afresh.
     static constexpr int MAX_TEXT_PAGES = 4;
 
@@ -116,6 +117,7 @@ private:
     void UploadText(const FontLibrary::Rendered& text, const Page& page, glm::ivec2 at);
     // After a context loss: the pages again, with every picture where it was.
     void RestorePages();
+    glm::ivec2 PageSize(bool sprite) const;
     GLuint MakePage(bool sprite);
     void Upload();
     void DeleteTextures();

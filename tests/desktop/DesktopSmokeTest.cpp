@@ -18,6 +18,7 @@
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -201,6 +202,34 @@ TEST_F(DesktopSmokeTest, ResizedWindowKeepsTheUiOnItsPixelsAndALostContextIsRebu
     const glm::ivec3 sell =
         At(after, InPicture(Field("GameController.btnSell"), after), 0.1f, 0.5f);
     EXPECT_GT(sell.r, 200) << "the sell button is where the smaller screen puts it";
+}
+
+TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) {
+    Play("wait 0.5\ntap GameController.btnLifting\nwait 0.5\n");
+    MeshPass& meshes = host->GetRenderer().GetMeshPass();
+    host->CaptureFrame();  // the picture drawn, if the camera moved since
+    const int redraws = meshes.GetStaticRedraws();
+    const Bitmap cached = host->CaptureFrame();
+    ASSERT_TRUE(meshes.UsedStaticPicture()) << "a single-sampled window uses the picture";
+    EXPECT_EQ(meshes.GetStaticRedraws(), redraws) << "nothing static changed";
+
+    meshes.SetStaticPictureAllowed(false);
+    const Bitmap direct = host->CaptureFrame();
+    EXPECT_FALSE(meshes.UsedStaticPicture());
+    meshes.SetStaticPictureAllowed(true);
+    ASSERT_EQ(direct.GetData().size(), cached.GetData().size());
+    // The same picture, the lifter in front of the wall and on the floor with its shadow;
+    // at most a rare edge pixel may differ where the picture's depth is coarser.
+    int differing = 0;
+    int worst = 0;
+    for (size_t i = 0; i < direct.GetData().size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(direct.GetData()[i + k]) - int(cached.GetData()[i + k])));
+        differing += d > 1;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(differing, direct.GetWidth() / 4) << "largest difference " << worst;
 }
 
 }  // namespace

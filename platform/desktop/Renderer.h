@@ -39,6 +39,7 @@ public:
     // working out what to draw (the scene walk, the UI list and its batches; no GL calls).
     double GetRenderCpuSeconds() const { return renderCpuSeconds; }
     double GetPlanCpuSeconds() const { return planCpuSeconds; }
+    const MeshPass& GetMeshPass() const { return meshPass; }
     MeshPass& GetMeshPass() { return meshPass; }
     const UiPass& GetUiPass() const { return uiPass; }
 

@@ -536,7 +536,7 @@ void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls
     const glm::ivec2 size(screenSize);
     const bool anyStatic =
         std::any_of(opaque.begin(), opaque.end(), [](const Item& i) { return i.isStatic; });
-    const bool cached = anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
+    const bool cached = staticAllowed && anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
 
     if (cached) {
         const std::uint64_t key = StaticKey(camera, screenSize);

@@ -56,6 +56,9 @@ public:
     // Compiles the programs now, so the first frame does not wait for them.
     void Prepare() { EnsureGpu(); }
 
+    // Whether the static parts may be drawn once into a picture (on by default); off, they
+    // are drawn lit every frame.
+    void SetStaticPictureAllowed(bool allowed) { staticAllowed = allowed; }
     // Times the static picture was drawn afresh, and whether the last frame copied it.
     int GetStaticRedraws() const { return staticRedraws; }
     bool UsedStaticPicture() const { return usedStaticPicture; }
@@ -144,6 +147,7 @@ private:
     GLuint staticDepth = 0;
     glm::ivec2 staticSize{0};
     bool staticValid = false;
+    bool staticAllowed = true;
     bool staticUnavailable = false;  // decided once per context, logged once
     std::uint64_t staticKey = 0;
     int staticRedraws = 0;

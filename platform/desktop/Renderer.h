@@ -40,6 +40,7 @@ public:
     double GetRenderCpuSeconds() const { return renderCpuSeconds; }
     double GetPlanCpuSeconds() const { return planCpuSeconds; }
     const MeshPass& GetMeshPass() const { return meshPass; }
+    MeshPass& GetMeshPass() { return meshPass; }
     const UiPass& GetUiPass() const { return uiPass; }
 
     // The GL context was lost (the phone went to the background): forget every GL object

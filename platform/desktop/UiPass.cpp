@@ -165,11 +165,14 @@ bool UiPass::EnsureProgram(Program p) {
 bool UiPass::EnsureGpu() {
     if (gpuReady) return true;
     if (gpuFailed) return false;
-    for (Program p : {Program::Shape, Program::Sprite, Program::Text})
-        if (!EnsureProgram(p)) {
-            gpuFailed = true;
-            return false;
-        }
+    // A program the driver cannot build leaves out its kind of quads (logged once); the
+    // others still draw.
+    bool any = false;
+    for (Program p : {Program::Shape, Program::Sprite, Program::Text}) any = EnsureProgram(p) || any;
+    if (!any) {
+        gpuFailed = true;
+        return false;
+    }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);

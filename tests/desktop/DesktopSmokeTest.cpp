@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -265,6 +266,34 @@ TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPop
     save("popup-autoclick.png");
     const nlohmann::json last = Play("state\n");
     EXPECT_EQ(last["popups"], nlohmann::json::array({"PopupAutoClick"}));
+}
+
+TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) {
+    Play("wait 0.5\ntap GameController.btnLifting\nwait 0.5\n");
+    MeshPass& meshes = host->GetRenderer().GetMeshPass();
+    host->CaptureFrame();  // the picture drawn, if the camera moved since
+    const int redraws = meshes.GetStaticRedraws();
+    const Bitmap cached = host->CaptureFrame();
+    ASSERT_TRUE(meshes.UsedStaticPicture()) << "a single-sampled window uses the picture";
+    EXPECT_EQ(meshes.GetStaticRedraws(), redraws) << "nothing static changed";
+
+    meshes.SetStaticPictureAllowed(false);
+    const Bitmap direct = host->CaptureFrame();
+    EXPECT_FALSE(meshes.UsedStaticPicture());
+    meshes.SetStaticPictureAllowed(true);
+    ASSERT_EQ(direct.GetData().size(), cached.GetData().size());
+    // The same picture, the lifter in front of the wall and on the floor with its shadow;
+    // at most a rare edge pixel may differ where the picture's depth is coarser.
+    int differing = 0;
+    int worst = 0;
+    for (size_t i = 0; i < direct.GetData().size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(direct.GetData()[i + k]) - int(cached.GetData()[i + k])));
+        differing += d > 1;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(differing, direct.GetWidth() / 4) << "largest difference " << worst;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The render pass's CPU side on the game scene, without GL: the scene walk and ground
-// shadows of the mesh pass, the UI draw list (with text fitting) and its batches. A steady
-// frame of these allocates nothing on the heap.
+// shadows of the mesh pass, the UI draw list (with text fitting) and its batches, on the
+// game screen (0) and with the item bag open over it (1). A steady frame of these
+// allocates nothing on the heap.
 #include "apps/GameDriver.h"
 #include "bench/AllocationCounter.h"
 #include "engine/Camera.h"
@@ -48,6 +49,14 @@ void BM_RenderPlanGameScene(benchmark::State& state) {
     Engine::World world(std::move(options));
     if (auto error = Apps::GameDriver::StartGame(world)) throw std::runtime_error(*error);
     for (int i = 0; i < 120; ++i) world.Step(1.f / 60.f);
+    if (state.range(0) == 1) {
+        Apps::GameDriver game(world);
+        if (auto error = game.GetHooks().tap("GameController.btnBag")) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        for (int i = 0; i < 60; ++i) world.Step(1.f / 60.f);  // the show animation ended
+    }
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
     if (!camera) {
         state.SkipWithError("the game scene has no main camera");
@@ -77,6 +86,6 @@ void BM_RenderPlanGameScene(benchmark::State& state) {
     state.counters["ui_batches"] = static_cast<double>(batcher.GetBatches().size());
     if (allocations != 0) state.SkipWithError("a steady frame of the render pass allocated");
 }
-BENCHMARK(BM_RenderPlanGameScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPlanGameScene)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -136,6 +136,23 @@ TEST_F(RewardedActionsTest, OffersAlternateAndAreSkippedWhileABoostRuns) {
     EXPECT_EQ(TakeOffer(), "x2");
 }
 
+TEST_F(RewardedActionsTest, APeriodThatIsNotPositiveIsLoggedAndTheDefaultTaken) {
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer = 0;
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame = -5;
+    Tessel::RemoteConfig::CONFIG.timeStartToShowInterstitial = 0.f;
+    StepSeconds(90.5f);  // the scene's first timer read 90 s before the value changed
+    EXPECT_EQ(TakeOffer(), "x2");
+    StepSeconds(1.f);
+    EXPECT_EQ(TakeOffer(), "") << "declined offers would come back every frame";
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowPopupOffer"), 1);
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowInterstitialInGame"), 1);
+    EXPECT_EQ(Count("ShowBanner"), 2) << "one interstitial attempt, at 60 s, each showing the banner";
+    StepSeconds(85.f);
+    EXPECT_EQ(TakeOffer(), "") << "the next offer comes the default 90 s later";
+    StepSeconds(5.f);
+    EXPECT_EQ(TakeOffer(), "auto");
+}
+
 TEST_F(RewardedActionsTest, AnExpensiveUnlockBringsAnOfferTwoRealSecondsLater) {
     world->GetClock().SetTimeScale(0.f);  // real time only
     Data().UnlockItem(5);                 // priced 500: at the threshold, no offer

@@ -199,8 +199,10 @@ void GameController::OnBtnSellX2Click() {
     Tessel::TesselAdsSdk::ShowRewarded(
         [self](bool success) {
             if (!success || !self) return;
-            // The strength when the reward arrives, doubled as a whole number first.
-            const std::int64_t doubled = 2 * GameData::Get().strength;
+            // The strength when the reward arrives, doubled as a whole number first (held
+            // at the top of the range, as the record holds the strength itself).
+            const std::int64_t strength = GameData::Get().strength;
+            const std::int64_t doubled = strength > INT64_MAX / 2 ? INT64_MAX : 2 * strength;
             self->Sell(self->GetEarningScale() * static_cast<float>(doubled));
         },
         PLACEMENT_SELL_X2, {});

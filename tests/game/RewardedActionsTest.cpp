@@ -77,6 +77,13 @@ TEST_F(RewardedActionsTest, DoubleSaleAfterAWatchedAdAndNothingForAnEarlyClose) 
     ads.onRewarded(true);
     EXPECT_EQ(Data().coin, 3000) << "1.5 x (2 x 1000)";
     EXPECT_EQ(Data().strength, 0);
+
+    // Strength held at the top of its range (the record saturates): the double is held too.
+    Data().UpdateStrength(INT64_MAX);
+    Tap("GameController.btnSellX2");
+    ads.onRewarded(true);
+    EXPECT_EQ(Data().coin, INT64_MAX);
+    EXPECT_EQ(Data().strength, 0);
 }
 
 TEST_F(RewardedActionsTest, BoostButtonsStartTheirBoostOnlyForAWatchedAd) {

@@ -34,7 +34,8 @@ public:
     static T& INSTANCE() {
         (void)&resetStatics;
         std::lock_guard<std::recursive_mutex> hold(_lock);
-        if (_instance) return *_instance;
+        // One being destroyed (closed earlier in this frame) counts as absent.
+        if (IsCreated()) return *_instance;
         Engine::World& world = Engine::World::Current();
         const std::string typeName = Engine::SimpleTypeName(typeid(T));
         Engine::GameObject* object = world.Find(typeName);

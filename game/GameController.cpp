@@ -2,6 +2,7 @@
 #include "game/GameController.h"
 
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
@@ -42,6 +43,16 @@ std::int64_t WholeFeet(float feet) {
     if (feet >= 9.2233715e18f) return INT64_MAX;
     if (feet <= -9.2233715e18f) return INT64_MIN;
     return static_cast<std::int64_t>(feet);
+}
+
+// A remote waiting period in seconds; one that is not positive would run the routine every
+// frame (offers that come back as soon as they are declined), so it is logged and the
+// built-in default is waited instead.
+float CheckPeriod(std::int64_t seconds, std::int64_t fallback, const char* name) {
+    if (seconds > 0) return static_cast<float>(seconds);
+    Engine::Log::Warning("GAME: remote {} of {} s is not a positive period; waiting the default {} s",
+                         name, seconds, fallback);
+    return static_cast<float>(fallback);
 }
 
 std::string BestHeightText() {
@@ -188,8 +199,10 @@ void GameController::OnBtnSellX2Click() {
     Tessel::TesselAdsSdk::ShowRewarded(
         [self](bool success) {
             if (!success || !self) return;
-            // The strength when the reward arrives, doubled as a whole number first.
-            const std::int64_t doubled = 2 * GameData::Get().strength;
+            // The strength when the reward arrives, doubled as a whole number first (held
+            // at the top of the range, as the record holds the strength itself).
+            const std::int64_t strength = GameData::Get().strength;
+            const std::int64_t doubled = strength > INT64_MAX / 2 ? INT64_MAX : 2 * strength;
             self->Sell(self->GetEarningScale() * static_cast<float>(doubled));
         },
         PLACEMENT_SELL_X2, {});
@@ -219,16 +232,18 @@ void GameController::OnBtnTestClick() {
 
 Engine::Routine GameController::HandlerShowInterstitial() {
     for (;;) {
-        co_await Engine::WaitForSeconds{
-            static_cast<float>(Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame)};
+        co_await Engine::WaitForSeconds{CheckPeriod(
+            Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame,
+            Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame, "timeToCheckShowInterstitialInGame")};
         Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
         Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
     }
 }
 
 Engine::Routine GameController::HandlerShowPopupOffer() {
-    co_await Engine::WaitForSeconds{
-        static_cast<float>(Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer)};
+    co_await Engine::WaitForSeconds{CheckPeriod(Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer,
+                                                Tessel::RemoteConfig{}.timeToCheckShowPopupOffer,
+                                                "timeToCheckShowPopupOffer")};
     ShowPopupOffer();
 }
 

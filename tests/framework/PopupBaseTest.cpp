@@ -154,6 +154,15 @@ TEST_F(PopupBaseTest, WithoutBodyOrAnimationShowCompletesAtOnce) {
     bare.body = nullptr;
     bare.Show();
     EXPECT_EQ(counts.complete, 2);
+
+    // Opened again in the frame it was closed in: a fresh copy, not the one being destroyed.
+    bare.Close();
+    TestPopup& again = TestPopup::INSTANCE();
+    EXPECT_NE(&again, &bare);
+    again.Show();
+    world.Step(DT);
+    ASSERT_TRUE(TestPopup::IsCreated());
+    EXPECT_TRUE(TestPopup::INSTANCE().GetGameObject().IsActiveInHierarchy());
 }
 
 TEST_F(PopupBaseTest, AHookThatClosesStopsTheShow) {

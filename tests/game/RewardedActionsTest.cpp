@@ -77,6 +77,13 @@ TEST_F(RewardedActionsTest, DoubleSaleAfterAWatchedAdAndNothingForAnEarlyClose) 
     ads.onRewarded(true);
     EXPECT_EQ(Data().coin, 3000) << "1.5 x (2 x 1000)";
     EXPECT_EQ(Data().strength, 0);
+
+    // Strength held at the top of its range (the record saturates): the double is held too.
+    Data().UpdateStrength(INT64_MAX);
+    Tap("GameController.btnSellX2");
+    ads.onRewarded(true);
+    EXPECT_EQ(Data().coin, INT64_MAX);
+    EXPECT_EQ(Data().strength, 0);
 }
 
 TEST_F(RewardedActionsTest, BoostButtonsStartTheirBoostOnlyForAWatchedAd) {
@@ -134,6 +141,23 @@ TEST_F(RewardedActionsTest, OffersAlternateAndAreSkippedWhileABoostRuns) {
     EXPECT_EQ(GameController::Get().indexShowPopupOffer, 2);
     StepSeconds(5.f);  // the boost ended at 8 s
     EXPECT_EQ(TakeOffer(), "x2");
+}
+
+TEST_F(RewardedActionsTest, APeriodThatIsNotPositiveIsLoggedAndTheDefaultTaken) {
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer = 0;
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame = -5;
+    Tessel::RemoteConfig::CONFIG.timeStartToShowInterstitial = 0.f;
+    StepSeconds(90.5f);  // the scene's first timer read 90 s before the value changed
+    EXPECT_EQ(TakeOffer(), "x2");
+    StepSeconds(1.f);
+    EXPECT_EQ(TakeOffer(), "") << "declined offers would come back every frame";
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowPopupOffer"), 1);
+    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowInterstitialInGame"), 1);
+    EXPECT_EQ(Count("ShowBanner"), 2) << "one interstitial attempt, at 60 s, each showing the banner";
+    StepSeconds(85.f);
+    EXPECT_EQ(TakeOffer(), "") << "the next offer comes the default 90 s later";
+    StepSeconds(5.f);
+    EXPECT_EQ(TakeOffer(), "auto");
 }
 
 TEST_F(RewardedActionsTest, AnExpensiveUnlockBringsAnOfferTwoRealSecondsLater) {

@@ -165,6 +165,27 @@ TEST_F(ServiceLogsTest, AttributionRecordsWaitForTheStartAndTokensAreRequired) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "second start is ignored"), 1);
 }
 
+TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
+    // A build whose attribution tokens are missing never starts the service, while the ads
+    // still report each impression's revenue for the whole session.
+    std::filesystem::path file;
+    {
+        DesktopAttribution attribution(data.GetPath(), 30);
+        const std::size_t tracked = DesktopAttribution::MAX_WAITING + 500;
+        for (std::size_t i = 0; i < tracked; ++i)
+            attribution.TrackAdRevenue({.source = "applovin_max_sdk", .revenue = {0.001, "USD"},
+                                        .callbackParameters = {{"n", std::to_string(i)}}});
+        EXPECT_EQ(attribution.GetWaitingCount(), DesktopAttribution::MAX_WAITING);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "not started"), 1) << "one line, not one per record";
+        attribution.Start({.appToken = "apptok", .environment = AttributionEnvironment::Production});
+        attribution.Flush();
+        file = attribution.GetPath();
+    }
+    const std::vector<Json> lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), DesktopAttribution::MAX_WAITING + 1);
+    EXPECT_EQ(lines[1]["callback"]["n"], "0") << "the earliest records are the ones kept";
+}
+
 TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
     const auto idIn = [](const std::filesystem::path& folder) {
         WorldOptions options;

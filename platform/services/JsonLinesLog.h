@@ -1,8 +1,8 @@
 // A log of JSON lines in a folder of the data folder, one file per run named after the
 // run's start time (UTC), written on its own thread. At start it sets aside files that do
-// not read as JSON lines (".bad-<time>") and removes the oldest runs beyond the files to
-// keep. A write that fails sets the file aside and starts a new one. Used by the analytics
-// and attribution back ends.
+// not read as JSON lines (".bad-<time>"), removes the oldest runs beyond the files to
+// keep and holds the set-aside files to that number too. A write that fails sets the file
+// aside and starts a new one. Used by the analytics and attribution back ends.
 #pragma once
 
 #include "engine/WorkerThread.h"

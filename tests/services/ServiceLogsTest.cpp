@@ -126,6 +126,25 @@ TEST_F(ServiceLogsTest, OldRunsBeyondTheLimitGoAndDamagedFilesAreSetAside) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 1);
 }
 
+TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
+    std::filesystem::create_directories(data / "analytics");
+    for (int day = 1; day <= 6; ++day)
+        data.Write("analytics/2024010" + std::to_string(day) + "T000000.000Z.jsonl.bad-1700000000", "{\"ev");
+    data.Write("analytics/20240107T000000.000Z.jsonl", "{\"event\":\"lo");  // damaged now
+    {
+        DesktopAnalytics analytics(data.GetPath(), 3);
+        analytics.Flush();
+    }
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
+        if (entry.path().filename().string().find(".jsonl.bad-") != std::string::npos)
+            aside.push_back(entry.path().filename().string());
+    std::sort(aside.begin(), aside.end());
+    ASSERT_EQ(aside.size(), 3u) << "the newest three of the seven damaged files stay";
+    EXPECT_TRUE(aside[0].starts_with("20240105T")) << aside[0];
+    EXPECT_TRUE(aside[2].starts_with("20240107T")) << aside[2];
+}
+
 TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {
     auto owned = std::make_unique<DesktopAnalytics>(data.GetPath(), 30);
     DesktopAnalytics& analytics = *owned;

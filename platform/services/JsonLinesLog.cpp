@@ -137,6 +137,7 @@ void JsonLinesLog::Open() {
         return;
     }
     file = opened;
+    fileHasRecords = false;
     openFailed = false;
     std::lock_guard lock(pathMutex);
     path = candidate;
@@ -149,14 +150,31 @@ void JsonLinesLog::Write(const std::string& line) {
         if (!file) return;
         const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
                         std::fputc('\n', file) != EOF && std::fflush(file) == 0;
-        if (ok) return;
+        if (ok) {
+            fileHasRecords = true;
+            writesFailing = false;
+            return;
+        }
         const std::string reason = ServiceFiles::ErrorText(errno);
         std::fclose(file);
         file = nullptr;
-        std::string error;
-        const fs::path aside = ServiceFiles::SetAside(GetPath(), error);
-        Log::Warning("{}: writing {} failed ({}); kept it as {} and starting a new one", options.tag,
-                     GetPath().string(), reason, aside.empty() ? "(not moved: " + error + ")" : aside.string());
+        const fs::path failed = GetPath();
+        std::string kept;
+        if (fileHasRecords) {
+            std::string error;
+            const fs::path aside = ServiceFiles::SetAside(failed, error);
+            kept = "; kept it as " + (aside.empty() ? "(not moved: " + error + ")" : aside.string());
+        } else {
+            // A fresh file that took nothing holds nothing to keep: a disk that refuses every
+            // write must not fill the folder with empty files.
+            std::error_code ec;
+            fs::remove(failed, ec);
+        }
+        // One line per outage: a full disk would otherwise log once per record.
+        if (!writesFailing)
+            Log::Warning("{}: writing {} failed ({}){}; starting a new file, records are lost while writes fail",
+                         options.tag, failed.string(), reason, kept);
+        writesFailing = true;
     }
 }
 

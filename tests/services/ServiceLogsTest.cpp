@@ -16,8 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <regex>
+
+#include <sys/resource.h>
 
 namespace Engine {
 namespace {
@@ -143,6 +146,34 @@ TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
     ASSERT_EQ(aside.size(), 3u) << "the newest three of the seven damaged files stay";
     EXPECT_TRUE(aside[0].starts_with("20240105T")) << aside[0];
     EXPECT_TRUE(aside[2].starts_with("20240107T")) << aside[2];
+}
+
+TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
+    std::filesystem::path first;
+    {
+        DesktopAnalytics analytics(data.GetPath(), 30);
+        analytics.LogEvent("login", {});
+        analytics.Flush();
+        first = analytics.GetPath();
+        // The disk refuses every write from now on (as when it is full): files can still be
+        // made, but nothing goes into them.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        for (int i = 0; i < 20; ++i) analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
+        analytics.Flush();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "the file that holds records is set aside once; no empty file stays";
+    EXPECT_TRUE(names[0].starts_with(first.filename().string() + ".bad-")) << names[0];
+    EXPECT_EQ(log.Count(LogLevel::Warning, "writing"), 1) << "one line for the outage, not one per record";
 }
 
 TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {

@@ -61,10 +61,16 @@ bool DesktopAttribution::IsDeviceId(const std::string& id) {
 }
 
 void DesktopAttribution::Record(std::function<std::optional<std::string>()> makeLine) {
-    if (started)
+    if (started) {
         log.Append(std::move(makeLine));
-    else
+    } else if (waiting.size() < MAX_WAITING) {
         waiting.push_back(std::move(makeLine));
+    } else if (!droppedWaiting) {
+        droppedWaiting = true;
+        Log::Warning("ATTRIBUTION: the service is not started and {} records wait for it already; later ones are "
+                     "dropped until it starts",
+                     MAX_WAITING);
+    }
 }
 
 void DesktopAttribution::Start(const AttributionConfig& config) {
@@ -82,6 +88,7 @@ void DesktopAttribution::Start(const AttributionConfig& config) {
     });
     for (auto& makeLine : waiting) log.Append(std::move(makeLine));
     waiting.clear();
+    waiting.shrink_to_fit();
 }
 
 void DesktopAttribution::TrackEvent(const AttributionEvent& event) {

@@ -1,7 +1,7 @@
 // The desktop's attribution service: its start, events (purchases are events with a
 // revenue) and ad-revenue records as JSON lines in this run's file under
 // <data folder>/attribution/, written on the log's own thread; records tracked before the
-// start wait for it, as the real service keeps them. The device id is a random UUID made
+// start wait for it (at most MAX_WAITING), as the real service keeps them. The device id is a random UUID made
 // once and kept in the preference store, so it is stable across runs and says nothing
 // about the machine.
 #pragma once
@@ -9,6 +9,7 @@
 #include "engine/IAttribution.h"
 #include "platform/services/JsonLinesLog.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +24,8 @@ public:
     // The plain preference holding the device id, and where an unusable one is kept.
     static constexpr const char* PREF_DEVICE_ID = "attribution_device_id";
     static constexpr const char* PREF_DEVICE_ID_BAD = "attribution_device_id_bad";
+    // Records kept while the service is not started; later ones are dropped (one warning).
+    static constexpr std::size_t MAX_WAITING = 1000;
 
     DesktopAttribution(const std::filesystem::path& dataDir, int keepFiles);
 
@@ -38,6 +41,8 @@ public:
     std::filesystem::path GetPath() const { return log.GetPath(); }
     // Whether `id` has the form of the ids made here (a version 4 UUID, lower case).
     static bool IsDeviceId(const std::string& id);
+    // Records tracked before the start, waiting for it.
+    std::size_t GetWaitingCount() const { return waiting.size(); }
 
 private:
     // Main thread; the line is built on the writer thread.
@@ -45,6 +50,7 @@ private:
 
     bool started = false;
     std::vector<std::function<std::optional<std::string>()>> waiting;  // tracked before Start
+    bool droppedWaiting = false;
     std::string deviceId;
     JsonLinesLog log;
 };

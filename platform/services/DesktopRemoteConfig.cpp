@@ -85,7 +85,9 @@ std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocu
 void DesktopRemoteConfig::LoadCache() {
     if (options.cacheFile.empty() || !fs::exists(options.cacheFile)) return;
     std::string error;
-    std::optional<std::string> text = ReadFile(options.cacheFile, options.maxBytes, error);
+    // The cache holds a document that was within the limit, grown by its wrapper and by
+    // numbers and bools written as texts (at most a third longer): it gets twice the room.
+    std::optional<std::string> text = ReadFile(options.cacheFile, 2 * options.maxBytes + 4096, error);
     std::optional<std::map<std::string, std::string>> values;
     if (text) {
         const nlohmann::json cache = nlohmann::json::parse(*text, nullptr, false);
@@ -120,7 +122,7 @@ void DesktopRemoteConfig::SaveCache() {
     std::error_code ec;
     fs::create_directories(options.cacheFile.parent_path(), ec);
     const std::string error =
-        ServiceFiles::WriteAtomically(options.cacheFile, cache.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        ServiceFiles::WriteAtomically(options.cacheFile, cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!error.empty()) Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
 }
 

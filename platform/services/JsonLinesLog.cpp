@@ -83,27 +83,41 @@ void JsonLinesLog::Tidy() {
     std::error_code ec;
     fs::create_directories(options.folder, ec);
     std::vector<fs::path> runs;
+    std::vector<fs::path> setAside;  // damaged files of earlier runs, kept for a look
+    const std::string asideMark = std::string(EXTENSION) + ".bad-";
     for (const auto& entry : fs::directory_iterator(options.folder, ec)) {
-        if (!entry.is_regular_file(ec) || entry.path().extension() != EXTENSION) continue;
+        if (!entry.is_regular_file(ec)) continue;
+        if (entry.path().filename().string().find(asideMark) != std::string::npos) {
+            setAside.push_back(entry.path());
+            continue;
+        }
+        if (entry.path().extension() != EXTENSION) continue;
         if (ReadsAsJsonLines(entry.path())) {
             runs.push_back(entry.path());
             continue;
         }
         std::string error;
         const fs::path aside = ServiceFiles::SetAside(entry.path(), error);
-        if (aside.empty())
+        if (aside.empty()) {
             Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag, entry.path().string(), error);
-        else
+        } else {
             Log::Warning("{}: {} is damaged (a line is not JSON); kept it as {} and left it out", options.tag,
                          entry.path().string(), aside.string());
+            setAside.push_back(aside);
+        }
     }
-    // Names start with the start time, so the oldest sort first. This run's file is one more.
-    std::sort(runs.begin(), runs.end());
-    const std::size_t keepOld = static_cast<std::size_t>(options.keepFiles - 1);
-    for (std::size_t i = 0; runs.size() > keepOld && i < runs.size() - keepOld; ++i) {
-        fs::remove(runs[i], ec);
-        if (ec) Log::Warning("{}: could not remove the old log {} ({})", options.tag, runs[i].string(), ec.message());
-    }
+    // Names start with the start time, so the oldest sort first. This run's file is one more;
+    // the set-aside files are held to the same number, or every damaged run would stay.
+    const auto removeOldest = [&](std::vector<fs::path>& files, std::size_t keep) {
+        std::sort(files.begin(), files.end());
+        for (std::size_t i = 0; files.size() > keep && i < files.size() - keep; ++i) {
+            fs::remove(files[i], ec);
+            if (ec)
+                Log::Warning("{}: could not remove the old log {} ({})", options.tag, files[i].string(), ec.message());
+        }
+    };
+    removeOldest(runs, static_cast<std::size_t>(options.keepFiles - 1));
+    removeOldest(setAside, static_cast<std::size_t>(options.keepFiles));
 }
 
 void JsonLinesLog::Open() {
@@ -123,6 +137,7 @@ void JsonLinesLog::Open() {
         return;
     }
     file = opened;
+    fileHasRecords = false;
     openFailed = false;
     std::lock_guard lock(pathMutex);
     path = candidate;
@@ -135,14 +150,31 @@ void JsonLinesLog::Write(const std::string& line) {
         if (!file) return;
         const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
                         std::fputc('\n', file) != EOF && std::fflush(file) == 0;
-        if (ok) return;
+        if (ok) {
+            fileHasRecords = true;
+            writesFailing = false;
+            return;
+        }
         const std::string reason = ServiceFiles::ErrorText(errno);
         std::fclose(file);
         file = nullptr;
-        std::string error;
-        const fs::path aside = ServiceFiles::SetAside(GetPath(), error);
-        Log::Warning("{}: writing {} failed ({}); kept it as {} and starting a new one", options.tag,
-                     GetPath().string(), reason, aside.empty() ? "(not moved: " + error + ")" : aside.string());
+        const fs::path failed = GetPath();
+        std::string kept;
+        if (fileHasRecords) {
+            std::string error;
+            const fs::path aside = ServiceFiles::SetAside(failed, error);
+            kept = "; kept it as " + (aside.empty() ? "(not moved: " + error + ")" : aside.string());
+        } else {
+            // A fresh file that took nothing holds nothing to keep: a disk that refuses every
+            // write must not fill the folder with empty files.
+            std::error_code ec;
+            fs::remove(failed, ec);
+        }
+        // One line per outage: a full disk would otherwise log once per record.
+        if (!writesFailing)
+            Log::Warning("{}: writing {} failed ({}){}; starting a new file, records are lost while writes fail",
+                         options.tag, failed.string(), reason, kept);
+        writesFailing = true;
     }
 }
 

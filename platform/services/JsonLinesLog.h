@@ -1,8 +1,9 @@
 // A log of JSON lines in a folder of the data folder, one file per run named after the
 // run's start time (UTC), written on its own thread. At start it sets aside files that do
-// not read as JSON lines (".bad-<time>") and removes the oldest runs beyond the files to
-// keep. A write that fails sets the file aside and starts a new one. Used by the analytics
-// and attribution back ends.
+// not read as JSON lines (".bad-<time>"), removes the oldest runs beyond the files to
+// keep and holds the set-aside files to that number too. A write that fails sets the file
+// aside (an empty one is removed) and starts a new one, with one warning per outage. Used
+// by the analytics and attribution back ends.
 #pragma once
 
 #include "engine/WorkerThread.h"
@@ -53,6 +54,8 @@ private:
     std::filesystem::path path;
     std::FILE* file = nullptr;  // writer thread only
     bool openFailed = false;    // writer thread only
+    bool fileHasRecords = false;  // writer thread only: a line went into `file`
+    bool writesFailing = false;   // writer thread only: the last write failed
     WorkerThread writer;        // last: stops before the state above goes
 };
 

@@ -202,6 +202,25 @@ TEST_F(DesktopRemoteConfigTest, DamagedCacheIsSetAsideAndAFreshStartMade) {
     }
 }
 
+TEST_F(DesktopRemoteConfigTest, ADocumentNearTheSizeLimitStaysUsableFromTheCache) {
+    // Within the limit as served (4096 bytes here), but longer once the cache wraps it and
+    // writes its numbers as texts.
+    std::string document = "{";
+    for (int i = 0; i < 400; ++i) document += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":1");
+    document += "}";
+    ASSERT_LT(document.size(), 4096u);
+    http.Route("/c", {.body = document});
+    {
+        auto remote = Make(http.Url("/c"));
+        ASSERT_TRUE(Fetch(*remote).success);
+    }
+    http.Route("/c", {.status = 503});
+    auto next = Make(http.Url("/c"));
+    EXPECT_FALSE(Fetch(*next).success);
+    EXPECT_EQ(next->GetKeys().size(), 400u) << "the last good document is still in force";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 0);
+}
+
 // The SDK's start-up over the real back end: the fetch runs beside the frames and the
 // values arrive through the main-thread queue.
 class RemoteStartUpTest : public DesktopRemoteConfigTest {

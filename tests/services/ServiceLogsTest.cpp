@@ -16,8 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <regex>
+
+#include <sys/resource.h>
 
 namespace Engine {
 namespace {
@@ -126,6 +129,53 @@ TEST_F(ServiceLogsTest, OldRunsBeyondTheLimitGoAndDamagedFilesAreSetAside) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 1);
 }
 
+TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
+    std::filesystem::create_directories(data / "analytics");
+    for (int day = 1; day <= 6; ++day)
+        data.Write("analytics/2024010" + std::to_string(day) + "T000000.000Z.jsonl.bad-1700000000", "{\"ev");
+    data.Write("analytics/20240107T000000.000Z.jsonl", "{\"event\":\"lo");  // damaged now
+    {
+        DesktopAnalytics analytics(data.GetPath(), 3);
+        analytics.Flush();
+    }
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
+        if (entry.path().filename().string().find(".jsonl.bad-") != std::string::npos)
+            aside.push_back(entry.path().filename().string());
+    std::sort(aside.begin(), aside.end());
+    ASSERT_EQ(aside.size(), 3u) << "the newest three of the seven damaged files stay";
+    EXPECT_TRUE(aside[0].starts_with("20240105T")) << aside[0];
+    EXPECT_TRUE(aside[2].starts_with("20240107T")) << aside[2];
+}
+
+TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
+    std::filesystem::path first;
+    {
+        DesktopAnalytics analytics(data.GetPath(), 30);
+        analytics.LogEvent("login", {});
+        analytics.Flush();
+        first = analytics.GetPath();
+        // The disk refuses every write from now on (as when it is full): files can still be
+        // made, but nothing goes into them.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        for (int i = 0; i < 20; ++i) analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
+        analytics.Flush();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "the file that holds records is set aside once; no empty file stays";
+    EXPECT_TRUE(names[0].starts_with(first.filename().string() + ".bad-")) << names[0];
+    EXPECT_EQ(log.Count(LogLevel::Warning, "writing"), 1) << "one line for the outage, not one per record";
+}
+
 TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {
     auto owned = std::make_unique<DesktopAnalytics>(data.GetPath(), 30);
     DesktopAnalytics& analytics = *owned;
@@ -163,6 +213,27 @@ TEST_F(ServiceLogsTest, AttributionRecordsWaitForTheStartAndTokensAreRequired) {
     EXPECT_EQ(lines[3]["revenue"]["currency"], "EUR");
     EXPECT_EQ(log.Count(LogLevel::Warning, "without a token was refused"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "second start is ignored"), 1);
+}
+
+TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
+    // A build whose attribution tokens are missing never starts the service, while the ads
+    // still report each impression's revenue for the whole session.
+    std::filesystem::path file;
+    {
+        DesktopAttribution attribution(data.GetPath(), 30);
+        const std::size_t tracked = DesktopAttribution::MAX_WAITING + 500;
+        for (std::size_t i = 0; i < tracked; ++i)
+            attribution.TrackAdRevenue({.source = "applovin_max_sdk", .revenue = {0.001, "USD"},
+                                        .callbackParameters = {{"n", std::to_string(i)}}});
+        EXPECT_EQ(attribution.GetWaitingCount(), DesktopAttribution::MAX_WAITING);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "not started"), 1) << "one line, not one per record";
+        attribution.Start({.appToken = "apptok", .environment = AttributionEnvironment::Production});
+        attribution.Flush();
+        file = attribution.GetPath();
+    }
+    const std::vector<Json> lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), DesktopAttribution::MAX_WAITING + 1);
+    EXPECT_EQ(lines[1]["callback"]["n"], "0") << "the earliest records are the ones kept";
 }
 
 TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {

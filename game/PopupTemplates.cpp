@@ -157,8 +157,8 @@ void BuildPopupBag(GameObject& root) {
     Engine::Button& buy = UI::Button(world, "btnBuyCoin", d, {290.f, 130.f}, {400.f, 140.f}, UI::GREEN, "");
     popup.textPrice = &f.Add("textPrice", CoinPrice(world, buy, {400.f, 140.f}));
     popup.btnBuyCoin = &f.Add("btnBuyCoin", buy);
-    popup.btnBuyRewarded = &f.Add("btnBuyRewarded", UI::Button(world, "btnBuyRewarded", d, {680.f, 130.f},
-                                                               {320.f, 140.f}, UI::PURPLE, "FREE", 48.f,
+    popup.btnBuyRewarded = &f.Add("btnBuyRewarded", UI::Button(world, "btnBuyRewarded", d, {685.f, 130.f},
+                                                               {350.f, 140.f}, UI::PURPLE, "FREE", 44.f,
                                                                "UI/video"));
 }
 

@@ -49,6 +49,17 @@ struct Fields {
     }
 };
 
+// The popup's component on its frame, with the frame's body and close button as its
+// fields.
+template <typename Popup>
+Popup& AddPopup(GameObject& root, Fields& f, PopupFrame& frame) {
+    Popup& popup = *root.AddComponent<Popup>();
+    popup.body = &frame.body;
+    popup.btnClose = &f.Add("btnClose", frame.close);
+    f.AddObject("body", frame.body);
+    return popup;
+}
+
 Engine::Label& PaleLabel(Engine::World& world, const std::string& name, Transform& parent, glm::vec2 centre,
                          glm::vec2 size, const std::string& text, float fontSize,
                          Engine::HorizontalAlignment align = Engine::HorizontalAlignment::Center) {
@@ -116,10 +127,7 @@ void BuildPopupBag(GameObject& root) {
     const glm::vec2 size{960.f, 1500.f};
     PopupFrame frame = PopupFrame::Build(root, "ITEMS", size, 40.f);
     Transform& b = frame.body.GetTransform();
-    PopupBag& popup = *root.AddComponent<PopupBag>();
-    popup.body = &frame.body;
-    popup.btnClose = &f.Add("btnClose", frame.close);
-    f.AddObject("body", frame.body);
+    PopupBag& popup = AddPopup<PopupBag>(root, f, frame);
 
     // The grid: four square cells a row, scrolling inside its viewport.
     const float gridWidth = 4.f * BAG_CELL + 3.f * BAG_GAP;
@@ -195,10 +203,7 @@ void BuildPopupUpgrade(GameObject& root) {
     Fields f{*root.AddComponent<SceneFieldMap>(), "PopupUpgrade"};
     PopupFrame frame = PopupFrame::Build(root, "UPGRADE", {960.f, 900.f}, 40.f);
     Transform& b = frame.body.GetTransform();
-    PopupUpgrade& popup = *root.AddComponent<PopupUpgrade>();
-    popup.body = &frame.body;
-    popup.btnClose = &f.Add("btnClose", frame.close);
-    f.AddObject("body", frame.body);
+    PopupUpgrade& popup = AddPopup<PopupUpgrade>(root, f, frame);
 
     UpgradeRow speed = BuildUpgradeRow(world, b, "rowLiftingSpeed", 610.f, "Lifting speed", "UI/speed", UI::BLUE);
     popup.textValueLiftingSpeed = &f.Add("textValueLiftingSpeed", speed.value);
@@ -270,11 +275,8 @@ void BuildPopupSetting(GameObject& root) {
     Fields f{*root.AddComponent<SceneFieldMap>(), "PopupSetting"};
     PopupFrame frame = PopupFrame::Build(root, "SETTINGS", {900.f, 780.f}, 40.f);
     Transform& b = frame.body.GetTransform();
-    PopupSetting& popup = *root.AddComponent<PopupSetting>();
-    popup.body = &frame.body;
-    popup.btnClose = &f.Add("btnClose", frame.close);
-    f.AddObject("body", frame.body);
-    struct RowSpec {
+    PopupSetting& popup = AddPopup<PopupSetting>(root, f, frame);
+    struct SettingRow {
         const char* name;
         const char* title;
         const char* sprite;
@@ -284,21 +286,21 @@ void BuildPopupSetting(GameObject& root) {
         const char* onField;
         const char* offField;
     };
-    const RowSpec rows[] = {
+    const SettingRow rows[] = {
         {"rowMusic", "Music", "UI/music", 570.f, &popup.btnMusicOn, &popup.btnMusicOff, "btnMusicOn", "btnMusicOff"},
         {"rowSound", "Sound", "UI/sound", 370.f, &popup.btnSoundOn, &popup.btnSoundOff, "btnSoundOn", "btnSoundOff"},
         {"rowVibration", "Vibration", "UI/vibration", 170.f, &popup.btnVibrationOn, &popup.btnVibrationOff,
          "btnVibrationOn", "btnVibrationOff"},
     };
-    for (const RowSpec& spec : rows) {
-        Engine::Image& row = UI::Image(world, spec.name, b, {450.f, spec.y}, {820.f, 170.f}, DARK_INSET, 30.f);
+    for (const SettingRow& setting : rows) {
+        Engine::Image& row = UI::Image(world, setting.name, b, {450.f, setting.y}, {820.f, 170.f}, DARK_INSET, 30.f);
         row.SetRaycastTarget(false);
         Transform& t = row.GetTransform();
-        Marker(world, "icon", t, {90.f, 85.f}, {110.f, 110.f}, UI::PURPLE, 30.f, spec.sprite);
-        UI::Label(world, "name", t, {340.f, 85.f}, {340.f, 80.f}, spec.title, 52.f, Engine::HorizontalAlignment::Left);
+        Marker(world, "icon", t, {90.f, 85.f}, {110.f, 110.f}, UI::PURPLE, 30.f, setting.sprite);
+        UI::Label(world, "name", t, {340.f, 85.f}, {340.f, 80.f}, setting.title, 52.f, Engine::HorizontalAlignment::Left);
         Switch s = BuildSwitch(world, t, {670.f, 85.f});
-        *spec.on = &f.Add(spec.onField, s.on);
-        *spec.off = &f.Add(spec.offField, s.off);
+        *setting.on = &f.Add(setting.onField, s.on);
+        *setting.off = &f.Add(setting.offField, s.off);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopAttribution.h"
 #include "sdk/RemoteConfig.h"
+#include "tests/apps/DriverRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,15 +29,7 @@ std::vector<nlohmann::json> Play(const std::string& script, std::int64_t boostSe
     Engine::HeadlessHost host({.resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}});
     EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
     Tessel::RemoteConfig::CONFIG.timeX2Speed = boostSeconds;
-    GameDriver game(host.GetWorld());
-    std::istringstream in(script);
-    std::ostringstream out;
-    ScriptDriver driver(host, out, game.GetHooks());
-    EXPECT_EQ(driver.Run(in), 0) << out.str();
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
-    return answers;
+    return Testing::PlayScript(host, script);
 }
 
 bool Visible(const nlohmann::json& state, const std::string& name) {
@@ -130,11 +123,7 @@ TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
         Engine::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
         ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
-        GameDriver game(world);
-        std::istringstream in("wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
-        std::ostringstream out;
-        ScriptDriver driver(host, out, game.GetHooks());
-        EXPECT_EQ(driver.Run(in), 0) << out.str();
+        Testing::PlayScript(host, "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
     }
     const auto analytics = LogLines(data.GetPath() / Engine::DesktopAnalytics::FOLDER);
     const auto attribution = LogLines(data.GetPath() / Engine::DesktopAttribution::FOLDER);

@@ -3,6 +3,7 @@
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/apps/DriverRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,16 +29,7 @@ protected:
         if (!overlay.empty()) roots.insert(roots.begin(), overlay);
         Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
-        GameDriver game(host.GetWorld());
-        std::istringstream in(script);
-        std::ostringstream out;
-        ScriptDriver driver(host, out, game.GetHooks());
-        EXPECT_EQ(driver.Run(in), 0) << out.str();
-        std::vector<nlohmann::json> answers;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            answers.push_back(nlohmann::json::parse(line));
-        return answers;
+        return Testing::PlayScript(host, script);
     }
 
     // Lays a copy of the game's configuration over the resources, changed by `edit`.

@@ -6,6 +6,7 @@
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessHost.h"
 #include "support/TestHttpServer.h"
+#include "tests/apps/DriverRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,15 +29,8 @@ protected:
         Engine::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
         EXPECT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
-        GameDriver game(world);
-        std::istringstream in(script);
-        std::ostringstream out;
-        ScriptDriver driver(host, out, game.GetHooks());
-        EXPECT_EQ(driver.Run(in), 0) << out.str();
+        std::vector<nlohmann::json> answers = Testing::PlayScript(host, script);
         host.Shutdown();
-        std::vector<nlohmann::json> answers;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
         return answers;
     }
 

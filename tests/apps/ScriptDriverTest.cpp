@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/PreferenceStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/apps/DriverRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,10 +24,7 @@ protected:
         std::ostringstream out;
         ScriptDriver driver(host, out, std::move(hooks));
         exitCode = driver.Run(in);
-        std::vector<nlohmann::json> answers;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
-        return answers;
+        return Testing::ParseAnswers(out.str());
     }
 
     Engine::HeadlessHost host{Engine::HeadlessHostOptions{}};

@@ -17,6 +17,7 @@
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
+#include "tests/apps/DriverRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -54,7 +55,6 @@ protected:
         options.window.vsync = false;
         host = std::make_unique<DesktopHost>(std::move(options));
         ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
-        game = std::make_unique<Apps::GameDriver>(host->GetWorld());
     }
     ~DesktopSmokeTest() override {
         host.reset();
@@ -63,13 +63,7 @@ protected:
 
     // Runs the script's lines; answers the last line's answer.
     nlohmann::json Play(const std::string& script) {
-        std::ostringstream out;
-        Apps::ScriptDriver driver(*host, out, game->GetHooks());
-        std::istringstream in(script);
-        EXPECT_EQ(driver.Run(in), 0) << out.str();
-        std::string last, line;
-        for (std::istringstream lines(out.str()); std::getline(lines, line);) last = line;
-        return nlohmann::json::parse(last);
+        return Apps::Testing::PlayScript(*host, script).back();
     }
 
     // A field of the scene or of an open popup.
@@ -112,7 +106,6 @@ protected:
         std::filesystem::temp_directory_path() /
         ("lift-desktop-smoke-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::unique_ptr<DesktopHost> host;
-    std::unique_ptr<Apps::GameDriver> game;
 };
 
 TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThem) {

@@ -9,6 +9,7 @@
 #include "game/GameConfig.h"
 #include "game/GameScene.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/support/MemoryResources.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -24,20 +25,6 @@
 
 namespace Engine {
 namespace {
-
-class MemoryReader final : public IResourceReader {
-public:
-    explicit MemoryReader(std::map<std::string, std::string, std::less<>> files)
-        : files(std::move(files)) {}
-    std::optional<std::string> Read(std::string_view path) override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> files;
-};
 
 std::string EncodePng(const Bitmap& b) {
     std::string out;
@@ -107,7 +94,7 @@ TEST(PictureLibraryTest, MissingOrUnreadableFilesGetTheCheckerAndOneLogLineEach)
     Bitmap two(2, 1);
     two.SetPixel(0, 0, {255, 0, 0, 255});
     two.SetPixel(1, 0, {0, 0, 255, 128});
-    World world{WorldOptions{.resourceReader = std::make_unique<MemoryReader>(
+    World world{WorldOptions{.resourceReader = std::make_unique<Testing::MemoryResources>(
                                  std::map<std::string, std::string, std::less<>>{
                                      {"Icons/Two.png", EncodePng(two)},
                                      {"Icons/Broken.png", "not a picture at all"},

@@ -218,18 +218,18 @@ TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegi
         ASSERT_NE(clip, nullptr) << path;
         const std::optional<std::string> bytes = files.Read(path + ".wav");
         ASSERT_TRUE(bytes) << path << ".wav: expected the build to write it";
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* samples = nullptr;
         Uint32 length = 0;
         ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())),
-                                 1, &spec, &samples, &length),
+                                 1, &format, &samples, &length),
                   nullptr)
             << path << ": " << SDL_GetError();
-        const double seconds = static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) /
-                               spec.channels / spec.freq;
+        const double seconds = static_cast<double>(length) / (SDL_AUDIO_BITSIZE(format.format) / 8) /
+                               format.channels / format.freq;
         SDL_FreeWAV(samples);
-        EXPECT_EQ(spec.freq, SdlAudioBackend::SAMPLE_RATE) << path;
-        EXPECT_EQ(spec.channels, SdlAudioBackend::CHANNELS) << path;
+        EXPECT_EQ(format.freq, SdlAudioBackend::SAMPLE_RATE) << path;
+        EXPECT_EQ(format.channels, SdlAudioBackend::CHANNELS) << path;
         EXPECT_NEAR(seconds, clip->length, 1e-3) << path;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/apps/DriverRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,20 +37,13 @@ protected:
         options.testAds = TestAdSettings{};
         host = std::make_unique<DesktopHost>(std::move(options));
         ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
-        game = std::make_unique<Apps::GameDriver>(host->GetWorld());
     }
     ~TestAdWindowTest() override {
         host.reset();
         std::filesystem::remove_all(folder);
     }
     nlohmann::json Play(const std::string& script) {
-        std::ostringstream out;
-        Apps::ScriptDriver driver(*host, out, game->GetHooks());
-        std::istringstream in(script);
-        EXPECT_EQ(driver.Run(in), 0) << out.str();
-        std::string last, line;
-        for (std::istringstream lines(out.str()); std::getline(lines, line);) last = line;
-        return nlohmann::json::parse(last);
+        return Apps::Testing::PlayScript(*host, script).back();
     }
     GameObject& Named(const std::string& name) {
         GameObject* o = name.find('.') != std::string::npos
@@ -90,7 +84,6 @@ protected:
         std::filesystem::temp_directory_path() /
         ("lift-test-ads-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::unique_ptr<DesktopHost> host;
-    std::unique_ptr<Apps::GameDriver> game;
 };
 
 TEST_F(TestAdWindowTest, BannerAtTheBottomAndARewardedAdWatchedAndClosedWithTheMouse) {

@@ -2,8 +2,8 @@
 // inputs, and printing them would cost more than the parsing), and resources from memory.
 #pragma once
 
-#include "engine/IResourceReader.h"
 #include "engine/Log.h"
+#include "tests/support/MemoryResources.h"
 
 #include <map>
 #include <optional>
@@ -19,18 +19,6 @@ public:
     std::size_t bytes = 0;
 };
 
-class MemoryResources final : public Engine::IResourceReader {
-public:
-    explicit MemoryResources(std::map<std::string, std::string, std::less<>> files)
-        : files(std::move(files)) {}
-    std::optional<std::string> Read(std::string_view path) override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> files;
-};
+using ::Testing::MemoryResources;
 
 }  // namespace Fuzz

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "engine/GameObject.h"
-#include "engine/IResourceReader.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/GameManager.h"
 #include "platform/headless/RecordingHaptics.h"
 #include "tests/framework/SharedPreferenceBackend.h"
+#include "tests/support/MemoryResources.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -21,20 +21,7 @@
 
 namespace Game::Testing {
 
-// Resource files from a map, by path with or without its extension.
-class MemoryResources final : public Engine::IResourceReader {
-public:
-    explicit MemoryResources(std::map<std::string, std::string, std::less<>> files)
-        : files(std::move(files)) {}
-    std::optional<std::string> Read(std::string_view path) override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> files;
-};
+using ::Testing::MemoryResources;
 
 inline std::string SmallConfig(int items = 10) {
     std::string list;

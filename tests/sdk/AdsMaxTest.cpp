@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "platform/headless/RecordingAnalytics.h"
 #include "platform/headless/RecordingAttribution.h"
+#include "tests/sdk/RecordingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,9 @@ using Engine::AdFormat;
 using Engine::AdInfo;
 using Engine::LogLevel;
 
-Engine::WorldOptions RecordingServices(Engine::RecordingAnalytics*& analytics,
-                                       Engine::RecordingAttribution*& attribution) {
-    Engine::WorldOptions options;
-    auto a = std::make_unique<Engine::RecordingAnalytics>();
-    auto b = std::make_unique<Engine::RecordingAttribution>();
-    analytics = a.get();
-    attribution = b.get();
-    options.analytics = std::move(a);
-    options.attribution = std::move(b);
-    return options;
-}
-
 class AdsMaxTest : public ::testing::Test {
 protected:
-    AdsMaxTest() : world(RecordingServices(analytics, attribution)) {
+    AdsMaxTest() : world(Testing::RecordingServices(analytics, attribution)) {
         auto owned = std::make_unique<ScriptedAdMediation>();
         service = owned.get();
         world.SetAdMediation(std::move(owned));

@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "platform/headless/RecordingAnalytics.h"
 #include "platform/headless/RecordingAttribution.h"
+#include "tests/sdk/RecordingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -49,20 +50,9 @@ public:
     std::vector<Call> calls;
 };
 
-Engine::WorldOptions Doubles(Engine::RecordingAnalytics*& analytics, Engine::RecordingAttribution*& attribution) {
-    Engine::WorldOptions options;
-    auto a = std::make_unique<Engine::RecordingAnalytics>();
-    auto b = std::make_unique<Engine::RecordingAttribution>();
-    analytics = a.get();
-    attribution = b.get();
-    options.analytics = std::move(a);
-    options.attribution = std::move(b);
-    return options;
-}
-
 class AnalyticsFanOutTest : public ::testing::Test {
 protected:
-    AnalyticsFanOutTest() : world(Doubles(analytics, attribution)) {
+    AnalyticsFanOutTest() : world(Testing::RecordingServices(analytics, attribution)) {
         TesselConfig::CONFIG.adjustAppToken = "app-token";
         TesselConfig::CONFIG.adjustEventShowInterstitial = "tok-inter";
         TesselConfig::CONFIG.adjustEventShowRewarded = "tok-rew-show";

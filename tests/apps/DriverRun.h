@@ -1,0 +1,36 @@
+// The shared steps of the driver's tests: a script played on a started game through the
+// game's hooks, and the driver's answers parsed, one JSON value per line.
+#pragma once
+
+#include "apps/GameDriver.h"
+#include "apps/ScriptDriver.h"
+#include "engine/IFrameHost.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Apps::Testing {
+
+inline std::vector<nlohmann::json> ParseAnswers(const std::string& output) {
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+    return answers;
+}
+
+// Plays `script` on the game started in `host`'s world; a run that does not end with exit
+// code 0 fails the test.
+inline std::vector<nlohmann::json> PlayScript(Engine::IFrameHost& host, const std::string& script) {
+    GameDriver game(host.GetWorld());
+    std::istringstream in(script);
+    std::ostringstream out;
+    ScriptDriver driver(host, out, game.GetHooks());
+    EXPECT_EQ(driver.Run(in), 0) << out.str();
+    return ParseAnswers(out.str());
+}
+
+}  // namespace Apps::Testing

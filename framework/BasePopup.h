@@ -64,9 +64,12 @@ public:
     }
 
     // Scales the body out and then destroys the popup, or destroys it at once without a
-    // body or animation.
+    // body or animation. A close already under way gives way to this one, so at most one
+    // is pending and Show can stop it.
     virtual void Close() {
         Engine::World& world = this->GetWorld();
+        world.GetTweens().Stop(tweenerClose);
+        tweenerClose = {};
         if (body && advancedConfig.animScaleWhenClose) {
             body->GetTransform().SetLocalScale(glm::vec3(1.f));
             const Engine::Handle<Engine::GameObject> popupObject(&this->GetGameObject());

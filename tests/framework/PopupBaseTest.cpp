@@ -122,20 +122,32 @@ TEST_F(PopupBaseTest, InstanceIsMadeOnceUnderTheCanvasAndAnewAfterTheCloseAnimat
 }
 
 TEST_F(PopupBaseTest, ShowDuringTheCloseAnimationKeepsThePopup) {
-    TestPopup& popup = TestPopup::INSTANCE();
-    popup.Show();
-    Step(0.3f);
-    popup.Close();
-    Step(0.1f);
-    EXPECT_LT(BodyScale(popup), 1.f);
-    popup.Show();
-    EXPECT_EQ(counts.begin, 2) << "PopupShowBegin runs again";
-    EXPECT_EQ(BodyScale(popup), 0.f);
-    Step(0.5f);
-    ASSERT_TRUE(TestPopup::IsCreated()) << "the stopped close animation must not destroy it";
-    EXPECT_EQ(&popup, &TestPopup::INSTANCE());
-    EXPECT_FLOAT_EQ(BodyScale(popup), 1.f);
-    EXPECT_FALSE(popup.IsClosing());
+    // A second Close (a double tap on the close button) starts a second animation; Show
+    // must stop both, or the first one's end destroys the popup just shown again.
+    for (const int closes : {1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << closes << " Close calls before Show");
+        counts = {};
+        TestPopup& popup = TestPopup::INSTANCE();
+        popup.Show();
+        Step(0.3f);
+        for (int i = 0; i < closes; ++i) {
+            popup.Close();
+            Step(0.05f);
+        }
+        EXPECT_LT(BodyScale(popup), 1.f);
+        popup.Show();
+        EXPECT_EQ(counts.begin, 2) << "PopupShowBegin runs again";
+        EXPECT_EQ(BodyScale(popup), 0.f);
+        Step(0.5f);
+        ASSERT_TRUE(TestPopup::IsCreated()) << "the stopped close animation must not destroy it";
+        EXPECT_EQ(&popup, &TestPopup::INSTANCE());
+        EXPECT_FLOAT_EQ(BodyScale(popup), 1.f);
+        EXPECT_FALSE(popup.IsClosing());
+
+        popup.Close();
+        Step(0.3f);
+        ASSERT_FALSE(TestPopup::IsCreated()) << "a last Close ends it for the next round";
+    }
 }
 
 TEST_F(PopupBaseTest, WithoutBodyOrAnimationShowCompletesAtOnce) {

@@ -37,10 +37,10 @@ public:
     }
 
 protected:
-    // The boost's length in seconds, the rewarded placement, and the grant.
+    // The boost's length in seconds and the rewarded placement. The grant is T's static
+    // GrantBoost(): the reward of a watched ad needs no popup to arrive in.
     virtual std::int64_t GetDuration() const = 0;
     virtual const char* GetPlacement() const = 0;
-    virtual void GrantBoost() = 0;
 
     void PopupShowBegin() override {
         textTime->SetText(std::to_string(GetDuration()) + "s");
@@ -61,9 +61,9 @@ private:
         const Engine::Handle<BoostOfferPopup> self(this);
         Tessel::TesselAdsSdk::ShowRewarded(
             [self](bool success) {
-                if (!self) return;
-                if (success) self->GrantBoost();
-                self->Close();
+                // A watched ad is always paid, even when the popup went meanwhile.
+                if (success) T::GrantBoost();
+                if (self) self->Close();
             },
             GetPlacement(), {});
     }

@@ -8,6 +8,8 @@ namespace Game {
 
 std::int64_t PopupAutoClick::GetDuration() const { return Tessel::RemoteConfig::CONFIG.timeAutoClick; }
 
-void PopupAutoClick::GrantBoost() { ViewCurrentItem::Get().SetAutoClick(); }
+void PopupAutoClick::GrantBoost() {
+    if (ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetAutoClick();
+}
 
 }  // namespace Game

@@ -13,11 +13,14 @@ public:
         .name = "Prefabs/Popup/PopupAutoClick", .siblingIndex = 100};
     static constexpr const char* PLACEMENT = "PopupAutoClick";
 
+    // Starts the boost, if the game screen is there: the reward of a watched ad, granted
+    // whether or not the offer is still open.
+    static void GrantBoost();
+
 protected:
     // RemoteConfig's timeAutoClick, read at the moment of use.
     std::int64_t GetDuration() const override;
     const char* GetPlacement() const override { return PLACEMENT; }
-    void GrantBoost() override;
 };
 
 }  // namespace Game

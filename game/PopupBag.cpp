@@ -108,10 +108,20 @@ void PopupBag::UnlockItemComplete() {
 }
 
 void PopupBag::OnBtnBuyRewardedClick() {
+    if (!itemConfigSelected) return;
+    // The reward is the item selected at the tap, and it is the player's once the ad was
+    // watched, even when the bag closed meanwhile.
+    const std::int32_t id = itemConfigSelected->id;
     const Engine::Handle<PopupBag> self(this);
     Tessel::TesselAdsSdk::ShowRewarded(
-        [self](bool success) {
-            if (success && self) self->UnlockItemComplete();
+        [self, id](bool success) {
+            if (!success) return;
+            if (self && self->itemConfigSelected && self->itemConfigSelected->id == id) {
+                self->UnlockItemComplete();
+                return;
+            }
+            GameData::Get().UnlockItem(id);
+            if (self) self->DisplayInfo();
         },
         PLACEMENT_BUY_REWARDED, {});
 }

@@ -28,6 +28,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Game {
@@ -288,6 +289,55 @@ TEST_F(PopupsTest, AcceptingGrantsTheBoostOnlyForAWatchedAd) {
     Tap("PopupX2Speed.btnAccept");
     ads.onRewarded(true);
     EXPECT_TRUE(ViewCurrentItem::Get().x2Speed);
+}
+
+TEST_F(PopupsTest, AWatchedAdIsPaidEvenWhenItsPopupClosedMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* watch;
+        std::function<void()> close;
+        std::function<bool()> paid;
+    };
+    const auto closeOffer = [this](auto& popup) {
+        popup.Close();
+        StepSeconds(0.3f);
+    };
+    const Case cases[] = {
+        {"double speed offer", [] { PopupX2Speed::INSTANCE().Show(); }, "PopupX2Speed.btnAccept",
+         [&] { closeOffer(PopupX2Speed::INSTANCE()); },
+         [] { return ViewCurrentItem::Get().x2Speed; }},
+        {"auto-lift offer", [] { PopupAutoClick::INSTANCE().Show(); }, "PopupAutoClick.btnAccept",
+         [&] { closeOffer(PopupAutoClick::INSTANCE()); },
+         [] { return ViewCurrentItem::Get().autoClick; }},
+        {"bag",
+         [this] {
+             Open("btnBag");
+             Tap("ItemBag[1].btnSelect");
+         },
+         "PopupBag.btnBuyRewarded", [this] { Tap("PopupBag.btnClose"); },
+         [this] { return Data().IsUnlocked(1) && Data().itemIdUsed == 1; }},
+        {"upgrade", [this] { Open("btnUpgrade"); }, "PopupUpgrade.btnUpgradeEarningScaleRewarded",
+         [this] { Tap("PopupUpgrade.btnClose"); },
+         [this] { return Data().upgradeEarningScale == 1; }},
+    };
+    InstallAds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        StepSeconds(0.4f);
+        Tap(c.watch);
+        ASSERT_TRUE(ads.onRewarded) << "the ad is playing";
+        c.close();
+        StepSeconds(0.3f);
+        ASSERT_FALSE(PopupX2Speed::IsCreated() || PopupAutoClick::IsCreated() ||
+                     PopupBag::IsCreated() || PopupUpgrade::IsCreated())
+            << "the popup is gone before the ad ends";
+        ads.onRewarded(true);
+        ads.onRewarded = nullptr;
+        EXPECT_TRUE(c.paid()) << "the watched reward was dropped";
+        EXPECT_EQ(Data().coin, 0);
+    }
 }
 
 // --- the settings

@@ -4,6 +4,7 @@
 #include "framework/ClickBinding.h"
 #include "game/AppUtils.h"
 #include "game/GameConfig.h"
+#include "game/GameController.h"
 #include "game/GameData.h"
 #include "sdk/TesselAdsSdk.h"
 
@@ -43,6 +44,13 @@ void ShowTrack(const Track& track, Engine::Label& value, Engine::Label& price, E
     rewarded.GetGameObject().SetActive(next != nullptr);
 }
 
+// Raises the track's level. The upgrade marker is worked out again: the coin change of a
+// purchase was announced, and the marker judged, while the old level's step was next.
+void Raise(const Track& track) {
+    (GameData::Get().*track.raise)();
+    if (GameController::Exists()) GameController::Get().CheckWarningUpgrade();
+}
+
 // Buys the next step with coins; false when there is none or the coins fall short.
 bool BuyWithCoins(const Track& track) {
     const UpgradeStepConfig* next = (GameConfig::Get().*track.next)();
@@ -50,7 +58,7 @@ bool BuyWithCoins(const Track& track) {
     GameData& data = GameData::Get();
     if (data.coin < next->priceCoin) return false;
     data.UpdateCoin(-next->priceCoin);
-    (data.*track.raise)();
+    Raise(track);
     return true;
 }
 
@@ -62,7 +70,7 @@ void GetWithRewarded(const Track& track, std::function<void()> refresh) {
     Tessel::TesselAdsSdk::ShowRewarded(
         [chosen, refresh = std::move(refresh)](bool success) {
             if (!success) return;
-            (GameData::Get().*chosen->raise)();
+            Raise(*chosen);
             refresh();
         },
         track.placement, {});

@@ -247,6 +247,32 @@ TEST_F(PopupsTest, ARewardedUpgradeTakesNoCoins) {
     EXPECT_EQ(Text("PopupUpgrade.textValueEarningScale"), "x2");
 }
 
+TEST_F(PopupsTest, TheUpgradeMarkerIsJudgedAgainstTheStepAfterTheRaise) {
+    // Lifting-speed steps cost 100 then 200, the first earning-scale step 150. Each case
+    // leaves coins that covered the step just raised but cover neither step now next.
+    struct Case {
+        const char* how;
+        std::int64_t coins;
+        const char* button;
+    };
+    for (Case c : {Case{"coins", 220, "btnUpgradeLiftingSpeedCoin"},
+                   Case{"rewarded", 120, "btnUpgradeLiftingSpeedRewarded"}}) {
+        SCOPED_TRACE(c.how);
+        disk = std::make_shared<TesselCommon::Testing::PreferenceDisk>();  // a new player
+        OpenScene(true);
+        InstallAds();
+        Data().UpdateCoin(c.coins);
+        ASSERT_TRUE(Shown("GameController.waringUpgrade")) << "the 100-coin step is affordable";
+        Open("btnUpgrade");
+        Tap(std::string("PopupUpgrade.") + c.button);
+        if (ads.onRewarded) ads.onRewarded(true);
+        ads.onRewarded = nullptr;
+        ASSERT_EQ(Data().upgradeLiftingSpeed, 1);
+        EXPECT_FALSE(Shown("GameController.waringUpgrade"))
+            << Data().coin << " coins buy neither the 200-coin nor the 150-coin step";
+    }
+}
+
 // --- the boost offers
 
 TEST_F(PopupsTest, NoThanksShowsAfterThreeSecondsOfRealTime) {

@@ -4,6 +4,7 @@
 #include "engine/Button.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Canvas.h"
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/IPointerDownHandler.h"
@@ -143,6 +144,7 @@ void UISystem::DeliverTap(glm::vec2 screenPosition) {
                      screenSize.x, screenSize.y);
         return;
     }
+    lastTapRealtime = world.GetClock().GetRealtimeSinceStartup();
     Graphic* hit = HitTest(screenPosition);
     if (!hit) return;
     GameObject& hitObject = hit->GetGameObject();

@@ -10,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // position off the screen or not a number is logged and dropped. Exceptions from
     // handlers and listeners are logged and the tap goes on.
     void DeliverTap(glm::vec2 screenPosition);
+    // The unscaled clock (real seconds since start) at the latest tap delivered on the
+    // screen, whatever it hit; none before the first. What opens by itself reads it to keep
+    // clear of a finger that is still tapping.
+    std::optional<double> GetLastTapRealtime() const { return lastTapRealtime; }
 
     // Frame phase: a drag or wheel turn of `screenDelta` pixels at `screenPosition` moves
     // the first ScrollView on the graphic hit there or above it; anything else drops it.
@@ -80,6 +85,7 @@ private:
     World& world;
     glm::vec2 screenSize;
     std::vector<Handle<Canvas>> canvases;  // registration order
+    std::optional<double> lastTapRealtime;
 };
 
 }  // namespace Engine

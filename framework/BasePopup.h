@@ -12,6 +12,7 @@
 #include "engine/TweenHandle.h"
 #include "engine/TweenManager.h"
 #include "engine/World.h"
+#include "framework/OpenPopups.h"
 #include "framework/PopupAdvancedConfig.h"
 #include "framework/ResourceSingleton.h"
 
@@ -45,6 +46,7 @@ public:
         if (body) body->SetActive(true);
         closing = false;
         this->GetGameObject().SetActive(true);
+        OpenPopups::Add(this->GetGameObject());
         Engine::TweenManager& tweens = this->GetWorld().GetTweens();
         tweens.Stop(tweenerClose);
         tweenerClose = {};

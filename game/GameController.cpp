@@ -1,13 +1,16 @@
 // The game scene's controller.
 #include "game/GameController.h"
 
+#include "engine/Clock.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Transform.h"
 #include "engine/TweenManager.h"
+#include "engine/UISystem.h"
 #include "engine/World.h"
 #include "framework/ClickBinding.h"
+#include "framework/OpenPopups.h"
 #include "framework/SoundConstant.h"
 #include "framework/SoundManager.h"
 #include "game/AppUtils.h"
@@ -28,6 +31,7 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselAdsSdk.h"
 
+#include <optional>
 #include <string>
 
 namespace Game {
@@ -235,7 +239,8 @@ Engine::Routine GameController::HandlerShowInterstitial() {
         co_await Engine::WaitForSeconds{CheckPeriod(
             Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame,
             Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame, "timeToCheckShowInterstitialInGame")};
-        Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
+        if (IsFreeForUnaskedPopup())
+            Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
         Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
     }
 }
@@ -249,13 +254,23 @@ Engine::Routine GameController::HandlerShowPopupOffer() {
 
 void GameController::ShowPopupOffer() {
     const ViewCurrentItem& cycle = ViewCurrentItem::Get();
-    if (!cycle.x2Speed && !cycle.autoClick) {
+    if (!cycle.x2Speed && !cycle.autoClick && IsFreeForUnaskedPopup()) {
         if (indexShowPopupOffer % 2 == 0) PopupX2Speed::INSTANCE().Show();
         else PopupAutoClick::INSTANCE().Show();
         ++indexShowPopupOffer;
     }
     if (!timerShowOffer.IsNone()) StopRoutine(timerShowOffer);
     timerShowOffer = StartRoutine(HandlerShowPopupOffer());
+}
+
+bool GameController::IsFreeForUnaskedPopup() const {
+    if (TesselCommon::OpenPopups::IsAnyShown()) return false;
+    Engine::World& world = GetWorld();
+    // The ad service holds game time while its full-screen ad is up.
+    if (world.GetClock().IsGameTimeHeld()) return false;
+    const std::optional<double> lastTap = world.GetUI().GetLastTapRealtime();
+    return !lastTap ||
+           world.GetClock().GetRealtimeSinceStartup() - *lastTap >= QUIET_SECONDS_AFTER_TAP;
 }
 
 void GameController::EventUpdateCoin(const UpdateCoinEvent&) {

@@ -69,6 +69,10 @@ public:
     static constexpr const char* PLACEMENT_SHOW_WHEN_PLAY = "Game_ShowWhenPlay";
     // Real seconds from an expensive unlock to the offer it brings forward.
     static constexpr float OFFER_AFTER_UNLOCK_SECONDS = 2.f;
+    // Real seconds after the player's last tap during which no offer or interstitial opens
+    // by itself: a button that appears under a finger still tapping takes a tap meant for
+    // something else, and ad networks forbid placements made for accidental taps.
+    static constexpr double QUIET_SECONDS_AFTER_TAP = 1.0;
 
     // Binds the bus handlers, stores the instance, runs the game start-up (once per
     // process) and attaches the sell, lift, bag, upgrade and settings buttons' handlers
@@ -112,9 +116,14 @@ public:
     // The sale factor in force, 1 when none.
     float GetEarningScale() const;
 
-    // Offers a boost (double speed and auto-lift in turn) when neither runs, and restarts
-    // the offer timer.
+    // Offers a boost (double speed and auto-lift in turn) when neither runs and the player
+    // is not busy (IsFreeForUnaskedPopup), and restarts the offer timer.
     void ShowPopupOffer();
+    // Whether something the player did not ask for (a boost offer, the periodic
+    // interstitial) may open now: no popup on the screen, no full-screen ad covering the
+    // game, and no tap in the last QUIET_SECONDS_AFTER_TAP. When it may not, it waits for
+    // its next turn.
+    bool IsFreeForUnaskedPopup() const;
 
     void LoadGame();
     void LoadItem();

@@ -2,12 +2,13 @@
 // before click, and images' fill and native size.
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/GridLayout.h"
 #include "engine/IPointerDownHandler.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/RecordingLogSink.h"
-#include "engine/GridLayout.h"
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/UISystem.h"
@@ -196,6 +197,27 @@ TEST_F(UITest, BadTapPositionsAreLoggedAndDropped) {
     TapAt({std::numeric_limits<float>::quiet_NaN(), 10.f});
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(log.Count(LogLevel::Warning, "off the"), 2);
+}
+
+TEST_F(UITest, TheLastTapIsTimedOnTheUnscaledClockWhateverItHits) {
+    MakeButton("btn", {540.f, 960.f});
+    EXPECT_FALSE(world.GetUI().GetLastTapRealtime().has_value()) << "no tap yet";
+    world.GetClock().SetTimeScale(0.f);
+    for (int i = 0; i < 30; ++i) world.Step(DT);
+    TapAt({540.f, 960.f});
+    const double tapped = world.GetClock().GetRealtimeSinceStartup();
+    ASSERT_TRUE(world.GetUI().GetLastTapRealtime().has_value());
+    EXPECT_DOUBLE_EQ(*world.GetUI().GetLastTapRealtime(), tapped)
+        << "real time runs at time scale 0";
+
+    TapAt({-5.f, 10.f});
+    EXPECT_DOUBLE_EQ(*world.GetUI().GetLastTapRealtime(), tapped)
+        << "a tap off the screen is dropped";
+    TapAt({20.f, 20.f});
+    EXPECT_DOUBLE_EQ(*world.GetUI().GetLastTapRealtime(),
+                     world.GetClock().GetRealtimeSinceStartup())
+        << "a tap on nothing is a tap all the same";
+    EXPECT_EQ(journal, (std::vector<std::string>{"btn.click"}));
 }
 
 TEST_F(UITest, ImageFillIsClampedAndNativeSizeFollowsTheSprite) {

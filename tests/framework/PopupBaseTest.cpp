@@ -3,6 +3,7 @@
 // template.
 #include "framework/BaseInstance.h"
 #include "framework/BasePopup.h"
+#include "framework/OpenPopups.h"
 #include "framework/Singleton.h"
 
 #include "engine/Canvas.h"
@@ -148,6 +149,26 @@ TEST_F(PopupBaseTest, ShowDuringTheCloseAnimationKeepsThePopup) {
         Step(0.3f);
         ASSERT_FALSE(TestPopup::IsCreated()) << "a last Close ends it for the next round";
     }
+}
+
+TEST_F(PopupBaseTest, APopupCountsAsShownFromShowUntilItIsDestroyedOrHidden) {
+    TestPopup& popup = TestPopup::INSTANCE();
+    EXPECT_FALSE(OpenPopups::IsAnyShown()) << "made, not shown";
+    popup.Show();
+    EXPECT_TRUE(OpenPopups::IsAnyShown());
+    popup.Close();
+    Step(0.1f);
+    EXPECT_TRUE(OpenPopups::IsAnyShown()) << "still on the screen while it scales out";
+    Step(0.15f);
+    EXPECT_FALSE(OpenPopups::IsAnyShown());
+
+    TestPopup& again = TestPopup::INSTANCE();
+    again.Show();
+    again.Show();
+    again.GetGameObject().SetActive(false);
+    EXPECT_FALSE(OpenPopups::IsAnyShown()) << "a hidden popup is not on the screen";
+    again.GetGameObject().SetActive(true);
+    EXPECT_TRUE(OpenPopups::IsAnyShown());
 }
 
 TEST_F(PopupBaseTest, WithoutBodyOrAnimationShowCompletesAtOnce) {

@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "game/PopupAutoClick.h"
+#include "game/PopupSetting.h"
 #include "game/PopupTemplates.h"
 #include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace Game {
@@ -120,7 +122,10 @@ TEST_F(RewardedActionsTest, BannerAtStartAndAnInterstitialAttemptEveryPeriod) {
     ads.onInterstitialClosed();
     StepSeconds(10.f);
     EXPECT_EQ(Count("ShowInterstitial"), 1) << "10 s after the last one: refused by the pacing";
-    StepSeconds(30.f);  // refused at 80 and 90 s, shown at 100 s
+    StepSeconds(20.f);  // refused at 80 and 90 s
+    EXPECT_EQ(TakeOffer(), "x2")
+        << "the scene's offer at 90 s, declined: else the next attempt waits for it";
+    StepSeconds(9.5f);  // shown at 100 s
     EXPECT_EQ(Count("ShowInterstitial"), 2);
     EXPECT_EQ(Count("ShowBanner"), 6) << "each attempt shows the banner again";
 }
@@ -171,6 +176,78 @@ TEST_F(RewardedActionsTest, AnExpensiveUnlockBringsAnOfferTwoRealSecondsLater) {
     StepSeconds(0.2f);
     EXPECT_EQ(TakeOffer(), "x2");
     EXPECT_EQ(GameController::Get().indexShowPopupOffer, 1);
+}
+
+TEST_F(RewardedActionsTest, AnUnlockOfferDueWhileAnotherIsOpenWaitsForItsNextTurn) {
+    StepSeconds(88.5f);
+    Data().UnlockItem(6);  // priced 600: brings an offer to 90.5 s, after the scene's at 90 s
+    StepSeconds(2.5f);
+    EXPECT_TRUE(PopupX2Speed::IsCreated());
+    EXPECT_FALSE(PopupAutoClick::IsCreated()) << "a second offer opened over the first";
+    EXPECT_EQ(GameController::Get().indexShowPopupOffer, 1);
+    Tap("PopupX2Speed.btnAccept");
+    ads.onRewarded(true);
+    StepSeconds(0.5f);
+    EXPECT_TRUE(ViewCurrentItem::Get().x2Speed);
+    EXPECT_FALSE(ViewCurrentItem::Get().autoClick)
+        << "only one boost was offered, so only one runs";
+}
+
+TEST_F(RewardedActionsTest, AnOfferWaitsWhileThePlayerIsBusy) {
+    struct Case {
+        const char* busy;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the settings are open",
+         [this] {
+             Tap("GameController.btnSetting");
+             StepSeconds(1.5f);
+         },
+         [] { PopupSetting::INSTANCE().Close(); }},
+        {"the other offer is open", [] { PopupAutoClick::INSTANCE().Show(); },
+         [] { PopupAutoClick::INSTANCE().Close(); }},
+        {"the screen was tapped half a second ago",
+         [this] {
+             Tap("GameController.btnLifting");
+             StepSeconds(0.5f);
+         },
+         [this] { StepSeconds(0.5f); }},
+        {"a full-screen ad covers the game", [this] { world->GetClock().SetGameTimeHeld(true); },
+         [this] { world->GetClock().SetGameTimeHeld(false); }},
+    };
+    GameController& controller = GameController::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busy);
+        controller.indexShowPopupOffer = 0;  // a double speed offer is next
+        c.begin();
+        controller.ShowPopupOffer();
+        StepSeconds(0.5f);
+        EXPECT_FALSE(PopupX2Speed::IsCreated()) << "the offer opened while the player was busy";
+        EXPECT_EQ(controller.indexShowPopupOffer, 0) << "a skipped offer keeps its turn";
+        c.end();
+        StepSeconds(0.5f);
+        controller.ShowPopupOffer();
+        EXPECT_EQ(TakeOffer(), "x2") << "once the player is free";
+    }
+}
+
+TEST_F(RewardedActionsTest, ThePeriodicInterstitialWaitsWhileThePlayerIsBusy) {
+    Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame = 10;
+    Tessel::RemoteConfig::CONFIG.timeStartToShowInterstitial = 0.f;
+    StepSeconds(58.f);
+    Tap("GameController.btnSetting");
+    StepSeconds(2.5f);
+    EXPECT_EQ(Count("ShowInterstitial"), 0) << "the 60 s attempt came while the settings were open";
+    PopupSetting::INSTANCE().Close();
+    StepSeconds(9.f);
+    Tap("GameController.btnLifting");
+    StepSeconds(1.f);
+    EXPECT_EQ(Count("ShowInterstitial"), 0) << "the 70 s attempt came half a second after a tap";
+    StepSeconds(10.f);
+    EXPECT_EQ(Count("ShowInterstitial"), 1) << "the 80 s attempt found the player free";
+    EXPECT_EQ(Count("ShowBanner"), 4) << "the banner is shown again at every attempt all the same";
 }
 
 TEST_F(RewardedActionsTest, ARewardedUnlockTakesNoCoinsEquipsAndThenAsksForAnInterstitial) {

@@ -53,7 +53,9 @@ std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, 
 
 // Collects the values of one flat JSON object. The library keeps no number's text in a
 // parsed document and would write 1e14 back as 100000000000000.0: a float arrives here
-// with the text the document holds; an integer's decimal text is its only JSON form.
+// with the text the document holds, and an integer's text is its decimal form (the library
+// hands over integers written with a minus sign as signed, the others as unsigned, so a
+// signed 0 was written -0).
 class FlatDocument final : public nlohmann::json_sax<nlohmann::json> {
 public:
     std::map<std::string, std::string> values;
@@ -61,7 +63,9 @@ public:
 
     bool null() override { return NotAValue(); }
     bool boolean(bool value) override { return Value(value ? "true" : "false"); }
-    bool number_integer(number_integer_t value) override { return Value(std::to_string(value)); }
+    bool number_integer(number_integer_t value) override {
+        return Value(value == 0 ? "-0" : std::to_string(value));
+    }
     bool number_unsigned(number_unsigned_t value) override { return Value(std::to_string(value)); }
     bool number_float(number_float_t, const string_t& text) override { return Value(text); }
     bool string(string_t& value) override { return Value(std::move(value)); }

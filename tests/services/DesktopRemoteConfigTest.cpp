@@ -232,11 +232,11 @@ TEST_F(DesktopRemoteConfigTest, NumbersAreTheTextTheServerSentAlsoFromTheCache) 
     const std::size_t limit = DesktopRemoteConfigOptions{}.maxBytes;
     std::string document =
         R"({"exp":1e14,"zeros":1.50,"small":2E-3,"long":123456789012345678901234,)"
-        R"("neg":-0.0,"int":-42,"yes":true,"no":false,"text":"1e14")";
+        R"("neg":-0.0,"negZero":-0,"zero":0,"int":-42,"yes":true,"no":false,"text":"1e14")";
     Values expected{
         {"exp", "1e14"}, {"zeros", "1.50"}, {"small", "2E-3"}, {"long", "123456789012345678901234"},
-        {"neg", "-0.0"}, {"int", "-42"},    {"yes", "true"},   {"no", "false"},
-        {"text", "1e14"}};
+        {"neg", "-0.0"}, {"negZero", "-0"}, {"zero", "0"},     {"int", "-42"},
+        {"yes", "true"}, {"no", "false"},   {"text", "1e14"}};
     for (int i = 0; document.size() < limit - 20; ++i) {
         const std::string key = "k" + std::to_string(i);
         document += ",\"" + key + "\":1e14";

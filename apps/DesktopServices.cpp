@@ -13,6 +13,7 @@
 #include "sdk/AdjustLogger.h"
 #include "sdk/AdjustManager.h"
 #include "sdk/FirebaseManager.h"
+#include "sdk/RemoteConfigJson.h"
 #include "sdk/TesselLogger.h"
 #include "sdk/TesselSdk.h"
 
@@ -50,6 +51,7 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, co
     remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
     remote.cacheFile = dataDir / Engine::DesktopRemoteConfig::CACHE_FILE;
     remote.extraCaFile = settings.remoteConfigCaFile;
+    remote.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
     if (remote.source.empty())
         Engine::Log::Info("SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
                           "values or the built-in defaults apply",

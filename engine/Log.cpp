@@ -1,4 +1,4 @@
-// Standard-error sink and the process-wide sink pointer.
+// Standard-error sink, the process-wide sink pointer, and the line writer.
 #include "engine/Log.h"
 
 #include "engine/Utf8.h"
@@ -27,6 +27,48 @@ StderrSink& DefaultSink() {
     return sink;
 }
 
+// C0 controls, DEL, and the C1 controls U+0080..U+009F (in valid UTF-8 always "\xC2" and
+// a byte 0x80..0x9F): what can end a line or drive a terminal.
+bool IsControl(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    return c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
+bool HasControl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (IsControl(text, i)) return true;
+    return false;
+}
+
+// `text` (valid UTF-8) with every control character written as an escape.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsControl(text, i)) {
+            out += text[i];
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        char buffer[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == 0xC2) {
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            out += buffer;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
 std::atomic<ILogSink*> currentSink{nullptr};
 std::atomic<LogLevel> currentLevel{LogLevel::Info};
 
@@ -40,11 +82,15 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (level < GetLevel()) return;
     ILogSink* current = currentSink.load();
     ILogSink& sink = current ? *current : DefaultSink();
-    // Lines often quote outside text; sinks (files, JSON lines, the console) get valid UTF-8.
-    if (Utf8::IsValid(line))
+    // Lines often quote outside text (remote keys, server messages, file names): sinks get
+    // valid UTF-8 on one line, so outside text can neither break a writer nor forge a line.
+    std::string valid;
+    if (!Utf8::IsValid(line)) line = valid = Utf8::MakeValid(line);
+    if (!HasControl(line)) {
         sink.Write(level, line);
-    else
-        sink.Write(level, Utf8::MakeValid(line));
+        return;
+    }
+    sink.Write(level, Escaped(line));
 }
 
 const char* ToString(LogLevel level) {

@@ -1,5 +1,7 @@
 // The platform log: plain text lines at four levels, written to one replaceable sink.
-// Lines start with the subsystem that writes them ("PREFS: ...").
+// Lines start with the subsystem that writes them ("PREFS: ..."). A sink gets each line as
+// valid UTF-8 without control characters: they are written as escapes (\n, \x1b, \u0085),
+// so text from outside quoted in a line cannot end it or forge the next.
 #pragma once
 
 #include <fmt/core.h>

@@ -126,6 +126,7 @@ void AdsMax::RetryLoad(AdFormat format, const Engine::AdError& error) {
     Engine::TweenHandle& timer = inter ? tweenInterstitial : tweenRewardedVideo;
     ++attempt;
     const double delay = std::pow(2.0, std::min(6, attempt));
+    // The log writer escapes the break, so the sink gets one line holding "\n".
     Log::Info("{}{}\nRetrying in {}s...",
               inter ? "MAX: Interstital load failed with error code "
                     : "MAX: Rewarded Video load failed with error code ",

@@ -15,6 +15,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Tessel {
 namespace {
@@ -105,15 +106,14 @@ void FirebaseManager::LoadRemoteConfig() {
     const Engine::IRemoteConfig& remote = Engine::World::Current().GetRemoteConfig();
     std::map<std::string, std::string> values;
     for (const std::string& key : remote.GetKeys()) values[key] = remote.GetValue(key).value_or(std::string());
-    std::string badKey;
-    const std::optional<RemoteConfig> config = RemoteConfigJson::FromValues(values, badKey);
-    if (!config) {
-        Engine::Log::Error("FIREBASE: remote value of '{}' does not suit its field; kept the tuning values in "
-                           "force (fix the remote document)",
-                           badKey);
-        return;
-    }
-    RemoteConfig::CONFIG = *config;
+    std::vector<std::string> badKeys;
+    const RemoteConfig config = RemoteConfigJson::FromValues(values, RemoteConfig::CONFIG, badKeys);
+    for (const std::string& key : badKeys)
+        Engine::Log::Error(
+            "FIREBASE: remote value of '{}' does not suit its field; the field keeps the value "
+            "in force (fix the remote document)",
+            key);
+    RemoteConfig::CONFIG = config;
     Engine::Log::Info("LoadRemoteConfig Complete: {}", RemoteConfigJson::ToJson(RemoteConfig::CONFIG));
 }
 

@@ -43,7 +43,8 @@ public:
     // Main thread: builds a RemoteConfig from the built-in defaults and every active key
     // that names one of its fields (any letter case) and makes it CONFIG, then logs
     // "LoadRemoteConfig Complete: " with the record as compact JSON. A value that does not
-    // convert to its field's type leaves CONFIG as it was (one error line names the key).
+    // convert to its field's type leaves that field as it was in CONFIG (one error line
+    // names the key); the values that convert apply all the same.
     static void LoadRemoteConfig();
 
     // Main thread, typed readings of one active value; `def` when the key has no value or

@@ -57,20 +57,29 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-std::optional<RemoteConfig> RemoteConfigJson::FromValues(const std::map<std::string, std::string>& values,
-                                                         std::string& badKey) {
+RemoteConfig RemoteConfigJson::FromValues(const std::map<std::string, std::string>& values,
+                                          const RemoteConfig& inForce,
+                                          std::vector<std::string>& badKeys) {
     RemoteConfig config;
     for (const auto& [key, text] : values) {
         for (const auto& [name, field] : FIELDS) {
             if (!TextParse::EqualsIgnoreCase(key, name)) continue;
             if (!Convert(config, field, text)) {
-                badKey = key;
-                return std::nullopt;
+                // One wrong value in the document must not undo a value that works.
+                std::visit([&](auto member) { config.*member = inForce.*member; }, field);
+                badKeys.push_back(key);
             }
             break;
         }
     }
     return config;
+}
+
+std::vector<std::string> RemoteConfigJson::FindUnsuitable(
+    const std::map<std::string, std::string>& values) {
+    std::vector<std::string> badKeys;
+    FromValues(values, RemoteConfig{}, badKeys);
+    return badKeys;
 }
 
 std::string RemoteConfigJson::ToJson(const RemoteConfig& config) {

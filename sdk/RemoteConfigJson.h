@@ -5,8 +5,8 @@
 #include "sdk/RemoteConfig.h"
 
 #include <map>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace Tessel {
 
@@ -15,10 +15,13 @@ public:
     // A record with the built-in defaults, then every key that names a field (any letter
     // case) converted to the field's type: integers as decimal integers within the field's
     // range, floats as finite decimal numbers with "." (white space around either is
-    // allowed). Keys that name no field are ignored. None when a value does not convert;
-    // `badKey` then names its key.
-    static std::optional<RemoteConfig> FromValues(const std::map<std::string, std::string>& values,
-                                                  std::string& badKey);
+    // allowed). Keys that name no field are ignored. A value that does not convert leaves
+    // its field as it is in `inForce` and its key is added to `badKeys`.
+    static RemoteConfig FromValues(const std::map<std::string, std::string>& values,
+                                   const RemoteConfig& inForce, std::vector<std::string>& badKeys);
+    // The keys of `values` that name a field but whose values do not convert to it.
+    static std::vector<std::string> FindUnsuitable(
+        const std::map<std::string, std::string>& values);
     static std::string ToJson(const RemoteConfig& config);
 };
 

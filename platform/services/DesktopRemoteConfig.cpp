@@ -2,11 +2,13 @@
 #include "platform/services/DesktopRemoteConfig.h"
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "platform/services/HttpFetcher.h"
 #include "platform/services/ServiceFiles.h"
 #include "platform/services/ServiceTime.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -49,6 +51,100 @@ std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, 
     return text.str();
 }
 
+// Collects the values of one flat JSON object. The library keeps no number's text in a
+// parsed document and would write 1e14 back as 100000000000000.0: a float arrives here
+// with the text the document holds, and an integer's text is its decimal form (the library
+// hands over integers written with a minus sign as signed, the others as unsigned, so a
+// signed 0 was written -0).
+class FlatDocument final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::map<std::string, std::string> values;
+    std::string error;
+
+    bool null() override { return NotAValue(); }
+    bool boolean(bool value) override { return Value(value ? "true" : "false"); }
+    bool number_integer(number_integer_t value) override {
+        return Value(value == 0 ? "-0" : std::to_string(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override { return Value(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return Value(text); }
+    bool string(string_t& value) override { return Value(std::move(value)); }
+    bool binary(binary_t&) override { return NotAValue(); }
+    bool start_object(std::size_t) override {
+        if (depth != 0) return NotAValue();
+        depth = 1;
+        return true;
+    }
+    bool key(string_t& name) override {
+        lastKey = std::move(name);
+        return true;
+    }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return NotAValue(); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        error = "the document is not JSON";
+        return false;
+    }
+
+private:
+    bool Value(std::string text) {
+        if (depth != 1) return NotAValue();
+        values[lastKey] = std::move(text);
+        return true;
+    }
+    bool NotAValue() {
+        error = depth == 0 ? "the document is not one JSON object of key/value texts"
+                           : fmt::format("the value of '{}' is not a text, a number or a bool",
+                                         Utf8::Excerpt(lastKey));
+        return false;
+    }
+
+    int depth = 0;  // objects open; values count only directly inside the first
+    std::string lastKey;
+};
+
+// The cache file: one line of JSON naming the source and the time of the fetch, then the
+// document exactly as the source sent it, so it reads back under the source's own limit.
+constexpr std::size_t CACHE_HEADER_BYTES = 16 * 1024;
+
+struct CachedDocument {
+    std::string source;
+    std::int64_t fetchedAtMs = 0;
+    std::map<std::string, std::string> values;
+};
+
+std::optional<CachedDocument> ReadCache(const std::string& text, std::size_t maxBytes,
+                                        std::string& error) {
+    // Earlier versions wrote one object whose "values" held every value as a text.
+    const nlohmann::json whole = nlohmann::json::parse(text, nullptr, false);
+    const bool earlier = whole.is_object() && whole.contains("values");
+    const std::size_t newline = text.find('\n');
+    const nlohmann::json header =
+        earlier ? whole : nlohmann::json::parse(text.substr(0, newline), nullptr, false);
+    if (!header.is_object() || !header.value("source", nlohmann::json()).is_string() ||
+        !header.value("fetchedAtMs", nlohmann::json()).is_number_integer() ||
+        (!earlier && newline == std::string::npos)) {
+        error = "it is not a cache this game wrote";
+        return std::nullopt;
+    }
+    const std::string document = earlier ? whole["values"].dump() : text.substr(newline + 1);
+    if (!earlier && document.size() > maxBytes) {
+        error = fmt::format("its document is larger than the size limit ({} bytes)", maxBytes);
+        return std::nullopt;
+    }
+    std::optional<std::map<std::string, std::string>> values =
+        DesktopRemoteConfig::ParseDocument(document, error);
+    if (!values) return std::nullopt;
+    return CachedDocument{header["source"].get<std::string>(),
+                          header["fetchedAtMs"].get<std::int64_t>(), std::move(*values)};
+}
+
+// A source as a log line shows it: a URL without its credentials, query or fragment.
+std::string ForLog(const std::string& source) {
+    return IsUrl(source) ? HttpFetcher::ForLog(source) : source;
+}
+
 }  // namespace
 
 DesktopRemoteConfig::DesktopRemoteConfig(DesktopRemoteConfigOptions o) : options(std::move(o)) {
@@ -59,49 +155,27 @@ DesktopRemoteConfig::~DesktopRemoteConfig() { stopping = true; }
 
 std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocument(const std::string& text,
                                                                                     std::string& error) {
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
+    // Syntax first, so that a document cut short says so whatever its shape.
+    if (!nlohmann::json::accept(text)) {
         error = "the document is not JSON";
         return std::nullopt;
     }
-    if (!document.is_object()) {
-        error = "the document is not one JSON object of key/value texts";
+    FlatDocument document;
+    if (!nlohmann::json::sax_parse(text, &document)) {
+        error = document.error;
         return std::nullopt;
     }
-    std::map<std::string, std::string> values;
-    for (const auto& [key, value] : document.items()) {
-        if (value.is_string())
-            values[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean())
-            values[key] = value.dump();
-        else {
-            error = fmt::format("the value of '{}' is not a text, a number or a bool", key);
-            return std::nullopt;
-        }
-    }
-    return values;
+    return std::move(document.values);
 }
 
 void DesktopRemoteConfig::LoadCache() {
     if (options.cacheFile.empty() || !fs::exists(options.cacheFile)) return;
     std::string error;
-    // The cache holds a document that was within the limit, grown by its wrapper and by
-    // numbers and bools written as texts (at most a third longer): it gets twice the room.
-    std::optional<std::string> text = ReadFile(options.cacheFile, 2 * options.maxBytes + 4096, error);
-    std::optional<std::map<std::string, std::string>> values;
-    if (text) {
-        const nlohmann::json cache = nlohmann::json::parse(*text, nullptr, false);
-        if (cache.is_object() && cache.contains("values") && cache["values"].is_object() &&
-            cache.value("source", nlohmann::json()).is_string() &&
-            cache.value("fetchedAtMs", nlohmann::json()).is_number_integer()) {
-            values = ParseDocument(cache["values"].dump(), error);
-            cachedSource = cache["source"].get<std::string>();
-            cachedAtMs = cache["fetchedAtMs"].get<std::int64_t>();
-        } else {
-            error = "it is not a cache this game wrote";
-        }
-    }
-    if (!values) {
+    std::optional<CachedDocument> cache;
+    if (const std::optional<std::string> text =
+            ReadFile(options.cacheFile, options.maxBytes + CACHE_HEADER_BYTES, error))
+        cache = ReadCache(*text, options.maxBytes, error);
+    if (!cache) {
         std::string moveError;
         const fs::path aside = ServiceFiles::SetAside(options.cacheFile, moveError);
         Log::Warning("REMOTE: the cached remote configuration {} is damaged ({}); kept it as {} and starting without "
@@ -111,18 +185,27 @@ void DesktopRemoteConfig::LoadCache() {
         cachedAtMs = 0;
         return;
     }
-    this->values.SetActive(std::move(*values));
+    cachedSource = std::move(cache->source);
+    cachedAtMs = cache->fetchedAtMs;
+    values.SetActive(std::move(cache->values));
 }
 
-void DesktopRemoteConfig::SaveCache() {
+void DesktopRemoteConfig::SaveCache(const std::string& document) {
     if (options.cacheFile.empty()) return;
-    nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values.GetActive()) document[key] = value;
-    const nlohmann::json cache{{"source", cachedSource}, {"fetchedAtMs", cachedAtMs}, {"values", document}};
+    const nlohmann::json header{{"source", cachedSource}, {"fetchedAtMs", cachedAtMs}};
+    std::string text = header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() >= CACHE_HEADER_BYTES) {
+        Log::Warning(
+            "REMOTE: the fetched values are in force but not cached: the source's name is longer "
+            "than {} bytes",
+            CACHE_HEADER_BYTES);
+        return;
+    }
+    text += '\n';
+    text += document;
     std::error_code ec;
     fs::create_directories(options.cacheFile.parent_path(), ec);
-    const std::string error =
-        ServiceFiles::WriteAtomically(options.cacheFile, cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const std::string error = ServiceFiles::WriteAtomically(options.cacheFile, text);
     if (!error.empty()) Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
 }
 
@@ -172,12 +255,21 @@ ServiceTaskResult DesktopRemoteConfig::Fetch() {
     std::optional<std::map<std::string, std::string>> document;
     if (text) document = ParseDocument(*text, error);
     if (!document)
-        return ServiceTaskResult::Failed(
-            fmt::format("{}: {}", IsUrl(options.source) ? HttpFetcher::ForLog(options.source) : options.source, error));
+        return ServiceTaskResult::Failed(fmt::format("{}: {}", ForLog(options.source), error));
+    const std::vector<std::string> unsuitable =
+        options.findUnsuitable ? options.findUnsuitable(*document) : std::vector<std::string>();
     values.SetActive(std::move(*document));
+    if (!unsuitable.empty()) {
+        Log::Warning(
+            "REMOTE: {} holds values the game cannot use ({}); the others are in force and the "
+            "cache keeps the last good document (fix the document)",
+            ForLog(options.source),
+            Utf8::Excerpt(fmt::format("{}", fmt::join(unsuitable, ", ")), 200));
+        return ServiceTaskResult::Done();
+    }
     cachedSource = options.source;
     cachedAtMs = now;
-    SaveCache();
+    SaveCache(*text);
     return ServiceTaskResult::Done();
 }
 

@@ -13,8 +13,10 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -27,6 +29,11 @@ struct DesktopRemoteConfigOptions {
     std::filesystem::path extraCaFile;
     std::size_t maxBytes = 256 * 1024;
     int maxRedirects = 5;
+    // The keys of a document whose values the game cannot use (the SDK knows its fields).
+    // Such a document is still activated, so that what suits applies, but is not cached:
+    // the cache keeps the last good one. Empty: every document counts as good.
+    std::function<std::vector<std::string>(const std::map<std::string, std::string>&)>
+        findUnsuitable;
 };
 
 class DesktopRemoteConfig final : public IRemoteConfig {
@@ -47,15 +54,17 @@ public:
     std::optional<std::string> GetValue(const std::string& key) const override;
 
     // The values of a document, or none with `error` saying what is wrong with it: it must
-    // be one JSON object whose values are texts, numbers or bools (numbers and bools count
-    // as their JSON text).
+    // be one JSON object whose values are texts, numbers or bools (a number counts as the
+    // text the document holds, a bool as true or false).
     static std::optional<std::map<std::string, std::string>> ParseDocument(const std::string& text,
                                                                            std::string& error);
 
 private:
     ServiceTaskResult Fetch();
     void LoadCache();
-    void SaveCache();
+    // Keeps `document`, the text as the source sent it, so that a read-back gives the same
+    // values and is never larger than the source was allowed to send.
+    void SaveCache(const std::string& document);
 
     DesktopRemoteConfigOptions options;
     std::atomic<bool> stopping{false};

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -62,7 +63,9 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
     if (const std::size_t hash = url.target.find('#'); hash != std::string::npos) url.target.resize(hash);
     if (url.target.empty() || url.target.front() != '/') url.target.insert(0, "/");
     if (authority.find('@') != std::string::npos) {
-        error = "URLs with a user name or password are not accepted";
+        error =
+            "the URL carries credentials (a user name or password) and is refused; give the source "
+            "without them";
         return std::nullopt;
     }
     if (authority.starts_with('[')) {
@@ -270,8 +273,17 @@ private:
 }  // namespace
 
 std::string HttpFetcher::ForLog(const std::string& url) {
-    const std::size_t cut = url.find_first_of("?#");
-    return cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+    std::string shown = url;
+    // User info ends at the authority's last '@', as ParseUrl reads it.
+    if (const std::size_t scheme = shown.find("://"); scheme != std::string::npos) {
+        const std::size_t start = scheme + 3;
+        const std::size_t end = std::min(shown.find_first_of("/?#", start), shown.size());
+        if (const std::size_t at = shown.rfind('@', end - 1);
+            at != std::string::npos && at >= start)
+            shown.erase(start, at + 1 - start);
+    }
+    const std::size_t cut = shown.find_first_of("?#");
+    return cut == std::string::npos ? shown : shown.substr(0, cut) + "?...";
 }
 
 HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchOptions& options,
@@ -284,7 +296,9 @@ HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchO
         std::string error;
         const std::optional<Url> url = ParseUrl(current, error);
         if (!url) {
-            result.error = ForLog(current) + ": " + error;
+            // The caller names the URL it asked for; a redirect's target is named here.
+            result.error =
+                redirects == 0 ? error : "the redirect to " + ForLog(current) + ": " + error;
             return result;
         }
         if (wasTls && !url->tls) {

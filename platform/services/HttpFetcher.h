@@ -24,7 +24,7 @@ struct HttpFetchOptions {
 struct HttpFetchResult {
     bool ok = false;
     std::string body;   // when ok
-    std::string error;  // when not: what went wrong, for a log line
+    std::string error;  // when not: what went wrong, for a log line (after the URL asked for)
     std::string finalUrl;
 };
 
@@ -33,7 +33,8 @@ public:
     // `cancel`, when given, is polled: once it is true the fetch ends soon as failed.
     static HttpFetchResult Fetch(const std::string& url, const HttpFetchOptions& options,
                                  const std::atomic<bool>* cancel = nullptr);
-    // `url` for a log line: without its query and fragment, which may carry keys.
+    // `url` for a log line: without its user info, query and fragment, which may carry
+    // credentials and keys.
     static std::string ForLog(const std::string& url);
 };
 

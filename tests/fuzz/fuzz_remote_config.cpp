@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fuzz::QuietLog log;
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto values = Engine::DesktopRemoteConfig::ParseDocument(
         std::string(reinterpret_cast<const char*>(data), size), error);
     if (!values) return 0;
-    std::string badKey;
-    if (const auto config = Tessel::RemoteConfigJson::FromValues(*values, badKey))
-        Tessel::RemoteConfigJson::ToJson(*config);
+    std::vector<std::string> badKeys;
+    Tessel::RemoteConfigJson::ToJson(
+        Tessel::RemoteConfigJson::FromValues(*values, Tessel::RemoteConfig{}, badKeys));
     return 0;
 }

@@ -86,7 +86,7 @@ TEST_F(AdsMaxTest, FailedLoadsBackOffTwoToSixtyFourSecondsOfRealTime) {
         const int delay = delays[i];
         service->callbacks.onAdLoadFailed(AdFormat::Interstitial, "unit-i", {204, "NO_FILL"});
         EXPECT_EQ(log.Count(LogLevel::Info,
-                            "MAX: Interstital load failed with error code NO_FILL\nRetrying in " +
+                            "MAX: Interstital load failed with error code NO_FILL\\nRetrying in " +
                                 std::to_string(delay) + "s..."),
                   i == 6 ? 2 : 1)
             << "failure " << i + 1;
@@ -98,9 +98,10 @@ TEST_F(AdsMaxTest, FailedLoadsBackOffTwoToSixtyFourSecondsOfRealTime) {
     service->callbacks.onAdLoaded(AdFormat::Interstitial, Ad("unit-i"));
     EXPECT_EQ(ads->GetInterstitialRetryAttempt(), 0) << "a fill resets the back-off";
     service->callbacks.onAdLoadFailed(AdFormat::Rewarded, "unit-r", {-1009, ""});
-    EXPECT_EQ(log.Count(LogLevel::Info,
-                        "MAX: Rewarded Video load failed with error code -1009\nRetrying in 2s..."),
-              1)
+    EXPECT_EQ(
+        log.Count(LogLevel::Info,
+                  "MAX: Rewarded Video load failed with error code -1009\\nRetrying in 2s..."),
+        1)
         << "a code without a name is shown by number";
 }
 

@@ -98,11 +98,21 @@ TEST_F(FirebaseManagerTest, RemoteValuesBecomeTheRecord) {
     struct Case {
         const char* what;
         Values remote;
-        bool applies;
         RemoteConfig expected;
+        std::vector<std::string> badKeys;
     };
-    RemoteConfig capital;
-    capital.timeAutoClick = 45;
+    // In force before each case; a field whose remote value does not convert keeps it.
+    RemoteConfig previous;
+    previous.timeX2Speed = 777;
+    previous.timeStartToShowBanner = 7.f;
+    previous.appVersion = 5;
+    previous.minCoinToShowPopupOffer = 8;
+    previous.timeBetweenShowInterstitial = 9.f;
+    const auto with = [](auto RemoteConfig::*field, auto value) {
+        RemoteConfig config;
+        config.*field = value;
+        return config;
+    };
     RemoteConfig all;
     all.appVersion = -3;
     all.minLevelToShowInterstitial = 2;
@@ -116,35 +126,73 @@ TEST_F(FirebaseManagerTest, RemoteValuesBecomeTheRecord) {
     all.timeAutoClick = 4;
     all.timeToCheckShowPopupOffer = 5;
     all.minCoinToShowPopupOffer = 6;
+    RemoteConfig mixed = with(&RemoteConfig::timeAutoClick, std::int64_t{4});
+    mixed.timeX2Speed = 777;
     const Case cases[] = {
-        {"capital letters", {{"TIMEAUTOCLICK", "45"}}, true, capital},
-        {"every field, spaces around", {{"appVersion", " -3 "}, {"minLevelToShowInterstitial", "+2"},
-          {"timeStartToShowInterstitial", "1.5"}, {"timeBetweenShowInterstitial", "2e1"},
-          {"minLevelToShowBanner", "9000000000"}, {"timeStartToShowBanner", "-0.25"},
-          {"maxPriceCoinToGetSkinByRewarded", "1"}, {"timeToCheckShowInterstitialInGame", "2"},
-          {"timeX2Speed", "3"}, {"timeAutoClick", "4"}, {"timeToCheckShowPopupOffer", "5"},
-          {"minCoinToShowPopupOffer", "6"}}, true, all},
-        {"no keys at all", {}, true, RemoteConfig{}},
-        {"1.5 for an integer", {{"timeX2Speed", "1.5"}}, false, {}},
-        {"empty text for a number", {{"timeStartToShowBanner", ""}}, false, {}},
-        {"beyond 32 bits", {{"appVersion", "4000000000"}}, false, {}},
-        {"not a number", {{"minCoinToShowPopupOffer", "lots"}}, false, {}},
-        {"comma separator", {{"timeBetweenShowInterstitial", "1,5"}}, false, {}},
-        {"infinite float", {{"timeBetweenShowInterstitial", "inf"}}, false, {}},
+        {"capital letters",
+         {{"TIMEAUTOCLICK", "45"}},
+         with(&RemoteConfig::timeAutoClick, std::int64_t{45}),
+         {}},
+        {"every field, spaces around",
+         {{"appVersion", " -3 "},
+          {"minLevelToShowInterstitial", "+2"},
+          {"timeStartToShowInterstitial", "1.5"},
+          {"timeBetweenShowInterstitial", "2e1"},
+          {"minLevelToShowBanner", "9000000000"},
+          {"timeStartToShowBanner", "-0.25"},
+          {"maxPriceCoinToGetSkinByRewarded", "1"},
+          {"timeToCheckShowInterstitialInGame", "2"},
+          {"timeX2Speed", "3"},
+          {"timeAutoClick", "4"},
+          {"timeToCheckShowPopupOffer", "5"},
+          {"minCoinToShowPopupOffer", "6"}},
+         all,
+         {}},
+        {"no keys at all", {}, RemoteConfig{}, {}},
+        {"1.5 for an integer",
+         {{"timeX2Speed", "1.5"}},
+         with(&RemoteConfig::timeX2Speed, std::int64_t{777}),
+         {"timeX2Speed"}},
+        {"empty text for a number",
+         {{"timeStartToShowBanner", ""}},
+         with(&RemoteConfig::timeStartToShowBanner, 7.f),
+         {"timeStartToShowBanner"}},
+        {"beyond 32 bits",
+         {{"appVersion", "4000000000"}},
+         with(&RemoteConfig::appVersion, 5),
+         {"appVersion"}},
+        {"not a number",
+         {{"minCoinToShowPopupOffer", "lots"}},
+         with(&RemoteConfig::minCoinToShowPopupOffer, std::int64_t{8}),
+         {"minCoinToShowPopupOffer"}},
+        {"comma separator",
+         {{"timeBetweenShowInterstitial", "1,5"}},
+         with(&RemoteConfig::timeBetweenShowInterstitial, 9.f),
+         {"timeBetweenShowInterstitial"}},
+        {"infinite float",
+         {{"timeBetweenShowInterstitial", "inf"}},
+         with(&RemoteConfig::timeBetweenShowInterstitial, 9.f),
+         {"timeBetweenShowInterstitial"}},
+        {"one bad value among good ones",
+         {{"timeX2Speed", "fast"}, {"timeAutoClick", "4"}},
+         mixed,
+         {"timeX2Speed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoteConfig previous;
-        previous.timeX2Speed = 777;
         RemoteConfig::CONFIG = previous;
         remote->SetActive(c.remote);
         log.Clear();
         FirebaseManager::LoadRemoteConfig();
-        EXPECT_EQ(RemoteConfig::CONFIG, c.applies ? c.expected : previous);
-        EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), c.applies ? 1 : 0);
-        if (!c.applies) {
-            EXPECT_EQ(log.Count(LogLevel::Error, "does not suit its field"), 1);
-        }
+        EXPECT_EQ(RemoteConfig::CONFIG, c.expected)
+            << "what converts applies; the rest keeps the value in force";
+        EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "does not suit its field"),
+                  static_cast<int>(c.badKeys.size()));
+        for (const std::string& key : c.badKeys)
+            EXPECT_EQ(log.Count(LogLevel::Error, "'" + key + "' does not suit its field"), 1)
+                << key;
+        EXPECT_EQ(RemoteConfigJson::FindUnsuitable(c.remote), c.badKeys);
     }
 }
 

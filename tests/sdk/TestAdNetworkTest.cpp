@@ -134,7 +134,10 @@ TEST_F(TestAdNetworkTest, NoFillAndDisplayFailAreReportedAsTheServiceWould) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "failed to display with error code: AD_DISPLAY_FAILED"), 1);
     network->SetMode(TestAdMode::NoFill);
     host.RunSeconds(1.5);
-    EXPECT_EQ(log.Count(LogLevel::Info, "MAX: Rewarded Video load failed with error code NO_FILL\nRetrying in 2s..."), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Info,
+                  "MAX: Rewarded Video load failed with error code NO_FILL\\nRetrying in 2s..."),
+        1);
     EXPECT_FALSE(TesselAdsSdk::IsRewardedReady());
     ShowRewarded();
     EXPECT_EQ(outcomes, std::vector<bool>{false}) << "nothing loaded: refused";

@@ -8,6 +8,7 @@
 #include "platform/TempFolder.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
+#include "sdk/RemoteConfigJson.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,16 @@ ServiceTaskResult Wait(const std::function<void(IRemoteConfig::Continuation)>& s
 
 class DesktopRemoteConfigTest : public ::testing::Test {
 protected:
-    std::unique_ptr<DesktopRemoteConfig> Make(std::string source, std::chrono::milliseconds timeout = 2000ms,
-                                              std::chrono::milliseconds interval = 0ms) {
+    std::unique_ptr<DesktopRemoteConfig> Make(std::string source,
+                                              std::chrono::milliseconds timeout = 2000ms,
+                                              std::chrono::milliseconds interval = 0ms,
+                                              std::size_t maxBytes = 4096) {
         DesktopRemoteConfigOptions options;
         options.source = std::move(source);
         options.cacheFile = data / DesktopRemoteConfig::CACHE_FILE;
         options.extraCaFile = TestCertificates::Get().caCertificate;
-        options.maxBytes = 4096;
+        options.maxBytes = maxBytes;
+        options.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
         auto remote = std::make_unique<DesktopRemoteConfig>(std::move(options));
         RemoteConfigSettings settings{timeout, interval};
         EXPECT_TRUE(Wait([&](auto then) { remote->SetConfigSettings(settings, then); }).success);
@@ -221,6 +225,100 @@ TEST_F(DesktopRemoteConfigTest, ADocumentNearTheSizeLimitStaysUsableFromTheCache
     EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 0);
 }
 
+TEST_F(DesktopRemoteConfigTest, NumbersAreTheTextTheServerSentAlsoFromTheCache) {
+    // Forms the JSON library writes differently (1e14 as 100000000000000.0, 1.50 as 1.5),
+    // then 1e14 up to near the real limit: written back by the library, the document grew
+    // to more than twice that.
+    const std::size_t limit = DesktopRemoteConfigOptions{}.maxBytes;
+    std::string document =
+        R"({"exp":1e14,"zeros":1.50,"small":2E-3,"long":123456789012345678901234,)"
+        R"("neg":-0.0,"negZero":-0,"zero":0,"int":-42,"yes":true,"no":false,"text":"1e14")";
+    Values expected{
+        {"exp", "1e14"}, {"zeros", "1.50"}, {"small", "2E-3"}, {"long", "123456789012345678901234"},
+        {"neg", "-0.0"}, {"negZero", "-0"}, {"zero", "0"},     {"int", "-42"},
+        {"yes", "true"}, {"no", "false"},   {"text", "1e14"}};
+    for (int i = 0; document.size() < limit - 20; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        document += ",\"" + key + "\":1e14";
+        expected[key] = "1e14";
+    }
+    document += "}";
+    ASSERT_LE(document.size(), limit);
+    http.Route("/c", {.body = document});
+    {
+        auto remote = Make(http.Url("/c"), 2000ms, 0ms, limit);
+        const ServiceTaskResult result = Fetch(*remote);
+        ASSERT_TRUE(result.success) << result.error;
+        EXPECT_TRUE(Active(*remote) == expected)
+            << "1e14 read as " << remote->GetValue("exp").value_or("none");
+    }
+    http.Route("/c", {.status = 503});
+    auto next = Make(http.Url("/c"), 2000ms, 0ms, limit);
+    EXPECT_FALSE(Fetch(*next).success);
+    EXPECT_EQ(next->GetKeys().size(), expected.size()) << "the cache reads back in whole";
+    EXPECT_TRUE(Active(*next) == expected)
+        << "the cache reads back what the server sent; 1e14 read as "
+        << next->GetValue("exp").value_or("none");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 0);
+}
+
+TEST_F(DesktopRemoteConfigTest, ADocumentWithValuesTheGameCannotUseIsActiveButNotCached) {
+    http.Route("/c", {.body = R"({"timeX2Speed":"45"})"});
+    ASSERT_TRUE(Fetch(*Make(http.Url("/c"))).success);
+    http.Route("/c", {.body = R"({"timeX2Speed":"1.5","timeAutoClick":"30","other":"x"})"});
+    {
+        auto remote = Make(http.Url("/c"));
+        EXPECT_TRUE(Fetch(*remote).success);
+        EXPECT_EQ(Active(*remote),
+                  (Values{{"other", "x"}, {"timeAutoClick", "30"}, {"timeX2Speed", "1.5"}}))
+            << "active, so that what suits applies";
+        EXPECT_EQ(log.Count(LogLevel::Warning, "values the game cannot use (timeX2Speed)"), 1);
+    }
+    http.Route("/c", {.status = 503});
+    auto next = Make(http.Url("/c"));
+    EXPECT_FALSE(Fetch(*next).success);
+    EXPECT_EQ(Active(*next), (Values{{"timeX2Speed", "45"}}))
+        << "the cache keeps the last good document";
+}
+
+TEST_F(DesktopRemoteConfigTest, CachesOfEarlierVersionsStillRead) {
+    data.Write(DesktopRemoteConfig::CACHE_FILE,
+               R"({"fetchedAtMs":1,"source":"s","values":{"timeX2Speed":"45","x":"1e14"}})");
+    auto remote = Make("");
+    EXPECT_EQ(Active(*remote), (Values{{"timeX2Speed", "45"}, {"x", "1e14"}}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(DesktopRemoteConfigTest, CredentialsInASourceAreRefusedWithoutBeingShown) {
+    http.Route("/good", {.body = R"({"timeX2Speed":"45"})"});
+    const std::string withCredentials = "http://agent:s3cret@" + http.Url("/good").substr(7);
+    http.Route("/to-credentials", {.status = 302, .headers = {{"Location", withCredentials}}});
+    const struct {
+        std::string source;
+        std::string shown;
+    } cases[] = {
+        {"http://agent:s3cret@127.0.0.1/c", "http://127.0.0.1/c"},
+        {"HTTPS://agent@127.0.0.1:8443/c?k=1", "HTTPS://127.0.0.1:8443/c?..."},
+        {"http://agent:s3cret@x@[::1]/c", "http://[::1]/c"},
+        {withCredentials, http.Url("/good")},
+        {http.Url("/to-credentials"), http.Url("/good")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto remote = Make(c.source);
+        const std::string error = Fetch(*remote).error;
+        EXPECT_NE(error.find("carries credentials (a user name or password) and is refused"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(error.find("agent"), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+        EXPECT_EQ(error.find(c.shown), error.rfind(c.shown)) << "the URL is named once: " << error;
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_TRUE(remote->GetKeys().empty());
+    }
+    EXPECT_EQ(http.GetRequestCount("/good"), 0);
+}
+
 // The SDK's start-up over the real back end: the fetch runs beside the frames and the
 // values arrive through the main-thread queue.
 class RemoteStartUpTest : public DesktopRemoteConfigTest {
@@ -246,7 +344,7 @@ protected:
     std::unique_ptr<World> world;
 };
 
-TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsTheRecord) {
+TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsItsFieldAndTheCache) {
     http.Route("/c", {.body = R"({"TIMEX2SPEED":"60","minCoinToShowPopupOffer":"750","other":"1"})"});
     StartWith(http.Url("/c"));
     Tessel::RemoteConfig expected;
@@ -255,11 +353,28 @@ TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsTheRecord) {
     EXPECT_EQ(Tessel::RemoteConfig::CONFIG, expected);
 
     // Another source, so the minimum fetch interval does not answer from the cache.
-    http.Route("/bad", {.body = R"({"timeX2Speed":"1.5"})"});
+    http.Route("/bad", {.body = R"({"timeX2Speed":"1.5","timeAutoClick":"30"})"});
     StartWith(http.Url("/bad"));
-    EXPECT_EQ(Tessel::RemoteConfig::CONFIG, Tessel::RemoteConfig{}) << "a new run keeps its built-in defaults";
-    EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 0);
+    Tessel::RemoteConfig partly;
+    partly.timeAutoClick = 30;
+    EXPECT_EQ(Tessel::RemoteConfig::CONFIG, partly)
+        << "what converts applies; timeX2Speed keeps the value in force, a new run's built-in "
+           "default";
+    EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "'timeX2Speed' does not suit its field"), 1);
+
+    StartWith("http://127.0.0.1:1/c");
+    EXPECT_EQ(Tessel::RemoteConfig::CONFIG, expected) << "the cache kept the last good document";
+}
+
+TEST_F(RemoteStartUpTest, ARemoteKeyHoldingANewlineStaysInsideItsLogLine) {
+    http.Route("/c", {.body = R"({"x\nFIREBASE: forged line":{}})"});
+    StartWith(http.Url("/c"));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "the value of 'x\\nFIREBASE: forged line' is not a text"), 1);
 }
 
 TEST_F(RemoteStartUpTest, FailedFetchAppliesTheCachedDocument) {

@@ -9,6 +9,7 @@
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
 #include "support/TestHttpServer.h"
+#include "support/TestNameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 using Testing::TempFolder;
 using Testing::TestCertificates;
 using Testing::TestHttpServer;
+using Testing::TestNameServer;
 using Testing::TestRoute;
 using Values = std::map<std::string, std::string>;
 using namespace std::chrono_literals;
@@ -44,6 +46,7 @@ protected:
         options.cacheFile = data / DesktopRemoteConfig::CACHE_FILE;
         options.extraCaFile = TestCertificates::Get().caCertificate;
         options.maxBytes = 4096;
+        options.nameServers = nameServers;
         auto remote = std::make_unique<DesktopRemoteConfig>(std::move(options));
         RemoteConfigSettings settings{timeout, interval};
         EXPECT_TRUE(Wait([&](auto then) { remote->SetConfigSettings(settings, then); }).success);
@@ -58,9 +61,16 @@ protected:
         return values;
     }
 
+    // The test server's URL for `path` under a name that only the test's name server knows.
+    std::string NamedUrl(const std::string& path) const {
+        std::string url = http.Url(path);
+        return url.replace(url.find("127.0.0.1"), 9, "config.test");
+    }
+
     RecordingLogSink log;
     TempFolder data;
     TestHttpServer http;
+    std::string nameServers;  // the system's
 };
 
 TEST_F(DesktopRemoteConfigTest, HttpDocumentBecomesActiveAndIsCachedForTheNextRun) {
@@ -176,6 +186,42 @@ TEST_F(DesktopRemoteConfigTest, SilentServerTimesOutAndDestructionEndsAFetchAtOn
     EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s) << "the game's end does not wait for the server";
 }
 
+TEST_F(DesktopRemoteConfigTest, TheSourcesNameIsLookedUpWithTheConfiguredNameServer) {
+    TestNameServer names;
+    names.Add("config.test", "127.0.0.1");
+    nameServers = names.Address();
+    http.Route("/c", {.body = R"({"timeX2Speed":"62"})"});
+    auto remote = Make(NamedUrl("/c"));
+    const ServiceTaskResult result = Fetch(*remote);
+    ASSERT_TRUE(result.success) << result.error;
+    EXPECT_EQ(remote->GetValue("timeX2Speed"), "62");
+
+    const ServiceTaskResult unknown = Fetch(*Make("http://absent.test/c"));
+    EXPECT_NE(unknown.error.find("cannot resolve absent.test: no such host"), std::string::npos)
+        << unknown.error;
+}
+
+TEST_F(DesktopRemoteConfigTest, ASilentNameServerCostsTheTimeOutAndDestructionEndsTheLookupAtOnce) {
+    TestNameServer silent(TestNameServer::Mode::Silent);
+    nameServers = silent.Address();
+    const ServiceTaskResult result = Fetch(*Make(NamedUrl("/c"), 1000ms));
+    EXPECT_FALSE(result.success);
+    EXPECT_NE(result.error.find("cannot resolve config.test: no answer within 1000 ms"),
+              std::string::npos)
+        << result.error;
+
+    TestNameServer fresh(
+        TestNameServer::Mode::Silent);  // so the wait below is for this fetch's query
+    nameServers = fresh.Address();
+    auto slow = Make(NamedUrl("/c"), 30000ms);
+    slow->FetchAndActivate([](const ServiceTaskResult&) {});
+    ASSERT_TRUE(fresh.WaitForQuery(10s)) << "the fetch never asked the name server";
+    const auto destroyAt = std::chrono::steady_clock::now();
+    slow.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s)
+        << "the game's end does not wait for the lookup";
+}
+
 TEST_F(DesktopRemoteConfigTest, MinimumIntervalAnswersFromTheCache) {
     http.Route("/c", {.body = R"({"timeX2Speed":"61"})"});
     ASSERT_TRUE(Fetch(*Make(http.Url("/c"), 2000ms, 0ms)).success);
@@ -257,7 +303,9 @@ TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsTheRecord) {
     // Another source, so the minimum fetch interval does not answer from the cache.
     http.Route("/bad", {.body = R"({"timeX2Speed":"1.5"})"});
     StartWith(http.Url("/bad"));
-    EXPECT_EQ(Tessel::RemoteConfig::CONFIG, Tessel::RemoteConfig{}) << "a new run keeps its built-in defaults";
+    EXPECT_EQ(Tessel::RemoteConfig::CONFIG, expected)
+        << "a new run keeps the record in force: the last run's, applied from the cache at its "
+           "start";
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 0);
     EXPECT_EQ(log.Count(LogLevel::Error, "'timeX2Speed' does not suit its field"), 1);
 }
@@ -269,6 +317,34 @@ TEST_F(RemoteStartUpTest, FailedFetchAppliesTheCachedDocument) {
     EXPECT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15);
     EXPECT_EQ(log.Count(LogLevel::Warning, "cannot connect"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
+}
+
+TEST_F(RemoteStartUpTest, CachedValuesApplyAtOnceWhileTheFetchWaitsAndQuittingDoesNotWait) {
+    http.Route("/c", {.body = R"({"timeAutoClick":"15"})"});
+    StartWith(http.Url("/c"));
+    ASSERT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15);
+
+    TestNameServer silent(TestNameServer::Mode::Silent);
+    nameServers = silent.Address();
+    Tessel::RemoteConfig::CONFIG = Tessel::RemoteConfig{};
+    WorldOptions options;
+    options.remoteConfig = Make(NamedUrl("/c"), 30000ms);
+    world.reset();
+    world = std::make_unique<World>(std::move(options));
+    Tessel::FirebaseManager::Init();
+    // The fetch is waiting for its name: everything the chain did before it is done, and
+    // one frame runs what it posted to the main thread.
+    ASSERT_TRUE(silent.WaitForQuery(10s)) << "the fetch never asked the name server";
+    world->Step(1.f / 60);
+    EXPECT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15)
+        << "the cached values are in force at once";
+    EXPECT_FALSE(Tessel::FirebaseManager::remoteConfigSettled)
+        << "the fetch itself is still running";
+
+    const auto quitAt = std::chrono::steady_clock::now();
+    world.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, 1s)
+        << "quitting does not wait for the lookup";
 }
 
 }  // namespace

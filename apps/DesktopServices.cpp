@@ -50,6 +50,7 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, co
     remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
     remote.cacheFile = dataDir / Engine::DesktopRemoteConfig::CACHE_FILE;
     remote.extraCaFile = settings.remoteConfigCaFile;
+    remote.nameServers = settings.nameServers;
     if (remote.source.empty())
         Engine::Log::Info("SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
                           "values or the built-in defaults apply",

@@ -147,6 +147,7 @@ TEST_F(DesktopRemoteConfigTest, BadSourcesFailWithAReasonAndKeepTheLastGoodDocum
         {(data / "file.json").string(), "not JSON"},
         {(data / "absent.json").string(), "cannot read"},
         {"http://127.0.0.1:1/c", "cannot connect"},
+        {"http://127.0.0.1:65536/c", "a port that is not a number"},
         {"http://user:secret@127.0.0.1/c", "user name or password"},
         {"http://127.0.0.1/a b", "spaces or control"},
         {"", "no remote configuration source"},

@@ -52,6 +52,7 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, co
     remote.cacheFile = dataDir / Engine::DesktopRemoteConfig::CACHE_FILE;
     remote.extraCaFile = settings.remoteConfigCaFile;
     remote.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
+    remote.nameServers = settings.nameServers;
     if (remote.source.empty())
         Engine::Log::Info("SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
                           "values or the built-in defaults apply",

@@ -15,6 +15,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tessel {
@@ -40,12 +41,48 @@ Services FromCurrentWorld() {
 
 void LogLogin(const Services& services) { services.analytics->LogEvent(Engine::IAnalytics::EVENT_LOGIN, {}); }
 
+// Every active value of the service, by key. Any thread.
+std::map<std::string, std::string> ActiveValues(const Engine::IRemoteConfig& remote) {
+    std::map<std::string, std::string> values;
+    for (const std::string& key : remote.GetKeys())
+        values[key] = remote.GetValue(key).value_or(std::string());
+    return values;
+}
+
+// Main thread: every value of `values` that suits its field goes into CONFIG (one error line
+// for each that does not: its field keeps the value in force); answers CONFIG as JSON.
+std::string Apply(const std::map<std::string, std::string>& values) {
+    std::vector<std::string> badKeys;
+    const RemoteConfig config = RemoteConfigJson::FromValues(values, RemoteConfig::CONFIG, badKeys);
+    for (const std::string& key : badKeys)
+        Engine::Log::Error(
+            "FIREBASE: remote value of '{}' does not suit its field; the field keeps the value "
+            "in force (fix the remote document)",
+            key);
+    RemoteConfig::CONFIG = config;
+    return RemoteConfigJson::ToJson(RemoteConfig::CONFIG);
+}
+
+// The values the service holds as the fetch starts (its cache of the last good document)
+// apply on the main thread while the fetch runs, which may take its whole time-out. They
+// are taken now: by the time the main thread runs, the fetch may have replaced them.
+void ApplyValuesBeforeTheFetch(const Services& services) {
+    std::map<std::string, std::string> kept = ActiveValues(*services.remoteConfig);
+    if (kept.empty()) return;
+    services.mainThread->Post([kept = std::move(kept)] {
+        Engine::Log::Info(
+            "FIREBASE: the remote values kept from the last run apply until the fetch ends: {}",
+            Apply(kept));
+    });
+}
+
 void Fetch(const Services& services) {
     Engine::Log::Info("Firebase Fetching Data...");
     Engine::RemoteConfigSettings settings{std::chrono::milliseconds(FirebaseManager::FETCH_TIMEOUT_MS),
                                           std::chrono::milliseconds(FirebaseManager::MINIMUM_FETCH_INTERVAL_MS)};
     services.remoteConfig->SetConfigSettings(settings, [services](const Engine::ServiceTaskResult&) {
         services.remoteConfig->SetDefaults({}, [services](const Engine::ServiceTaskResult&) {
+            ApplyValuesBeforeTheFetch(services);
             services.remoteConfig->FetchAndActivate([services](const Engine::ServiceTaskResult& result) {
                 if (!result.success)
                     Engine::Log::Warning("FIREBASE: remote configuration fetch failed ({}); applying the values "
@@ -104,17 +141,7 @@ void FirebaseManager::LoadRemoteConfig() {
     remoteConfigSettled = true;
     Engine::Log::Info("LoadRemoteConfig");
     const Engine::IRemoteConfig& remote = Engine::World::Current().GetRemoteConfig();
-    std::map<std::string, std::string> values;
-    for (const std::string& key : remote.GetKeys()) values[key] = remote.GetValue(key).value_or(std::string());
-    std::vector<std::string> badKeys;
-    const RemoteConfig config = RemoteConfigJson::FromValues(values, RemoteConfig::CONFIG, badKeys);
-    for (const std::string& key : badKeys)
-        Engine::Log::Error(
-            "FIREBASE: remote value of '{}' does not suit its field; the field keeps the value "
-            "in force (fix the remote document)",
-            key);
-    RemoteConfig::CONFIG = config;
-    Engine::Log::Info("LoadRemoteConfig Complete: {}", RemoteConfigJson::ToJson(RemoteConfig::CONFIG));
+    Engine::Log::Info("LoadRemoteConfig Complete: {}", Apply(ActiveValues(remote)));
 }
 
 namespace {

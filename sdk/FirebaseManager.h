@@ -38,7 +38,9 @@ public:
     // Logs "InitRemoteConfig" and runs FetchDataAsync.
     static void InitRemoteConfig();
     // Settings, empty defaults, fetch and activate, each step going on whatever the one
-    // before gave; then LoadRemoteConfig on the main thread.
+    // before gave; then LoadRemoteConfig on the main thread. When the service already holds
+    // values as the fetch starts (its cache of the last run's), they are applied on the main
+    // thread at once, without waiting for the fetch.
     static void FetchDataAsync();
     // Main thread: builds a RemoteConfig from the built-in defaults and every active key
     // that names one of its fields (any letter case) and makes it CONFIG, then logs

@@ -243,7 +243,8 @@ ServiceTaskResult DesktopRemoteConfig::Fetch() {
     std::string error;
     std::optional<std::string> text;
     if (IsUrl(options.source)) {
-        HttpFetchOptions fetch{settings.fetchTimeout, options.maxRedirects, options.maxBytes, options.extraCaFile};
+        HttpFetchOptions fetch{settings.fetchTimeout, options.maxRedirects, options.maxBytes,
+                               options.extraCaFile, options.nameServers};
         HttpFetchResult result = HttpFetcher::Fetch(options.source, fetch, &stopping);
         if (result.ok)
             text = std::move(result.body);

@@ -27,6 +27,9 @@ struct DesktopRemoteConfigOptions {
     std::filesystem::path cacheFile;
     // Trusted besides the system's store for https sources (a private server's CA).
     std::filesystem::path extraCaFile;
+    // The name servers for an http(s) source's host (NameLookupOptions::nameServers);
+    // empty: the system's.
+    std::string nameServers;
     std::size_t maxBytes = 256 * 1024;
     int maxRedirects = 5;
     // The keys of a document whose values the game cannot use (the SDK knows its fields).

@@ -1,6 +1,8 @@
 // The HTTP(S) client of the remote configuration: one GET, followed through redirects.
 #include "platform/services/HttpFetcher.h"
 
+#include "platform/services/NameLookup.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -100,7 +103,8 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
             return std::nullopt;
         }
     }
-    if (url.host.empty() || url.port.find_first_not_of("0123456789") != std::string::npos || url.port.size() > 5) {
+    if (url.host.empty() || url.port.find_first_not_of("0123456789") != std::string::npos ||
+        url.port.size() > 5 || std::stoi(url.port) > 65535) {
         error = "no host, or a port that is not a number";
         return std::nullopt;
     }
@@ -153,18 +157,17 @@ public:
         request.set(http::field::accept, "application/json");
 
         if (url.tls && !SetUpTls(error)) return std::nullopt;
-        resolver.async_resolve(url.host, url.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
-            if (ec) return Fail("cannot resolve " + url.host + ": " + ec.message());
-            asio::async_connect(Socket(), results, [this](beast::error_code ec, const tcp::endpoint&) {
-                if (ec) return Fail("cannot connect to " + url.host + ":" + url.port + ": " + ec.message());
-                if (tlsStream)
-                    tlsStream->async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
-                        if (ec) return Fail("TLS handshake with " + url.host + " failed: " + DescribeError(ec));
-                        Send();
-                    });
-                else
+        std::vector<tcp::endpoint> endpoints;
+        if (!Lookup(endpoints, error)) return std::nullopt;
+        asio::async_connect(Socket(), endpoints, [this](beast::error_code ec, const tcp::endpoint&) {
+            if (ec) return Fail("cannot connect to " + url.host + ":" + url.port + ": " + ec.message());
+            if (tlsStream)
+                tlsStream->async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+                    if (ec) return Fail("TLS handshake with " + url.host + " failed: " + DescribeError(ec));
                     Send();
-            });
+                });
+            else
+                Send();
         });
         while (!done) {
             if (cancel && cancel->load()) {
@@ -187,6 +190,35 @@ public:
     }
 
 private:
+    // The host's addresses within the fetch's deadline. Asio's resolver is not used: its
+    // getaddrinfo thread can be neither bounded nor cancelled, and its io_context waits for
+    // it on destruction.
+    bool Lookup(std::vector<tcp::endpoint>& endpoints, std::string& error) {
+        const NameLookupResult found =
+            NameLookup::Resolve(url.host, static_cast<std::uint16_t>(std::stoi(url.port)),
+                                {options.nameServers}, deadline, cancel);
+        switch (found.outcome) {
+            case NameLookupResult::Outcome::Found:
+                break;
+            case NameLookupResult::Outcome::TimedOut:
+                error = fmt::format("cannot resolve {}: no answer within {} ms", url.host,
+                                    options.timeout.count());
+                return false;
+            case NameLookupResult::Outcome::Cancelled:
+                error = "cancelled";
+                return false;
+            default:
+                error = "cannot resolve " + url.host + ": " + found.error;
+                return false;
+        }
+        for (const NameLookupAddress& address : found.addresses) {
+            beast::error_code ec;
+            const asio::ip::address ip = asio::ip::make_address(address.address, ec);
+            if (!ec) endpoints.emplace_back(ip, address.port);
+        }
+        return true;
+    }
+
     tcp::socket& Socket() { return tlsStream ? tlsStream->next_layer() : plain; }
 
     bool SetUpTls(std::string& error) {
@@ -260,7 +292,6 @@ private:
     const std::atomic<bool>* cancel;
     asio::io_context io;
     ssl::context context{ssl::context::tls_client};
-    tcp::resolver resolver{io};
     tcp::socket plain{io};
     std::optional<ssl::stream<tcp::socket>> tlsStream;
     beast::flat_buffer buffer;

@@ -1,8 +1,8 @@
 // Fetches one document over http:// or https:// (Boost.Beast over Asio, OpenSSL): TLS
 // verifies the server's certificate chain against the system's trust store (and an extra
-// CA file when given) and its name against the URL's host; the whole fetch, redirects
-// included, has one time limit; redirects are bounded and never go from https to http;
-// the body has a size limit. Blocking: call it on a worker thread.
+// CA file when given) and its name against the URL's host; the whole fetch, name lookups
+// and redirects included, has one time limit; redirects are bounded and never go from
+// https to http; the body has a size limit. Blocking: call it on a worker thread.
 #pragma once
 
 #include <atomic>
@@ -19,6 +19,8 @@ struct HttpFetchOptions {
     std::size_t maxBytes = 256 * 1024;
     // Trusted besides the system's store (a private server's CA); empty: the system's only.
     std::filesystem::path extraCaFile;
+    // The name servers to ask (NameLookupOptions::nameServers); empty: the system's.
+    std::string nameServers;
 };
 
 struct HttpFetchResult {
@@ -30,7 +32,8 @@ struct HttpFetchResult {
 
 class HttpFetcher {
 public:
-    // `cancel`, when given, is polled: once it is true the fetch ends soon as failed.
+    // `cancel`, when given, is polled: once it is true the fetch ends as failed within a few
+    // tens of milliseconds, a name lookup in progress included.
     static HttpFetchResult Fetch(const std::string& url, const HttpFetchOptions& options,
                                  const std::atomic<bool>* cancel = nullptr);
     // `url` for a log line: without its user info, query and fragment, which may carry

@@ -30,6 +30,7 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     std::string caFile;
     text("remoteConfigCaFile", caFile);
     settings.remoteConfigCaFile = caFile;
+    text("nameServers", settings.nameServers);
     if (json.contains("logRunsKept")) {
         if (json["logRunsKept"].is_number_integer() && json["logRunsKept"].get<int>() >= 1)
             settings.logRunsKept = json["logRunsKept"].get<int>();

@@ -1,6 +1,6 @@
 // Settings of the desktop service back ends, read from "services.json" in the data folder:
 //   {"remoteConfig": "https://example.com/tuning.json", "remoteConfigCaFile": "/path/ca.pem",
-//    "logRunsKept": 30}
+//    "nameServers": "192.0.2.53,[2001:db8::53]:5353", "logRunsKept": 30}
 // Every key is optional. A missing file gives the defaults silently; a file that does not
 // read as such an object, or a key of the wrong kind, is logged and the defaults stand.
 #pragma once
@@ -18,6 +18,9 @@ struct ServiceSettings {
     std::string remoteConfig;
     // A CA trusted besides the system's store for an https source.
     std::filesystem::path remoteConfigCaFile;
+    // The name servers the services' lookups ask ("address[:port]", comma-separated);
+    // empty: the system's.
+    std::string nameServers;
     // Analytics and attribution run files kept, each.
     int logRunsKept = DEFAULT_LOG_RUNS_KEPT;
 

@@ -6,6 +6,7 @@
 #include "platform/TempFolder.h"
 #include "platform/headless/HeadlessHost.h"
 #include "support/TestHttpServer.h"
+#include "support/TestNameServer.h"
 #include "tests/apps/DriverRun.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,29 @@ TEST_F(RemoteConfigScenarioTest, UnansweredServerNeitherDelaysTheGameNorLosesThe
     http.Route("/slow.json", {.silent = true});
     const auto start = std::chrono::steady_clock::now();
     const std::vector<nlohmann::json> answers =
-        Run(http.Url("/slow.json"), "state\nwait 1\nstate\nremote 0.3\nquit\n");
+        Run(http.Url("/slow.json"), "state\nwait 1\nstate\nremote 0.3\nstate\nquit\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
         << "the fetch runs beside the game and ends with it";
-    EXPECT_EQ(answers[0]["remoteConfig"]["timeX2Speed"], 120) << "the first frames run on the built-in defaults";
     EXPECT_EQ(answers[0]["texts"].is_object(), true) << "the game scene is up at once";
     EXPECT_EQ(answers[3], (nlohmann::json{{"ok", true}, {"settled", false}})) << "still fetching";
+    EXPECT_EQ(answers[4]["remoteConfig"]["timeX2Speed"], 45)
+        << "the cached document is in force while the fetch waits for its server";
 
     const std::vector<nlohmann::json> refused = Run("http://127.0.0.1:1/tuning.json", "remote\nstate\nquit\n");
     EXPECT_EQ(refused[1]["remoteConfig"]["timeX2Speed"], 45) << "the cached document of the good run";
+}
+
+TEST_F(RemoteConfigScenarioTest, TheSettingsFileNamesTheNameServersOfTheSourcesHost) {
+    Engine::Testing::TestNameServer names;
+    names.Add("tuning.test", "127.0.0.1");
+    data.Write("services.json", nlohmann::json{{"nameServers", names.Address()}}.dump());
+    http.Route("/tuning.json", {.body = R"({"timeX2Speed":"33"})"});
+    std::string url = http.Url("/tuning.json");
+    url.replace(url.find("127.0.0.1"), 9, "tuning.test");
+    const std::vector<nlohmann::json> answers = Run(url, "remote\nstate\nquit\n");
+    EXPECT_EQ(answers[0], (nlohmann::json{{"ok", true}, {"settled", true}}));
+    EXPECT_EQ(answers[1]["remoteConfig"]["timeX2Speed"], 33);
+    EXPECT_GT(names.GetQueryCount(), 0);
 }
 
 }  // namespace

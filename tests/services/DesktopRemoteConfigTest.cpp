@@ -10,6 +10,7 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/RemoteConfigJson.h"
 #include "support/TestHttpServer.h"
+#include "support/TestNameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 using Testing::TempFolder;
 using Testing::TestCertificates;
 using Testing::TestHttpServer;
+using Testing::TestNameServer;
 using Testing::TestRoute;
 using Values = std::map<std::string, std::string>;
 using namespace std::chrono_literals;
@@ -48,6 +50,7 @@ protected:
         options.extraCaFile = TestCertificates::Get().caCertificate;
         options.maxBytes = maxBytes;
         options.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
+        options.nameServers = nameServers;
         auto remote = std::make_unique<DesktopRemoteConfig>(std::move(options));
         RemoteConfigSettings settings{timeout, interval};
         EXPECT_TRUE(Wait([&](auto then) { remote->SetConfigSettings(settings, then); }).success);
@@ -62,9 +65,16 @@ protected:
         return values;
     }
 
+    // The test server's URL for `path` under a name that only the test's name server knows.
+    std::string NamedUrl(const std::string& path) const {
+        std::string url = http.Url(path);
+        return url.replace(url.find("127.0.0.1"), 9, "config.test");
+    }
+
     RecordingLogSink log;
     TempFolder data;
     TestHttpServer http;
+    std::string nameServers;  // the system's
 };
 
 TEST_F(DesktopRemoteConfigTest, HttpDocumentBecomesActiveAndIsCachedForTheNextRun) {
@@ -141,6 +151,7 @@ TEST_F(DesktopRemoteConfigTest, BadSourcesFailWithAReasonAndKeepTheLastGoodDocum
         {(data / "file.json").string(), "not JSON"},
         {(data / "absent.json").string(), "cannot read"},
         {"http://127.0.0.1:1/c", "cannot connect"},
+        {"http://127.0.0.1:65536/c", "a port that is not a number"},
         {"http://user:secret@127.0.0.1/c", "user name or password"},
         {"http://127.0.0.1/a b", "spaces or control"},
         {"", "no remote configuration source"},
@@ -178,6 +189,42 @@ TEST_F(DesktopRemoteConfigTest, SilentServerTimesOutAndDestructionEndsAFetchAtOn
     const auto destroyAt = std::chrono::steady_clock::now();
     slow.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s) << "the game's end does not wait for the server";
+}
+
+TEST_F(DesktopRemoteConfigTest, TheSourcesNameIsLookedUpWithTheConfiguredNameServer) {
+    TestNameServer names;
+    names.Add("config.test", "127.0.0.1");
+    nameServers = names.Address();
+    http.Route("/c", {.body = R"({"timeX2Speed":"62"})"});
+    auto remote = Make(NamedUrl("/c"));
+    const ServiceTaskResult result = Fetch(*remote);
+    ASSERT_TRUE(result.success) << result.error;
+    EXPECT_EQ(remote->GetValue("timeX2Speed"), "62");
+
+    const ServiceTaskResult unknown = Fetch(*Make("http://absent.test/c"));
+    EXPECT_NE(unknown.error.find("cannot resolve absent.test: no such host"), std::string::npos)
+        << unknown.error;
+}
+
+TEST_F(DesktopRemoteConfigTest, ASilentNameServerCostsTheTimeOutAndDestructionEndsTheLookupAtOnce) {
+    TestNameServer silent(TestNameServer::Mode::Silent);
+    nameServers = silent.Address();
+    const ServiceTaskResult result = Fetch(*Make(NamedUrl("/c"), 1000ms));
+    EXPECT_FALSE(result.success);
+    EXPECT_NE(result.error.find("cannot resolve config.test: no answer within 1000 ms"),
+              std::string::npos)
+        << result.error;
+
+    TestNameServer fresh(
+        TestNameServer::Mode::Silent);  // so the wait below is for this fetch's query
+    nameServers = fresh.Address();
+    auto slow = Make(NamedUrl("/c"), 30000ms);
+    slow->FetchAndActivate([](const ServiceTaskResult&) {});
+    ASSERT_TRUE(fresh.WaitForQuery(10s)) << "the fetch never asked the name server";
+    const auto destroyAt = std::chrono::steady_clock::now();
+    slow.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s)
+        << "the game's end does not wait for the lookup";
 }
 
 TEST_F(DesktopRemoteConfigTest, MinimumIntervalAnswersFromTheCache) {
@@ -355,11 +402,11 @@ TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsItsFieldAndTheCache) {
     // Another source, so the minimum fetch interval does not answer from the cache.
     http.Route("/bad", {.body = R"({"timeX2Speed":"1.5","timeAutoClick":"30"})"});
     StartWith(http.Url("/bad"));
-    Tessel::RemoteConfig partly;
+    Tessel::RemoteConfig partly = expected;
     partly.timeAutoClick = 30;
     EXPECT_EQ(Tessel::RemoteConfig::CONFIG, partly)
-        << "what converts applies; timeX2Speed keeps the value in force, a new run's built-in "
-           "default";
+        << "what converts applies; timeX2Speed keeps the value in force, the last run's, applied "
+           "from the cache at the start";
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "'timeX2Speed' does not suit its field"), 1);
 
@@ -384,6 +431,34 @@ TEST_F(RemoteStartUpTest, FailedFetchAppliesTheCachedDocument) {
     EXPECT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15);
     EXPECT_EQ(log.Count(LogLevel::Warning, "cannot connect"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
+}
+
+TEST_F(RemoteStartUpTest, CachedValuesApplyAtOnceWhileTheFetchWaitsAndQuittingDoesNotWait) {
+    http.Route("/c", {.body = R"({"timeAutoClick":"15"})"});
+    StartWith(http.Url("/c"));
+    ASSERT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15);
+
+    TestNameServer silent(TestNameServer::Mode::Silent);
+    nameServers = silent.Address();
+    Tessel::RemoteConfig::CONFIG = Tessel::RemoteConfig{};
+    WorldOptions options;
+    options.remoteConfig = Make(NamedUrl("/c"), 30000ms);
+    world.reset();
+    world = std::make_unique<World>(std::move(options));
+    Tessel::FirebaseManager::Init();
+    // The fetch is waiting for its name: everything the chain did before it is done, and
+    // one frame runs what it posted to the main thread.
+    ASSERT_TRUE(silent.WaitForQuery(10s)) << "the fetch never asked the name server";
+    world->Step(1.f / 60);
+    EXPECT_EQ(Tessel::RemoteConfig::CONFIG.timeAutoClick, 15)
+        << "the cached values are in force at once";
+    EXPECT_FALSE(Tessel::FirebaseManager::remoteConfigSettled)
+        << "the fetch itself is still running";
+
+    const auto quitAt = std::chrono::steady_clock::now();
+    world.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, 1s)
+        << "quitting does not wait for the lookup";
 }
 
 }  // namespace

@@ -402,11 +402,12 @@ TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsItsFieldAndTheCache) {
     // Another source, so the minimum fetch interval does not answer from the cache.
     http.Route("/bad", {.body = R"({"timeX2Speed":"1.5","timeAutoClick":"30"})"});
     StartWith(http.Url("/bad"));
-    Tessel::RemoteConfig partly = expected;
+    Tessel::RemoteConfig partly;
     partly.timeAutoClick = 30;
+    partly.timeX2Speed = expected.timeX2Speed;
     EXPECT_EQ(Tessel::RemoteConfig::CONFIG, partly)
-        << "what converts applies; timeX2Speed keeps the value in force, the last run's, applied "
-           "from the cache at the start";
+        << "the document's record applies (keys it lacks at their defaults); timeX2Speed keeps the "
+           "value in force, the last run's, applied from the cache at the start";
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "'timeX2Speed' does not suit its field"), 1);
 

@@ -59,7 +59,7 @@ TEST_F(RemoteConfigScenarioTest, UnansweredServerNeitherDelaysTheGameNorLosesThe
     http.Route("/slow.json", {.silent = true});
     const auto start = std::chrono::steady_clock::now();
     const std::vector<nlohmann::json> answers =
-        Run(http.Url("/slow.json"), "state\nwait 1\nstate\nremote 0.3\nstate\nquit\n");
+        Run(http.Url("/slow.json"), "state\nwait 1\nstate\nremote 1.5\nstate\nquit\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
         << "the fetch runs beside the game and ends with it";
     EXPECT_EQ(answers[0]["texts"].is_object(), true) << "the game scene is up at once";

@@ -95,19 +95,22 @@ void PopupBag::OnBtnEquipClick() {
 
 void PopupBag::OnBtnBuyCoinClick() {
     if (!itemConfigSelected) return;
-    GameData& data = GameData::Get();
-    if (data.coin < itemConfigSelected->priceCoin) return;
-    data.UpdateCoin(-itemConfigSelected->priceCoin);
-    UnlockItemComplete();
+    if (GameData::Get().BuyItem(itemConfigSelected->id, itemConfigSelected->priceCoin))
+        DisplayInfo();
 }
 
 void PopupBag::UnlockItemComplete() {
     if (!itemConfigSelected) return;
-    GameData::Get().UnlockItem(itemConfigSelected->id);
+    GameData::Get().UseOrUnlockItem(itemConfigSelected->id);
     DisplayInfo();
 }
 
 void PopupBag::OnBtnBuyRewardedClick() {
+    // An owned item needs no advertisement (the panel offers it for equipping).
+    if (itemConfigSelected && GameData::Get().IsUnlocked(itemConfigSelected->id)) {
+        UnlockItemComplete();
+        return;
+    }
     const Engine::Handle<PopupBag> self(this);
     Tessel::TesselAdsSdk::ShowRewarded(
         [self](bool success) {

@@ -89,6 +89,13 @@ void Warn(std::string_view source, fmt::format_string<Args...> f, Args&&... args
                          fmt::format(f, std::forward<Args>(args)...));
 }
 
+// A price is what a purchase takes from the coins: below 0 it would pay the player, and
+// its negation may not even exist in 64 bits.
+void RefuseNegativePrice(std::int64_t price, const std::string& where) {
+    if (price < 0)
+        throw GameConfigError(fmt::format("{}.priceCoin = {} must be 0 or more", where, price));
+}
+
 std::vector<UpgradeStepConfig> ReadTrack(const json& root, const char* key, bool valueIsFactor,
                                          std::string_view source) {
     std::vector<UpgradeStepConfig> track;
@@ -106,8 +113,9 @@ std::vector<UpgradeStepConfig> ReadTrack(const json& root, const char* key, bool
             throw GameConfigError(fmt::format("{}.value = {} must be 0 or more", where, step.value));
         if (valueIsFactor && step.value == 0.f)
             Warn(source, "{}.value is 0: a sale at this level earns nothing", where);
-        if (i > 0 && step.priceCoin <= 0)
-            Warn(source, "{}.priceCoin is {}: this step costs nothing", where, step.priceCoin);
+        RefuseNegativePrice(step.priceCoin, where);
+        if (i > 0 && step.priceCoin == 0)
+            Warn(source, "{}.priceCoin is 0: this step costs nothing", where);
         track.push_back(step);
     }
     if (track.empty()) throw GameConfigError(fmt::format("{} needs at least one step", key));
@@ -171,8 +179,9 @@ GameConfig GameConfig::Parse(std::string_view text, std::string_view source) {
             if (item.strength <= 0)
                 Warn(source, "{}.strength is {}: a lift of it adds no strength", where,
                      item.strength);
-            if (i > 0 && item.priceCoin <= 0)
-                Warn(source, "{}.priceCoin is {}: the item costs nothing", where, item.priceCoin);
+            RefuseNegativePrice(item.priceCoin, where);
+            if (i > 0 && item.priceCoin == 0)
+                Warn(source, "{}.priceCoin is 0: the item costs nothing", where);
             // A designer may name an item that shares another's model template.
             ReadMember(items[i], "name", item.name, where);
             if (item.name.empty()) item.name = ItemConfig::NameOfModel(item.obModel);

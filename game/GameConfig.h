@@ -48,11 +48,11 @@ public:
 
     // Reads and checks a configuration text. Refused, with GameConfigError: a member of the
     // wrong kind or out of range, ids other than their positions, no item or an empty track,
-    // and what the game cannot play with (negative times or sale factors, growth numbers
-    // not above 0). Played with, one warning line each: a missing time or growth number
-    // (its default), prices or strengths of 0 or less, a sale factor of 0. (Init also warns
-    // of model templates that the resources lack, and registers each item's icon as a
-    // sprite of its own path, drawn from the picture file of that path.)
+    // and what the game cannot play with (negative times, prices or sale factors, growth
+    // numbers not above 0). Played with, one warning line each: a missing time or growth
+    // number (its default), prices of 0, strengths of 0 or less, a sale factor of 0. (Init
+    // also warns of model templates that the resources lack, and registers each item's icon
+    // as a sprite of its own path, drawn from the picture file of that path.)
     static GameConfig Parse(std::string_view json, std::string_view source);
 
     // The first item with this id, or null.

@@ -2,6 +2,7 @@
 #include "game/GameData.h"
 
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "framework/EventManager.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
@@ -58,6 +59,32 @@ void GameData::UseItem(std::int32_t id) {
     itemIdUsed = id;
     Save();
     TesselCommon::EventManager::PushEvent(UseItemEvent(false));
+}
+
+void GameData::UseOrUnlockItem(std::int32_t id) {
+    if (IsUnlocked(id))
+        UseItem(id);
+    else
+        UnlockItem(id);
+}
+
+bool GameData::SpendCoin(std::int64_t price) {
+    if (price < 0) {
+        Engine::Log::Error(
+            "GAME: a price of {} coins is below 0; nothing is bought (fix the "
+            "price in the configuration)",
+            price);
+        return false;
+    }
+    if (!EnoughCoin(price)) return false;
+    UpdateCoin(-price);
+    return true;
+}
+
+bool GameData::BuyItem(std::int32_t id, std::int64_t price) {
+    if (!IsUnlocked(id) && !SpendCoin(price)) return false;
+    UseOrUnlockItem(id);
+    return true;
 }
 
 void GameData::UpgradeLiftingSpeed() {

@@ -52,6 +52,17 @@ public:
     void UnlockItem(std::int32_t id);
     // Puts item `id` in use, saves, then announces "USE_ITEM" with isUnlockNewItem false.
     void UseItem(std::int32_t id);
+    // Puts item `id` in use: an owned item through UseItem (no second entry, not announced
+    // as new), any other through UnlockItem.
+    void UseOrUnlockItem(std::int32_t id);
+    // Takes `price` coins (UpdateCoin) and answers true when the record holds that many.
+    // False, nothing changed, when it does not, and for a price below 0, which is logged: a
+    // purchase never pays the player (the configuration refuses such prices).
+    bool SpendCoin(std::int64_t price);
+    // Gets item `id` for `price` coins and puts it in use: an owned item costs nothing and
+    // is only put in use; another is unlocked once SpendCoin took its price. False, nothing
+    // changed, when the coins fall short.
+    bool BuyItem(std::int32_t id, std::int64_t price);
     // Raise a track's level by one, save, and refresh the step cached by GameManager.
     void UpgradeLiftingSpeed();
     void UpgradeEarningScale();

@@ -34,7 +34,7 @@ void ItemBag::DisplayInfo() {
 
     const GameData& data = GameData::Get();
     const bool unlocked = data.IsUnlocked(itemConfig->id);
-    const bool next = data.IsNextUnlock(itemConfig->id);
+    const bool next = IsOnSale();
     const bool inUse = data.IsUsed(itemConfig->id);
     imgBg->SetColor(next ? colorNextUnlock : inUse ? colorEquipped : colorNormal);
     owner->SetActive(unlocked && !inUse);
@@ -46,6 +46,13 @@ void ItemBag::DisplayInfo() {
     btnSelect->SetInteractable(unlocked || next);
 }
 
+bool ItemBag::IsOnSale() const {
+    // The item after the one in use is for sale only when it is not owned yet (an older
+    // item may be in use).
+    const GameData& data = GameData::Get();
+    return data.IsNextUnlock(itemConfig->id) && !data.IsUnlocked(itemConfig->id);
+}
+
 void ItemBag::Select(bool select) {
     if (!itemConfig) return;
     const GameData& data = GameData::Get();
@@ -54,7 +61,7 @@ void ItemBag::Select(bool select) {
     else if (select)
         imgBg->SetColor(colorSelect);
     else
-        imgBg->SetColor(data.IsNextUnlock(itemConfig->id) ? colorNextUnlock : colorNormal);
+        imgBg->SetColor(IsOnSale() ? colorNextUnlock : colorNormal);
 }
 
 void ItemBag::EventUseItem(const UseItemEvent&) { DisplayInfo(); }

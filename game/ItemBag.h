@@ -58,6 +58,8 @@ public:
 
 private:
     void OnSelectClick();
+    // Next to unlock and not owned: the price tag and the next-to-unlock tint.
+    bool IsOnSale() const;
 };
 
 }  // namespace Game

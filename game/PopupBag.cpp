@@ -95,20 +95,23 @@ void PopupBag::OnBtnEquipClick() {
 
 void PopupBag::OnBtnBuyCoinClick() {
     if (!itemConfigSelected) return;
-    GameData& data = GameData::Get();
-    if (data.coin < itemConfigSelected->priceCoin) return;
-    data.UpdateCoin(-itemConfigSelected->priceCoin);
-    UnlockItemComplete();
+    if (GameData::Get().BuyItem(itemConfigSelected->id, itemConfigSelected->priceCoin))
+        DisplayInfo();
 }
 
 void PopupBag::UnlockItemComplete() {
     if (!itemConfigSelected) return;
-    GameData::Get().UnlockItem(itemConfigSelected->id);
+    GameData::Get().UseOrUnlockItem(itemConfigSelected->id);
     DisplayInfo();
 }
 
 void PopupBag::OnBtnBuyRewardedClick() {
     if (!itemConfigSelected) return;
+    // An owned item needs no advertisement (the panel offers it for equipping).
+    if (GameData::Get().IsUnlocked(itemConfigSelected->id)) {
+        UnlockItemComplete();
+        return;
+    }
     // The reward is the item selected at the tap, and it is the player's once the ad was
     // watched, even when the bag closed meanwhile.
     const std::int32_t id = itemConfigSelected->id;
@@ -120,7 +123,7 @@ void PopupBag::OnBtnBuyRewardedClick() {
                 self->UnlockItemComplete();
                 return;
             }
-            GameData::Get().UnlockItem(id);
+            GameData::Get().UseOrUnlockItem(id);
             if (self) self->DisplayInfo();
         },
         PLACEMENT_BUY_REWARDED, {});

@@ -54,10 +54,12 @@ public:
     void DisplayInfo();
 
     void OnBtnEquipClick();
+    // The two ways to get the selected item; for an item owned already each only puts it
+    // in use, taking no coins and showing no advertisement.
     void OnBtnBuyCoinClick();
     void OnBtnBuyRewardedClick();
     void OnCloseclick();
-    // Unlocks the selected item and puts it in use.
+    // Unlocks the selected item, unless owned, and puts it in use.
     void UnlockItemComplete();
 
 protected:

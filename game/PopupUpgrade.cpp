@@ -56,8 +56,7 @@ bool BuyWithCoins(const Track& track) {
     const UpgradeStepConfig* next = (GameConfig::Get().*track.next)();
     if (!next) return false;
     GameData& data = GameData::Get();
-    if (data.coin < next->priceCoin) return false;
-    data.UpdateCoin(-next->priceCoin);
+    if (!data.SpendCoin(next->priceCoin)) return false;
     Raise(track);
     return true;
 }

@@ -37,18 +37,24 @@ void ViewNextItem::InitItem(const ItemConfig* item) {
     }
     itemConfig = *item;
     ItemDisplay::Show(*itemConfig, *textItemName, *textItemStrength, *imgIcon);
-    const std::string price = AppUtils::FormatSortNumber(itemConfig->priceCoin);
+    // After an older item was put in use, the item offered may be owned already: it is
+    // shown as such, and its button only puts it in use again.
+    const bool owned = GameData::Get().IsUnlocked(itemConfig->id);
+    const std::string price =
+        owned ? OWNED_TEXT : AppUtils::FormatSortNumber(itemConfig->priceCoin);
     textPriceCoin->SetText(price);
     textPriceCoinDisable->SetText(price);
     RefreshCoinButtons();
     const bool rewarded =
-        itemConfig->priceCoin <= Tessel::RemoteConfig::CONFIG.maxPriceCoinToGetSkinByRewarded ||
-        GameController::Get().isMarketingBuild;
+        !owned &&
+        (itemConfig->priceCoin <= Tessel::RemoteConfig::CONFIG.maxPriceCoinToGetSkinByRewarded ||
+         GameController::Get().isMarketingBuild);
     btnBuyRewarded->GetGameObject().SetActive(rewarded);
 }
 
 void ViewNextItem::RefreshCoinButtons() {
-    const bool covered = GameData::Get().EnoughCoin(itemConfig->priceCoin);
+    const GameData& data = GameData::Get();
+    const bool covered = data.IsUnlocked(itemConfig->id) || data.EnoughCoin(itemConfig->priceCoin);
     btnBuyCoin->GetGameObject().SetActive(covered);
     btnBuyCoinDisable->GetGameObject().SetActive(!covered);
 }
@@ -58,14 +64,15 @@ void ViewNextItem::EventUpdateCoin(const UpdateCoinEvent&) {
 }
 
 void ViewNextItem::OnBtnBuyCoinClick() {
-    if (!itemConfig) return;
-    GameData& data = GameData::Get();
-    if (!data.EnoughCoin(itemConfig->priceCoin)) return;
-    data.UpdateCoin(-itemConfig->priceCoin);
-    UnlockItemComplete();
+    if (itemConfig) GameData::Get().BuyItem(itemConfig->id, itemConfig->priceCoin);
 }
 
 void ViewNextItem::OnBtnBuyRewardedClick() {
+    // An owned item needs no advertisement (its rewarded button is hidden).
+    if (itemConfig && GameData::Get().IsUnlocked(itemConfig->id)) {
+        UnlockItemComplete();
+        return;
+    }
     const Engine::Handle<ViewNextItem> self(this);
     Tessel::TesselAdsSdk::ShowRewarded(
         [self](bool success) {
@@ -78,7 +85,7 @@ void ViewNextItem::OnBtnBuyRewardedClick() {
 
 void ViewNextItem::UnlockItemComplete() {
     if (!itemConfig) return;
-    GameData::Get().UnlockItem(itemConfig->id);
+    GameData::Get().UseOrUnlockItem(itemConfig->id);
 }
 
 }  // namespace Game

@@ -48,7 +48,9 @@ public:
     // (FormatSortNumber) on both buy buttons, shows the active or the greyed buy button as
     // the coins cover the price or not, and shows the rewarded button when the price is at
     // most RemoteConfig's maxPriceCoinToGetSkinByRewarded or the controller is in a
-    // marketing build. With nullptr: hides the view's object and keeps the former item.
+    // marketing build. An item owned already (an older one is in use) reads OWNED_TEXT on
+    // the active buy button and has no rewarded button. With nullptr: hides the view's
+    // object and keeps the former item.
     // Never shows the view again. Throws Engine::MissingObjectError when a field set in
     // the scene (or, with an item, the controller) is missing.
     void InitItem(const ItemConfig* item);
@@ -60,16 +62,20 @@ public:
     void EventUpdateCoin(const UpdateCoinEvent& evt);
 
     // The active buy button: when an item is on offer and the coins cover its price, takes
-    // the price and then unlocks the item (UnlockItemComplete); otherwise nothing.
+    // the price and then unlocks the item; an owned item is put in use for nothing
+    // (GameData::BuyItem). Otherwise nothing.
     void OnBtnBuyCoinClick();
     // The rewarded button: once a rewarded ad ran to its end, unlocks the item on offer
-    // without taking coins and then asks for an interstitial (subject to the pacing).
+    // without taking coins and then asks for an interstitial (subject to the pacing). An
+    // owned item is put in use at once, without an ad.
     void OnBtnBuyRewardedClick();
     static constexpr const char* PLACEMENT_BUY_REWARDED = "Game_ViewNextItem_BtnBuyRewarded";
     static constexpr const char* PLACEMENT_UNLOCK_INTERSTITIAL = "Game_UnlockItem_BtnBuyRewarded";
-    // Unlocks the item on offer in the progress record and puts it in use ("USE_ITEM"
-    // follows); nothing when no item is on offer.
+    // Unlocks the item on offer in the progress record, unless owned, and puts it in use
+    // ("USE_ITEM" follows); nothing when no item is on offer.
     void UnlockItemComplete();
+    // The price labels' text for an item owned already.
+    static constexpr const char* OWNED_TEXT = "OWNED";
 
 private:
     void RefreshCoinButtons();

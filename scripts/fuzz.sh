@@ -14,7 +14,7 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(fuzz_prefs_file fuzz_cipher_record fuzz_game_config fuzz_sdk_config fuzz_driver_command
-           fuzz_remote_config)
+           fuzz_remote_config fuzz_shop)
 fi
 JOBS=${LIFT_JOBS:-$(nproc)}
 PARALLEL=${LIFT_FUZZ_PARALLEL:-$(( JOBS < 6 ? JOBS : 6 ))}

@@ -219,6 +219,44 @@ TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntr
     }
 }
 
+TEST_F(GameModelTest, APriceBelowZeroStopsStartUpAndTheStoredProgressIsKept) {
+    GameData::Get().UnlockItem(2);
+    GameData::Get().UpdateCoin(1234);
+    StepFrames(1);
+    struct Case {
+        std::string from, to, names;
+    };
+    const Case cases[] = {
+        {R"("priceCoin":300,)", R"("priceCoin":-1,)",
+         "listItem[3].priceCoin = -1 must be 0 or more"},
+        {R"("priceCoin":0,"strength":1,)", R"("priceCoin":-9223372036854775808,"strength":1,)",
+         "listItem[0].priceCoin = -9223372036854775808 must be 0 or more"},
+        {R"({"value":0.8,"priceCoin":100})", R"({"value":0.8,"priceCoin":-100})",
+         "listUpgradeLiftingSpeed[1].priceCoin = -100 must be 0 or more"},
+        {R"("listUpgradeEarningScale":[{"value":1,"priceCoin":0})",
+         R"("listUpgradeEarningScale":[{"value":1,"priceCoin":-9223372036854775808})",
+         "listUpgradeEarningScale[0].priceCoin = -9223372036854775808 must be 0 or more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        std::string config = SmallConfig();
+        const std::size_t at = config.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        config.replace(at, c.from.size(), c.to);
+        try {
+            StartWorld(config);
+            ADD_FAILURE() << "start-up went on";
+        } catch (const GameConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(GameManager::IsInitialized());
+    }
+    StartWorld();
+    EXPECT_EQ(GameData::Get().coin, 1234) << "the progress outlives the refused configurations";
+    EXPECT_TRUE(GameData::Get().IsUnlocked(2));
+    EXPECT_EQ(GameData::Get().itemIdUsed, 2);
+}
+
 TEST_F(GameModelTest, DesignersChoicesAreWarnedOfAndPlayed) {
     std::string config = SmallConfig();
     for (auto [from, to] : {std::pair{R"("timeWaiting":1,)", ""},

@@ -6,13 +6,16 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "sdk/RemoteConfig.h"
+#include "sdk/TesselAdsSdk.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ItemPanelsScene.h"
+#include "tests/sdk/FakeAdsManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -70,16 +73,54 @@ TEST_F(NextItemViewTest, CoinsEqualToThePriceBuyTheItemAndTheControllerMovesTheO
     EXPECT_FALSE(Shown(next().btnBuyCoin));
     EXPECT_TRUE(Shown(next().btnBuyCoinDisable));
     EXPECT_EQ(scene->current->textItemName->GetText(), "Item1");
+}
 
-    // Back on an older item, the owned item is offered again and bought again.
-    data.UseItem(0);
-    data.UpdateCoin(100);
+TEST_F(NextItemViewTest, AnOwnedItemOnOfferIsShownAsOwnedAndOnlyPutInUse) {
+    GameData& data = GameData::Get();
+    data.UnlockItem(1);
+    data.UseItem(0);  // back on an older item: the owned item 1 is the one offered
+    data.UpdateCoin(150);
     ASSERT_EQ(next().itemConfig->id, 1);
+    EXPECT_EQ(next().textPriceCoin->GetText(), "OWNED");
+    EXPECT_FALSE(Shown(next().btnBuyRewarded));
+    data.UpdateCoin(-100);  // below the price of 100; an owned item needs none
+    EXPECT_TRUE(Shown(next().btnBuyCoin));
+    EXPECT_FALSE(Shown(next().btnBuyCoinDisable));
+
+    Tessel::FakeAdsManager::Shared ads;
+    Tessel::TesselAdsSdk::InstallManager(std::make_unique<Tessel::FakeAdsManager>(ads));
+    const auto entriesOfItem1 = [&] {
+        return std::count_if(data.listItemUnlock.begin(), data.listItemUnlock.end(),
+                             [](const ItemData& i) { return i.id == 1; });
+    };
     Tap("btnBuyCoin");
-    EXPECT_EQ(data.coin, 0);
-    EXPECT_EQ(std::count_if(data.listItemUnlock.begin(), data.listItemUnlock.end(),
-                            [](const ItemData& i) { return i.id == 1; }),
-              2);
+    EXPECT_EQ(data.itemIdUsed, 1);
+    EXPECT_EQ(data.coin, 50) << "no coins for an owned item";
+    EXPECT_EQ(entriesOfItem1(), 1) << "no second entry";
+
+    data.UseItem(0);
+    next().OnBtnBuyRewardedClick();  // a click left over from before the item was owned
+    EXPECT_EQ(data.itemIdUsed, 1);
+    EXPECT_EQ(entriesOfItem1(), 1);
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "ShowRewarded"), 0)
+        << "no advertisement for an owned item";
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "ShowInterstitial"), 0);
+}
+
+TEST_F(NextItemViewTest, APriceBelowZeroThatBypassedTheChecksBuysNothing) {
+    GameData& data = GameData::Get();
+    data.UpdateCoin(10);
+    for (const std::int64_t price : {std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
+        SCOPED_TRACE(price);
+        ItemConfig item = *Item(1);
+        item.priceCoin = price;
+        next().InitItem(&item);
+        Tap("btnBuyCoin");
+        EXPECT_EQ(data.coin, 10) << "a price is never paid to the player";
+        EXPECT_FALSE(data.IsUnlocked(1));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "is below 0"), 1);
+        log.Clear();  // the fixture refuses error lines
+    }
 }
 
 TEST_F(NextItemViewTest, CoinsOneBelowThePriceShowTheGreyedButtonWhichDoesNothing) {

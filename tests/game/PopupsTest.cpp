@@ -28,7 +28,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 
 namespace Game {
@@ -124,8 +128,8 @@ TEST_F(PopupsTest, EquippingAnOlderItemMovesTheMarkersAndTheNextItemViews) {
     EXPECT_EQ(Data().itemIdUsed, 1);
     EXPECT_EQ(Markers(1), "selected");
     EXPECT_EQ(Markers(0), "owner");
-    EXPECT_EQ(Markers(2), "owner+price") << "owned, yet the next after the item in use";
-    EXPECT_EQ(Cell(2).imgBg->GetColor(), Cell(2).colorNextUnlock);
+    EXPECT_EQ(Markers(2), "owner") << "the next after the item in use, but owned: not for sale";
+    EXPECT_EQ(Cell(2).imgBg->GetColor(), Cell(2).colorNormal);
     EXPECT_TRUE(Shown("PopupBag.equiped"));
     EXPECT_FALSE(Shown("PopupBag.btnEquip"));
     EXPECT_EQ(Text("ViewNextItem.textItemName"), GameConfig::Get().listItem[2].name);
@@ -137,6 +141,55 @@ TEST_F(PopupsTest, EquippingAnOlderItemMovesTheMarkersAndTheNextItemViews) {
     Tap("PopupBag.btnClose");
     StepSeconds(0.3f);
     EXPECT_FALSE(PopupBag::IsCreated());
+}
+
+TEST_F(PopupsTest, AnOwnedItemIsOnlyPutInUseByEitherWayOfGettingIt) {
+    InstallAds();
+    Data().UnlockItem(1);
+    Data().UnlockItem(2);
+    Data().UseItem(1);
+    Data().UpdateCoin(500);
+    Open("btnBag");
+    const auto entriesOfItem2 = [&] {
+        return std::count_if(Data().listItemUnlock.begin(), Data().listItemUnlock.end(),
+                             [](const ItemData& i) { return i.id == 2; });
+    };
+    // Clicks left over from before the item was owned.
+    for (void (PopupBag::*click)() :
+         {&PopupBag::OnBtnBuyCoinClick, &PopupBag::OnBtnBuyRewardedClick}) {
+        Data().UseItem(1);
+        Tap("ItemBag[2].btnSelect");
+        (PopupBag::INSTANCE().*click)();
+        EXPECT_EQ(Data().itemIdUsed, 2);
+        EXPECT_EQ(Data().coin, 500) << "no coins for an owned item";
+        EXPECT_EQ(entriesOfItem2(), 1) << "no second entry";
+        EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "ShowRewarded"), 0)
+            << "no advertisement for an owned item";
+        EXPECT_TRUE(Shown("PopupBag.equiped"));
+    }
+}
+
+TEST_F(PopupsTest, APriceBelowZeroThatBypassedTheChecksBuysNothing) {
+    // As if the configuration's check had let the prices through.
+    auto config = std::make_shared<GameConfig>(GameConfig::Get());
+    config->listItem[1].priceCoin = std::numeric_limits<std::int64_t>::min();
+    config->listUpgradeLiftingSpeed[1].priceCoin = -100;
+    config->listUpgradeEarningScale[1].priceCoin = std::numeric_limits<std::int64_t>::min();
+    GameConfig::INSTANCE = config;
+    Data().UpdateCoin(10);
+    Open("btnBag");
+    Tap("ItemBag[1].btnSelect");
+    Tap("PopupBag.btnBuyCoin");
+    EXPECT_FALSE(Data().IsUnlocked(1));
+    Tap("PopupBag.btnClose");
+    StepSeconds(0.3f);
+    Open("btnUpgrade");
+    Tap("PopupUpgrade.btnUpgradeLiftingSpeedCoin");
+    Tap("PopupUpgrade.btnUpgradeEarningScaleCoin");
+    EXPECT_EQ(Data().upgradeLiftingSpeed, 0);
+    EXPECT_EQ(Data().upgradeEarningScale, 0);
+    EXPECT_EQ(Data().coin, 10) << "a price is never paid to the player";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "is below 0"), 3);
 }
 
 TEST_F(PopupsTest, BuyingWithCoinsEqualToThePriceUnlocksAndEquips) {

@@ -168,11 +168,14 @@ nlohmann::json GameDriver::State() const {
     state["ads"] = AdsDriver::State(world);
     state["remoteConfig"] = nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
     nlohmann::json analytics = nlohmann::json::object();
+    nlohmann::json unwritten = nlohmann::json::object();
     if (auto* log = dynamic_cast<Engine::DesktopAnalytics*>(&world.GetAnalytics())) {
-        log->Flush();  // counts what was written, so everything logged so far
+        log->Flush();  // the counts are of writes done, so everything logged so far
         for (const auto& [name, count] : log->GetWrittenCounts()) analytics[name] = count;
+        for (const auto& [name, count] : log->GetUnwrittenCounts()) unwritten[name] = count;
     }
     state["analytics"] = analytics;
+    state["analyticsUnwritten"] = unwritten;
     return state;
 }
 

@@ -144,9 +144,7 @@ nlohmann::json GameDriver::State() const {
                 texts[e.name] = label->GetText();
             else if (auto* text3d = o->GetComponent<Engine::Text3D>())
                 texts[e.name] = text3d->GetText();
-            if (o->GetComponent<Engine::Button>() || e.name == "GameController.hand" ||
-                e.name == "GameController.waringUpgrade")
-                visible.push_back(e.name);
+            visible.push_back(e.name);
         }
     }
     state["texts"] = texts;

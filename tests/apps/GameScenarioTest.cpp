@@ -168,6 +168,27 @@ TEST_F(GameScenarioTest, TheBagScrollsByDragSoItsLastRowCanBeReached) {
     EXPECT_NE(answers[5]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[5];
 }
 
+TEST_F(GameScenarioTest, VisibleNamesEveryShownFieldTheBagsMarkersIncluded) {
+    const std::vector<nlohmann::json> answers = Run("tap GameController.btnBag\nwait 0.4\nstate\n");
+    ASSERT_EQ(answers.size(), 3u);
+    const nlohmann::json& visible = answers[2]["visible"];
+    const auto shown = [&](const char* name) {
+        return std::find(visible.begin(), visible.end(), name) != visible.end();
+    };
+    const struct {
+        const char* field;
+        bool shown;
+    } cases[] = {
+        {"ItemBag[0].selected", true}, {"ItemBag[0].locked", false},
+        {"ItemBag[1].price", true},    {"ItemBag[1].textPrice", true},
+        {"ItemBag[1].locked", false},  {"ItemBag[2].locked", true},
+        {"ItemBag[2].price", false},   {"GameController.textCoin", true},
+        {"PopupBag.btnEquip", false},  {"ItemBag[0].btnSelect", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.field), c.shown) << c.field << " in " << visible.dump();
+}
+
 TEST_F(GameScenarioTest, ErrorAnswersQuoteOnlyAnExcerptOfALongName) {
     const std::string name(1 << 20, 'x');
     const char* lines[] = {"tap {}",

@@ -2,6 +2,7 @@
 #include "apps/AdsDriver.h"
 
 #include "engine/Clock.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 #include "platform/testads/TestAdNetwork.h"
 #include "sdk/TesselAdsSdk.h"
@@ -33,8 +34,8 @@ nlohmann::json AdsDriver::Command(Engine::World& world, std::string_view argumen
         return {{"ok", true}, {"mode", Engine::ToString(*mode)}};
     }
     return {{"ok", false},
-            {"error", "ads needs reward, close, nofill, displayfail or skip, got '" +
-                          std::string(argument) + "'"}};
+            {"error", "ads needs reward, close, nofill, displayfail or skip, got " +
+                          Engine::Utf8::Quote(argument)}};
 }
 
 nlohmann::json AdsDriver::State(Engine::World& world) {

@@ -16,6 +16,7 @@
 #include "platform/desktop/SdlHaptics.h"
 #include "platform/local/DataDirectory.h"
 #include "platform/local/FileResourceReader.h"
+#include "platform/local/QuitSignals.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,9 @@
 
 int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
+    // Before SDL starts: it would take the signals only where nothing else handles them,
+    // and not at all when the launcher left them ignored.
+    Engine::QuitSignals::Install();
     CLI::App app{"Lifting game"};
     std::string dataDir, resources, script, screenshot, remoteConfig;
     double after = 2.0;
@@ -107,6 +111,9 @@ int main(int argc, char** argv) {
         while (host->RunFrame()) {
         }
     }
+    if (Engine::QuitSignals::IsRaised())
+        Engine::Log::Info("GAME: {} received; saving and ending as at a closed window",
+                          Engine::QuitSignals::GetName());
     if (!host->Shutdown()) {
         Engine::Log::Error("GAME: the game could not be saved at exit; the last progress is lost "
                            "(check free space and the data folder's permissions)");

@@ -10,6 +10,7 @@
 #include "engine/TapResult.h"
 #include "engine/Text3D.h"
 #include "engine/UISystem.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 #include "game/Character.h"
 #include "game/GameConfig.h"
@@ -143,9 +144,7 @@ nlohmann::json GameDriver::State() const {
                 texts[e.name] = label->GetText();
             else if (auto* text3d = o->GetComponent<Engine::Text3D>())
                 texts[e.name] = text3d->GetText();
-            if (o->GetComponent<Engine::Button>() || e.name == "GameController.hand" ||
-                e.name == "GameController.waringUpgrade")
-                visible.push_back(e.name);
+            visible.push_back(e.name);
         }
     }
     state["texts"] = texts;
@@ -167,11 +166,14 @@ nlohmann::json GameDriver::State() const {
     state["ads"] = AdsDriver::State(world);
     state["remoteConfig"] = nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
     nlohmann::json analytics = nlohmann::json::object();
+    nlohmann::json unwritten = nlohmann::json::object();
     if (auto* log = dynamic_cast<Engine::DesktopAnalytics*>(&world.GetAnalytics())) {
-        log->Flush();  // counts what was written, so everything logged so far
+        log->Flush();  // the counts are of writes done, so everything logged so far
         for (const auto& [name, count] : log->GetWrittenCounts()) analytics[name] = count;
+        for (const auto& [name, count] : log->GetUnwrittenCounts()) unwritten[name] = count;
     }
     state["analytics"] = analytics;
+    state["analyticsUnwritten"] = unwritten;
     return state;
 }
 
@@ -179,7 +181,7 @@ Engine::GameObject* GameDriver::Resolve(std::string_view name, std::string& erro
     Engine::GameObject* target = nullptr;
     if (name.find('.') != std::string_view::npos) {
         if ((target = Game::SceneFieldMap::FindIn(world, name))) return target;
-        error = "no scene field '" + std::string(name) + "'";
+        error = "no scene field " + Engine::Utf8::Quote(name);
         return nullptr;
     }
     int count = 0;
@@ -191,10 +193,11 @@ Engine::GameObject* GameDriver::Resolve(std::string_view name, std::string& erro
         return true;
     });
     if (count > 1) {
-        error = "'" + std::string(name) + "' names " + std::to_string(count) + " objects; use Owner.field";
+        error = Engine::Utf8::Quote(name) + " names " + std::to_string(count) +
+                " objects; use Owner.field";
         return nullptr;
     }
-    if (!target) error = "no active object named '" + std::string(name) + "'";
+    if (!target) error = "no active object named " + Engine::Utf8::Quote(name);
     return target;
 }
 
@@ -213,7 +216,7 @@ std::optional<std::string> GameDriver::Drag(std::string_view name, float dy) {
     if (!target) return error;
     const Engine::Canvas* canvas = Engine::Canvas::Of(*target);
     if (!canvas || !target->GetTransform().IsRect())
-        return "'" + std::string(name) + "' is not a UI rectangle under a canvas";
+        return Engine::Utf8::Quote(name) + " is not a UI rectangle under a canvas";
     const glm::vec2 from = canvas->CanvasToScreen(target->GetTransform().GetWorldRect().GetCenter());
     world.QueueScroll(from, {0.f, dy * canvas->GetScaleFactor()});
     return std::nullopt;

@@ -1,6 +1,7 @@
 // The headless driver's view of the game scene: answers `state` with the progress record,
-// the texts of the scene's labels, the visible buttons, the lift cycle's phase, the remote
-// tuning values in force and the analytics events written in this run by name, and
+// the texts of the scene's labels, the shown fields, the lift cycle's phase, the remote
+// tuning values in force and the analytics events written in this run by name (and those
+// that could not be written), and
 // resolves tap names ("Owner.field" or an object name unique in the scene) to objects
 // tapped through the UI hit test.
 #pragma once

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/local/DataDirectory.h"
+#include "platform/local/QuitSignals.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    Engine::QuitSignals::Install();
     CLI::App app{"Lifting game, headless driver"};
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
         Engine::Log::Error("DRIVER: the script stopped on an error ({}); saving and ending", e.what());
         code = 1;
     }
+    if (Engine::QuitSignals::IsRaised())
+        Engine::Log::Info(
+            "DRIVER: {} received; the rest of the script is not run, saving and ending",
+            Engine::QuitSignals::GetName());
     if (!host.Shutdown()) {
         Engine::Log::Error("DRIVER: the game could not be saved at the end of the run");
         code = 1;

@@ -35,8 +35,7 @@ std::optional<T> ParseNumber(std::string_view text) {
     return value;
 }
 
-// Outside text as it may appear in an answer: valid UTF-8, quoted, a long one cut short.
-std::string Quote(std::string_view text) { return "'" + Engine::Utf8::Excerpt(text) + "'"; }
+constexpr auto Quote = &Engine::Utf8::Quote;
 
 }  // namespace
 
@@ -102,7 +101,7 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         const size_t split = argument.find_last_of(" \t");
         auto dy = split == std::string_view::npos ? std::nullopt : ParseNumber<float>(Trim(argument.substr(split)));
         if (!dy || !std::isfinite(*dy)) {
-            Fail("drag needs an object name and a distance, got '" + std::string(argument) + "'");
+            Fail("drag needs an object name and a distance, got " + Quote(argument));
             return true;
         }
         if (std::optional<std::string> error = hooks.drag(Trim(argument.substr(0, split)), *dy)) {

@@ -18,7 +18,8 @@ public:
     // Runs whole frames until at least `seconds` of real time have passed (nothing for a
     // value that is not positive); a windowed host stops early once it is asked to close.
     virtual void RunSeconds(double seconds) = 0;
-    // True once the game asked to quit (Application::Quit) or, windowed, the window closed.
+    // True once the game asked to quit (Application::Quit), the process was asked to end
+    // (SIGINT, SIGTERM) or, windowed, the window closed.
     virtual bool IsQuitRequested() const = 0;
     // The quit notice and a flushed store, as at the end of a run. Returns whether the store
     // is saved; later calls do nothing and answer the same.

@@ -68,13 +68,22 @@ std::string Utf8::MakeValid(std::string_view text) {
 }
 
 std::string Utf8::Excerpt(std::string_view text, std::size_t maxBytes) {
-    std::string valid = MakeValid(text);
+    // Only a prefix is made valid: a sequence is at most 4 bytes and never shrinks, so the
+    // first maxBytes bytes of the result come from it, and a text of megabytes costs no
+    // copy of itself.
+    constexpr std::size_t LONGEST_SEQUENCE = 4;
+    const bool longer = text.size() > maxBytes + LONGEST_SEQUENCE;
+    std::string valid = MakeValid(longer ? text.substr(0, maxBytes + LONGEST_SEQUENCE) : text);
     if (valid.size() <= maxBytes) return valid;
     std::size_t end = maxBytes;
     while (end > 0 && (static_cast<unsigned char>(valid[end]) & 0xC0) == 0x80) --end;
     valid.resize(end);
     valid.append("...");
     return valid;
+}
+
+std::string Utf8::Quote(std::string_view text) {
+    return "'" + Excerpt(text) + "'";
 }
 
 }  // namespace Engine

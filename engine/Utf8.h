@@ -22,6 +22,8 @@ public:
     // MakeValid(text) cut to at most `maxBytes` bytes at a character boundary, with "..."
     // added when anything was cut: what an error line quotes of a value that may be long.
     static std::string Excerpt(std::string_view text, std::size_t maxBytes = 40);
+    // Excerpt(text) in single quotes: how an answer or a log line names outside text.
+    static std::string Quote(std::string_view text);
 };
 
 }  // namespace Engine

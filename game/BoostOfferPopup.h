@@ -1,7 +1,8 @@
 // What the two boost offers share: the boost's duration, an accept button that plays a
 // rewarded advertisement and grants the boost when it was watched (the popup closes either
 // way), and a "No thanks" button that shows only 3 seconds of real time after each
-// opening. A derived offer names its duration, placement and grant. Main thread only.
+// opening (a Show of the popup already open does not start the wait again). A derived
+// offer names its duration, placement and grant. Main thread only.
 #pragma once
 
 #include "engine/Button.h"
@@ -44,6 +45,11 @@ protected:
 
     void PopupShowBegin() override {
         textTime->SetText(std::to_string(GetDuration()) + "s");
+        // Each opening makes a fresh popup; a Show on the one already open (the offer timer
+        // comes round again while it is up, every few real seconds at a high time scale)
+        // keeps its running delay, or the offer could never be declined.
+        if (declineDelayStarted) return;
+        declineDelayStarted = true;
         btnNoThanks->GetGameObject().SetActive(false);
         const Engine::Handle<Engine::Button> decline = btnNoThanks;
         // Owned by the popup: a popup closed by then takes the call with it.
@@ -57,6 +63,8 @@ protected:
     void PopupShowComplete() override {}
 
 private:
+    bool declineDelayStarted = false;
+
     void OnBtnAcceptClick() {
         const Engine::Handle<BoostOfferPopup> self(this);
         Tessel::TesselAdsSdk::ShowRewarded(

@@ -64,22 +64,33 @@ std::optional<bool> ParseBool(std::string_view s) {
 
 enum class Applied { Field, NoField, BadValue };
 
-Applied Apply(TesselConfig& config, std::string_view key, std::string_view value) {
-    if (EqualsIgnoreCase(key, APP_ID_FIELD)) {
+// The field `key` names, in its declared spelling; empty when it names none.
+std::string_view FieldName(std::string_view key) {
+    for (std::string_view name : {APP_ID_FIELD, FREE_ADS_FIELD})
+        if (EqualsIgnoreCase(key, name)) return name;
+    for (const auto& entry : STRING_FIELDS)
+        if (EqualsIgnoreCase(key, entry.first)) return entry.first;
+    return {};
+}
+
+// Sets the field `field` (a declared name, or empty for none) from `value`.
+Applied Apply(TesselConfig& config, std::string_view field, std::string_view value) {
+    if (field.empty()) return Applied::NoField;
+    if (field == APP_ID_FIELD) {
         const auto id = TextParse::ParseInt32(value);
         if (!id) return Applied::BadValue;
         config.tesselAppId = *id;
         return Applied::Field;
     }
-    if (EqualsIgnoreCase(key, FREE_ADS_FIELD)) {
+    if (field == FREE_ADS_FIELD) {
         const auto on = ParseBool(value);
         if (!on) return Applied::BadValue;
         config.freeAds = *on;
         return Applied::Field;
     }
-    for (const auto& [name, field] : STRING_FIELDS) {
-        if (EqualsIgnoreCase(key, name)) {
-            config.*field = std::string(value);
+    for (const auto& [name, member] : STRING_FIELDS) {
+        if (field == name) {
+            config.*member = std::string(value);
             return Applied::Field;
         }
     }
@@ -102,8 +113,10 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 void ReadConfig(std::string_view text) {
     if (text.starts_with(UTF8_BOM)) text.remove_prefix(UTF8_BOM.size());
     // Keys match exactly here (a key given twice ends the reading) but name fields in any
-    // letter case, so later lines can never override an earlier key.
+    // letter case: a field named again in another case keeps the first line's value, so
+    // later lines can never override an earlier key.
     std::set<std::string, std::less<>> keys;
+    std::set<std::string_view> fieldsGiven;  // by their declared names
     // Applying each accepted line to the record so far is the same as rebuilding the record
     // from the defaults and every pair accepted so far: the earlier pairs all converted.
     TesselConfig config;
@@ -132,8 +145,18 @@ void ReadConfig(std::string_view text) {
             return;
         }
         keys.emplace(key);
-        switch (Apply(config, key, value)) {
+        const std::string_view field = FieldName(key);
+        // A field given again is still converted, as every line is (a bad value stops the
+        // reading here too), into a record that is then dropped.
+        const bool repeat = !field.empty() && !fieldsGiven.emplace(field).second;
+        TesselConfig dropped;
+        switch (Apply(repeat ? dropped : config, field, value)) {
             case Applied::Field:
+                if (repeat)
+                    Engine::Log::Warning(
+                        "TESSEL: {} line {}: '{}' names '{}' again, in another letter case; kept "
+                        "the first value (give each setting once)",
+                        TesselConfig::RESOURCE_PATH, lineNumber, key, field);
                 break;
             case Applied::NoField:
                 Engine::Log::Warning(
@@ -146,7 +169,7 @@ void ReadConfig(std::string_view text) {
                     "the lines "
                     "before it apply",
                     TesselConfig::RESOURCE_PATH, lineNumber, key,
-                    EqualsIgnoreCase(key, APP_ID_FIELD) ? "a decimal integer" : "true or false");
+                    field == APP_ID_FIELD ? "a decimal integer" : "true or false");
                 return;
         }
         TesselConfig::CONFIG = config;

@@ -22,12 +22,13 @@ public:
     // holds one `key=value` per line (line feeds separate lines; a carriage return at a
     // line's end is trimmed away with the other white space around key and value). Keys
     // name fields, in any letter case; keys that name no field are kept but change
-    // nothing. A line without exactly one "=" is skipped. A key that came before, or a
-    // value that does not suit its field (tesselAppId: a decimal integer; freeAds: "true"
-    // or "false" in any letter case), ends the reading at that line: CONFIG keeps what the
-    // lines before it gave. A missing or empty resource leaves CONFIG as it is, silently.
-    // Never throws on any text: each problem is logged once, as a warning that names the
-    // line and never shows a value (values may be keys). Without a running world it logs
+    // nothing, and a field named again by a key in another letter case keeps the first
+    // line's value (with a warning). A line without exactly one "=" is skipped. A key
+    // that came before, or a value that does not suit its field (tesselAppId: a decimal
+    // integer; freeAds: "true" or "false" in any letter case), ends the reading at that
+    // line: CONFIG keeps what the lines before it gave. A missing or empty resource leaves CONFIG
+    // as it is, silently. Never throws on any text: each problem is logged once, as a warning that
+    // names the line and never shows a value (values may be keys). Without a running world it logs
     // an error and changes nothing.
     static void RuntimeInit();
 

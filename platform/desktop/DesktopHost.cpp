@@ -4,12 +4,13 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
-#include "platform/testads/TestAdNetwork.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "platform/local/FileResourceReader.h"
+#include "platform/local/QuitSignals.h"
+#include "platform/testads/TestAdNetwork.h"
 
 #include <SDL.h>
 
@@ -48,7 +49,7 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::IsQuitRequested() const {
-    return closing || world->GetApplication().IsQuitRequested();
+    return closing || world->GetApplication().IsQuitRequested() || QuitSignals::IsRaised();
 }
 
 bool DesktopHost::Shutdown() {
@@ -73,6 +74,7 @@ void DesktopHost::PumpEvents() {
         }
         if (r.enteringBackground) break;  // this frame delivers the pause notice first
     }
+    if (QuitSignals::IsRaised()) closing = true;
 }
 
 void DesktopHost::FollowDrawableSize() {

@@ -63,7 +63,8 @@ public:
 
     // One frame: the window's events, a world step of the real time since the last frame
     // (capped), render, present, then a wait so frames keep to the target frame rate.
-    // Answers false, doing nothing, once the window is closing.
+    // Answers false, doing nothing, once the window is closing; a quit signal
+    // (QuitSignals) closes it as the window's close button does.
     bool RunFrame();
     void RunFrames(int frames) override;
     void RunSeconds(double seconds) override;

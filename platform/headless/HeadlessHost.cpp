@@ -3,9 +3,10 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "platform/testads/TestAdNetwork.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "platform/local/FileResourceReader.h"
+#include "platform/local/QuitSignals.h"
+#include "platform/testads/TestAdNetwork.h"
 
 #include <cmath>
 
@@ -44,10 +45,13 @@ void HeadlessHost::RunSeconds(double seconds) {
 }
 
 void HeadlessHost::RunFrameCount(std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames; ++i) world->Step(frameTime);
+    // A quit signal ends a long wait at once, as a closed window ends the windowed host's.
+    for (std::int64_t i = 0; i < frames && !QuitSignals::IsRaised(); ++i) world->Step(frameTime);
 }
 
-bool HeadlessHost::IsQuitRequested() const { return world->GetApplication().IsQuitRequested(); }
+bool HeadlessHost::IsQuitRequested() const {
+    return world->GetApplication().IsQuitRequested() || QuitSignals::IsRaised();
+}
 
 bool HeadlessHost::Shutdown() {
     if (shutDown) return saved;

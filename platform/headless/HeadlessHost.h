@@ -45,10 +45,11 @@ public:
     // A call to RunSeconds that would take more frames runs none and logs an error.
     static constexpr std::int64_t MAX_FRAMES_PER_CALL = std::int64_t{1} << 40;
 
+    // Both stop early once a quit signal arrived (QuitSignals).
     void RunFrames(int frames) override;
     // Runs whole frames until at least `seconds` of real time have passed.
     void RunSeconds(double seconds) override;
-    // True once the game asked to quit (Application::Quit).
+    // True once the game asked to quit (Application::Quit) or a quit signal arrived.
     bool IsQuitRequested() const override;
     // The quit notice and a flushed store, as at the end of a run; whether the store is saved.
     bool Shutdown() override;

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 namespace Engine {
 
 DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataDir, int keepFiles)
@@ -15,9 +17,15 @@ DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataDir, int kee
 
 void DesktopAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
     const std::int64_t now = ServiceTime::NowMilliseconds();
-    log.Append([this, now, name = std::move(name), parameters = std::move(parameters)]() mutable {
-        return MakeLine(now, name, parameters);
-    });
+    auto shared = std::make_shared<std::string>(std::move(name));
+    log.Append(
+        [this, now, shared, parameters = std::move(parameters)]() mutable {
+            return MakeLine(now, *shared, parameters);
+        },
+        [this, shared](bool ok) {
+            std::lock_guard lock(countMutex);
+            ++(ok ? written : unwritten)[*shared];
+        });
 }
 
 std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseconds, const std::string& name,
@@ -32,17 +40,19 @@ std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseco
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const AnalyticsParameter& p : checked.parameters)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    nlohmann::ordered_json line{{"time", ServiceTime::IsoText(unixMilliseconds)}, {"event", name}, {"params", params}};
-    {
-        std::lock_guard lock(countMutex);
-        ++written[name];
-    }
+    nlohmann::ordered_json line{
+        {"time", ServiceTime::IsoText(unixMilliseconds)}, {"event", name}, {"params", params}};
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::map<std::string, int> DesktopAnalytics::GetWrittenCounts() const {
     std::lock_guard lock(countMutex);
     return written;
+}
+
+std::map<std::string, int> DesktopAnalytics::GetUnwrittenCounts() const {
+    std::lock_guard lock(countMutex);
+    return unwritten;
 }
 
 }  // namespace Engine

@@ -26,8 +26,12 @@ public:
     void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) override;
     void Flush() override { log.Flush(); }
 
-    // Events written in this run, by name (Flush first to count all logged so far).
+    // Events written to the file in this run, by name (Flush first to count all logged so
+    // far).
     std::map<std::string, int> GetWrittenCounts() const;
+    // Events the check kept but the file did not take (a folder that cannot be written, a
+    // full disk), by name: lost.
+    std::map<std::string, int> GetUnwrittenCounts() const;
     std::filesystem::path GetPath() const { return log.GetPath(); }
 
 private:
@@ -36,6 +40,7 @@ private:
 
     mutable std::mutex countMutex;
     std::map<std::string, int> written;
+    std::map<std::string, int> unwritten;
     JsonLinesLog log;  // last: its writer stops before the counts go
 };
 

@@ -61,9 +61,13 @@ std::string JsonLinesLog::FileName(std::int64_t unixMilliseconds) {
                        static_cast<int>((time - seconds).count()), EXTENSION);
 }
 
-void JsonLinesLog::Append(std::function<std::optional<std::string>()> makeLine) {
-    writer.Post([this, makeLine = std::move(makeLine)] {
-        if (std::optional<std::string> line = makeLine()) Write(*line);
+void JsonLinesLog::Append(std::function<std::optional<std::string>()> makeLine,
+                          std::function<void(bool written)> written) {
+    writer.Post([this, makeLine = std::move(makeLine), written = std::move(written)] {
+        std::optional<std::string> line = makeLine();
+        if (!line) return;
+        const bool ok = Write(*line);
+        if (written) written(ok);
     });
 }
 
@@ -143,17 +147,17 @@ void JsonLinesLog::Open() {
     path = candidate;
 }
 
-void JsonLinesLog::Write(const std::string& line) {
+bool JsonLinesLog::Write(const std::string& line) {
     // A second try goes to a fresh file; a failing disk then costs this record, not a loop.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!file) Open();
-        if (!file) return;
+        if (!file) return false;
         const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
                         std::fputc('\n', file) != EOF && std::fflush(file) == 0;
         if (ok) {
             fileHasRecords = true;
             writesFailing = false;
-            return;
+            return true;
         }
         const std::string reason = ServiceFiles::ErrorText(errno);
         std::fclose(file);
@@ -176,6 +180,7 @@ void JsonLinesLog::Write(const std::string& line) {
                          options.tag, failed.string(), reason, kept);
         writesFailing = true;
     }
+    return false;
 }
 
 }  // namespace Engine

@@ -35,8 +35,10 @@ public:
     JsonLinesLog& operator=(const JsonLinesLog&) = delete;
 
     // Any thread; returns at once. `makeLine` runs on the writer thread and answers the
-    // line (without its line feed), or none to write nothing.
-    void Append(std::function<std::optional<std::string>()> makeLine);
+    // line (without its line feed), or none to write nothing. `written`, when given, is
+    // told on the writer thread whether a line it made reached the file.
+    void Append(std::function<std::optional<std::string>()> makeLine,
+                std::function<void(bool written)> written = {});
     // Blocks until everything appended before has been written and flushed to the file.
     void Flush();
     // This run's file; empty until the writer opened one (Flush first) or when none could be.
@@ -47,7 +49,8 @@ public:
 private:
     void Open();
     void Tidy();
-    void Write(const std::string& line);
+    // Whether the line reached the file.
+    bool Write(const std::string& line);
 
     JsonLinesLogOptions options;
     mutable std::mutex pathMutex;

@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/apps/DriverRun.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,13 +24,13 @@ protected:
     ~GameScenarioTest() override { std::filesystem::remove_all(dataDir); }
 
     // One run of the driver on the data folder: the game started, `script` played, the
-    // answers parsed, one per line.
-    std::vector<nlohmann::json> Run(const std::string& script) {
+    // answers parsed, one per line; the run ends with `exitCode`.
+    std::vector<nlohmann::json> Run(const std::string& script, int exitCode = 0) {
         std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         if (!overlay.empty()) roots.insert(roots.begin(), overlay);
         Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
-        return Testing::PlayScript(host, script);
+        return Testing::PlayScript(host, script, exitCode);
     }
 
     // Lays a copy of the game's configuration over the resources, changed by `edit`.
@@ -165,6 +166,54 @@ TEST_F(GameScenarioTest, TheBagScrollsByDragSoItsLastRowCanBeReached) {
     EXPECT_NE(answers[4]["error"].get<std::string>().find("not interactable"), std::string::npos)
         << "in view now, and locked: " << answers[4];
     EXPECT_NE(answers[5]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[5];
+}
+
+TEST_F(GameScenarioTest, VisibleNamesEveryShownFieldTheBagsMarkersIncluded) {
+    const std::vector<nlohmann::json> answers = Run("tap GameController.btnBag\nwait 0.4\nstate\n");
+    ASSERT_EQ(answers.size(), 3u);
+    const nlohmann::json& visible = answers[2]["visible"];
+    const auto shown = [&](const char* name) {
+        return std::find(visible.begin(), visible.end(), name) != visible.end();
+    };
+    const struct {
+        const char* field;
+        bool shown;
+    } cases[] = {
+        {"ItemBag[0].selected", true}, {"ItemBag[0].locked", false},
+        {"ItemBag[1].price", true},    {"ItemBag[1].textPrice", true},
+        {"ItemBag[1].locked", false},  {"ItemBag[2].locked", true},
+        {"ItemBag[2].price", false},   {"GameController.textCoin", true},
+        {"PopupBag.btnEquip", false},  {"ItemBag[0].btnSelect", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.field), c.shown) << c.field << " in " << visible.dump();
+}
+
+TEST_F(GameScenarioTest, ErrorAnswersQuoteOnlyAnExcerptOfALongName) {
+    const std::string name(1 << 20, 'x');
+    const char* lines[] = {"tap {}",
+                           "tap Owner.{}",
+                           "tap GameController.{}",
+                           "drag {} 10",
+                           "drag {}",
+                           "drag GameController.{} 10",
+                           "ads {}",
+                           "wait {}",
+                           "frames {}",
+                           "timescale {}",
+                           "{}"};
+    std::string script;
+    for (const char* line : lines) script += fmt::format(fmt::runtime(line), name) + "\n";
+    const std::vector<nlohmann::json> answers = Run(script, 1);
+    ASSERT_EQ(answers.size(), std::size(lines));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i]["ok"], false) << lines[i];
+        const std::string error = answers[i].value("error", "");
+        EXPECT_LT(error.size(), 300u)
+            << lines[i] << ": expected a short answer, got " << error.size() << " bytes";
+        EXPECT_NE(error.find("xxx..."), std::string::npos)
+            << lines[i] << ": " << error.substr(0, 300);
+    }
 }
 
 }  // namespace

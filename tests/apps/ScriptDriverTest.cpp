@@ -115,6 +115,14 @@ TEST_F(ScriptDriverTest, CommandsPastTheTimeLimitsAreRefusedWithoutRunning) {
     EXPECT_NEAR(answers[1]["t"].get<double>(), 21600.0, 1.0);
 }
 
+TEST_F(ScriptDriverTest, ARefusedTapOfALongNameQuotesAnExcerpt) {
+    auto answers = Play("tap " + std::string(1 << 20, 'x') + "\n");
+    ASSERT_EQ(answers.size(), 1u);
+    const std::string error = answers[0]["error"];
+    EXPECT_LT(error.size(), 300u) << "expected a short answer, got " << error.size() << " bytes";
+    EXPECT_NE(error.find("xxx...'"), std::string::npos) << error.substr(0, 300);
+}
+
 TEST_F(ScriptDriverTest, TapAndStateGoThroughTheHooks) {
     std::vector<std::string> tapped;
     ScriptDriver::Hooks hooks;

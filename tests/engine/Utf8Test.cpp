@@ -40,6 +40,9 @@ TEST(Utf8Test, ExcerptCutsLongTextAtACharacterBoundary) {
     // "é" is two bytes: a cut inside it drops the whole character.
     EXPECT_EQ(Utf8::Excerpt("abcdefghi\xC3\xA9z", 10), "abcdefghi...");
     EXPECT_EQ(Utf8::Excerpt("\xFF\xFF\xFF\xFF", 4), std::string(FFFD) + "...");
+    // A long text is cut the same way, with only its start looked at.
+    EXPECT_EQ(Utf8::Excerpt("abcdefghi\xC3\xA9" + std::string(1 << 20, '\xFF'), 10), "abcdefghi...");
+    EXPECT_EQ(Utf8::Excerpt("\xFF" + std::string(1 << 20, 'z'), 4), std::string(FFFD) + "z...");
 }
 
 TEST(Utf8Test, LogLinesReachTheSinkAsValidUtf8) {

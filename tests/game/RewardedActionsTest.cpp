@@ -148,6 +148,31 @@ TEST_F(RewardedActionsTest, OffersAlternateAndAreSkippedWhileABoostRuns) {
     EXPECT_EQ(TakeOffer(), "x2");
 }
 
+TEST_F(RewardedActionsTest, AtTheFastestTimeScaleNoThanksStaysShownOnceItShowed) {
+    // 90 s of game time pass in 0.9 real s: the offer timer shows each offer again every
+    // 1.8 real s, within the 3 real seconds before its "No thanks" shows.
+    world->GetClock().SetTimeScale(Engine::Clock::MAX_TIME_SCALE);
+    for (int frame = 0; frame < 120 && !PopupX2Speed::IsCreated(); ++frame) StepFrames(1);
+    ASSERT_TRUE(PopupX2Speed::IsCreated()) << "the first offer opens 0.9 real s after the start";
+    StepSeconds(3.f);
+    StepFrames(1);
+    int hiddenFrames = 0;
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+        Engine::GameObject* decline = SceneFieldMap::FindIn(*world, "PopupX2Speed.btnNoThanks");
+        hiddenFrames += !(decline && decline->IsActiveInHierarchy());
+        StepFrames(1);
+    }
+    EXPECT_EQ(hiddenFrames, 0) << "expected No thanks shown from 3 real s after the opening on, "
+                                  "got it hidden again in some frames";
+    // The player declines both offers, the top one first; each scales out in a frame.
+    Tap("PopupAutoClick.btnNoThanks");
+    StepFrames(2);
+    Tap("PopupX2Speed.btnNoThanks");
+    StepFrames(2);
+    EXPECT_FALSE(PopupX2Speed::IsCreated());
+    EXPECT_FALSE(PopupAutoClick::IsCreated());
+}
+
 TEST_F(RewardedActionsTest, APeriodThatIsNotPositiveIsLoggedAndTheDefaultTaken) {
     Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer = 0;
     Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame = -5;

@@ -155,10 +155,19 @@ TEST_F(TesselConfigTest, RepeatedKeyStopsReadingThere) {
     EXPECT_EQ(Warnings(), 1);
 }
 
-TEST_F(TesselConfigTest, KeysDifferingInCaseAreTwoKeysForOneField) {
-    const TesselConfig& c = Read("freeAds=true\nFREEADS=false\n");
-    EXPECT_FALSE(c.freeAds);
-    EXPECT_EQ(Warnings(), 0);
+TEST_F(TesselConfigTest, AFieldNamedAgainInAnotherCaseKeepsTheFirstLinesValue) {
+    const TesselConfig& c = Read("freeAds=true\nFREEADS=false\nmaxRewarded=r\n");
+    EXPECT_TRUE(c.freeAds) << "the first line wins";
+    EXPECT_EQ(c.maxRewarded, "r") << "two keys, not a repeat: the reading goes on";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "line 2: 'FREEADS' names 'freeAds' again"), 1);
+    EXPECT_EQ(Warnings(), 1);
+    log.Clear();
+    const TesselConfig& d = Read("tesselAppId=5\nTESSELAPPID=x\nmaxRewarded=r\n");
+    EXPECT_EQ(d.tesselAppId, 5);
+    EXPECT_EQ(d.maxRewarded, "")
+        << "a value that does not convert stops the reading, repeat or not";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "line 2: the value of 'TESSELAPPID' is not a decimal"),
+              1);
 }
 
 struct ValueCase {

@@ -167,6 +167,9 @@ TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
         analytics.Flush();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(analytics.GetWrittenCounts(), (std::map<std::string, int>{{"login", 1}}));
+        EXPECT_EQ(analytics.GetUnwrittenCounts(),
+                  (std::map<std::string, int>{{"ad_show_rewarded", 20}}));
     }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
@@ -174,6 +177,20 @@ TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
     ASSERT_EQ(names.size(), 1u) << "the file that holds records is set aside once; no empty file stays";
     EXPECT_TRUE(names[0].starts_with(first.filename().string() + ".bad-")) << names[0];
     EXPECT_EQ(log.Count(LogLevel::Warning, "writing"), 1) << "one line for the outage, not one per record";
+}
+
+TEST_F(ServiceLogsTest, EventsTheFileDidNotTakeAreCountedApartFromTheWrittenOnes) {
+    // The analytics folder cannot be made (a file holds its name), as in a folder that is
+    // not writable: no run file opens.
+    std::ofstream(data / "analytics") << "not a folder";
+    DesktopAnalytics analytics(data.GetPath(), 30);
+    analytics.LogEvent("login", {});
+    analytics.LogEvent("login", {});
+    analytics.LogEvent("ad_impression", {});
+    analytics.Flush();
+    EXPECT_EQ(analytics.GetWrittenCounts(), (std::map<std::string, int>{}));
+    EXPECT_EQ(analytics.GetUnwrittenCounts(),
+              (std::map<std::string, int>{{"ad_impression", 1}, {"login", 2}}));
 }
 
 TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {

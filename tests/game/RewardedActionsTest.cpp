@@ -164,13 +164,12 @@ TEST_F(RewardedActionsTest, AtTheFastestTimeScaleNoThanksStaysShownOnceItShowed)
     }
     EXPECT_EQ(hiddenFrames, 0) << "expected No thanks shown from 3 real s after the opening on, "
                                   "got it hidden again in some frames";
-    // The player declines both offers, the top one first; each scales out in a frame.
-    Tap("PopupAutoClick.btnNoThanks");
-    StepFrames(2);
+    // The next offer waited for its turn while this one was open; the player declines it and
+    // it scales out in a frame.
+    EXPECT_FALSE(PopupAutoClick::IsCreated());
     Tap("PopupX2Speed.btnNoThanks");
     StepFrames(2);
     EXPECT_FALSE(PopupX2Speed::IsCreated());
-    EXPECT_FALSE(PopupAutoClick::IsCreated());
 }
 
 TEST_F(RewardedActionsTest, APeriodThatIsNotPositiveIsLoggedAndTheDefaultTaken) {

@@ -22,14 +22,15 @@ inline std::vector<nlohmann::json> ParseAnswers(const std::string& output) {
     return answers;
 }
 
-// Plays `script` on the game started in `host`'s world; a run that does not end with exit
-// code 0 fails the test.
-inline std::vector<nlohmann::json> PlayScript(Engine::IFrameHost& host, const std::string& script) {
+// Plays `script` on the game started in `host`'s world; a run that does not end with
+// `exitCode` fails the test.
+inline std::vector<nlohmann::json> PlayScript(Engine::IFrameHost& host, const std::string& script,
+                                              int exitCode = 0) {
     GameDriver game(host.GetWorld());
     std::istringstream in(script);
     std::ostringstream out;
     ScriptDriver driver(host, out, game.GetHooks());
-    EXPECT_EQ(driver.Run(in), 0) << out.str();
+    EXPECT_EQ(driver.Run(in), exitCode) << out.str();
     return ParseAnswers(out.str());
 }
 

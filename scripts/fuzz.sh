@@ -109,11 +109,15 @@ check_one() {
 # Copies what libFuzzer kept of a failing input into the target's regressions, saying so.
 keep_findings() {
   local target=$1 artifacts=$2 kept=tests/fuzz/$1/regressions
-  local finding
+  local finding known case
   for finding in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
     [ -f "$finding" ] || continue
     mkdir -p "$kept"
-    if [ ! -e "$kept/$(basename "$finding")" ]; then
+    known=0
+    for case in "$kept"/*; do
+      if [ -f "$case" ] && cmp -s "$finding" "$case"; then known=1; fi
+    done
+    if [ $known = 0 ]; then
       cp "$finding" "$kept/"
       echo "fuzz: $target: kept the failing input as $kept/$(basename "$finding"); commit it with the fix" \
         "(scripts/test.sh replays it from then on)"

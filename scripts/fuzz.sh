@@ -6,7 +6,8 @@
 #     The test command's step, the same verdict every time on the same code: every input
 #     committed under tests/fuzz/<target>/ (seeds, and regressions/: inputs that once
 #     failed) is run once as stored, then the target fuzzes for LIFT_FUZZ_RUNS runs
-#     (default 10000) from those seeds with the fixed seed LIFT_FUZZ_SEED (default 1).
+#     (default 10000; 0 replays only) from those seeds with the fixed seed LIFT_FUZZ_SEED
+#     (default 1).
 #     What it adds lives in build-fuzz/check/<target>/ and is thrown away by the next check.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -30,9 +31,18 @@ if [ "${1:-}" = --check ]; then
 else
   SECONDS_EACH=${1:-${LIFT_FUZZ_SECONDS:-30}}
   shift || true
+  # libFuzzer takes 0 as no limit at all.
+  if ! [[ $SECONDS_EACH =~ ^[0-9]+$ ]] || [ "$SECONDS_EACH" -eq 0 ]; then
+    echo "fuzz: SECONDS must be a whole number above 0, got '$SECONDS_EACH'; usage: $0 [--check | SECONDS] [TARGET...]" >&2
+    exit 2
+  fi
 fi
 RUNS=${LIFT_FUZZ_RUNS:-10000}
 SEED=${LIFT_FUZZ_SEED:-1}
+if [ "$MODE" = check ] && ! [[ $RUNS =~ ^[0-9]+$ && $SEED =~ ^[0-9]+$ ]]; then
+  echo "fuzz: LIFT_FUZZ_RUNS and LIFT_FUZZ_SEED must be whole numbers, got '$RUNS' and '$SEED'" >&2
+  exit 2
+fi
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   mapfile -t TARGETS < <(sed -n 's/^lift_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)

@@ -25,6 +25,7 @@
 #include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
+#include "platform/local/QuitSignals.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
@@ -103,17 +104,31 @@ nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
         const std::string text(argument);
         char* end = nullptr;
         limit = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size() || !(limit >= 0))
-            return {{"ok", false}, {"error", "remote needs a number of seconds, got '" + text + "'"}};
+        // strtod reads "inf", "nan" and out-of-range numbers too; a limit must be a real wait.
+        if (end != text.c_str() + text.size() || !std::isfinite(limit) || limit < 0)
+            return {{"ok", false},
+                    {"error", "remote needs a finite number of seconds, got " +
+                                  Engine::Utf8::Quote(text)}};
     }
+    // Nothing will ever settle a chain that was never started: waiting would only burn the
+    // limit in real time.
+    if (!Tessel::FirebaseManager::remoteConfigStarted)
+        return {{"ok", true}, {"settled", false}, {"fetch", "not started"}};
     // Frames of no duration: the game's time stands while the fetch runs beside it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!Tessel::FirebaseManager::remoteConfigSettled && std::chrono::steady_clock::now() < until) {
+    while (!Tessel::FirebaseManager::remoteConfigSettled && std::chrono::steady_clock::now() < until &&
+           !Engine::QuitSignals::IsRaised()) {
         world.Step(0.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     world.Step(0.f);
-    return {{"ok", true}, {"settled", Tessel::FirebaseManager::remoteConfigSettled.load()}};
+    nlohmann::json answer{{"ok", true},
+                          {"settled", Tessel::FirebaseManager::remoteConfigSettled.load()}};
+    if (answer["settled"] == true && !Tessel::FirebaseManager::remoteConfigFailure.empty()) {
+        answer["fetch"] = "failed";
+        answer["reason"] = Engine::Utf8::MakeValid(Tessel::FirebaseManager::remoteConfigFailure);
+    }
+    return answer;
 }
 
 nlohmann::json GameDriver::State() const {

@@ -38,7 +38,10 @@ public:
 
     // The driver's `remote [SECONDS]`: runs frames of no game time until the start-up's
     // remote configuration has settled (values applied, or none to fetch) or SECONDS of
-    // real time passed. {"ok":true,"settled":<bool>}.
+    // real time passed: {"ok":true,"settled":<bool>}, with "fetch":"failed" and its
+    // "reason" when it settled without fetched values (no source, say). Answers at once
+    // {"ok":true,"settled":false,"fetch":"not started"} when the services were never started,
+    // and an error for SECONDS that is not a finite number of at least 0.
     static constexpr double DEFAULT_REMOTE_WAIT_SECONDS = 15.0;
     nlohmann::json AwaitRemote(std::string_view argument);
 

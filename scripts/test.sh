@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
 # every test with ctest, then the desktop tests in a window on a virtual display, then each
-# fuzz target for a short while (scripts/fuzz.sh); also builds the benchmarks and the
-# windowed game in the release tree so they keep compiling.
+# fuzz target's committed inputs and a fixed-seed fuzzing run (scripts/fuzz.sh --check);
+# also builds the benchmarks and the windowed game in the release tree so they keep
+# compiling.
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,10 @@ env -u DISPLAY ctest --test-dir build-test --output-on-failure -j "$JOBS" --time
 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 \
   xvfb-run -a -s "-screen 0 540x960x24" build-test/tests/lift_desktop_tests
 
-# Each parser of outside input under libFuzzer for a short while (LIFT_FUZZ_SECONDS, 20 s
-# each; 0 skips them); scripts/fuzz.sh runs them as long as asked.
-if [ "${LIFT_FUZZ_SECONDS:-20}" != 0 ]; then
-  scripts/fuzz.sh "${LIFT_FUZZ_SECONDS:-20}"
+# Each parser of outside input under libFuzzer, with the same verdict on the same code:
+# every committed input replayed, then a fixed number of runs from a fixed seed
+# (scripts/fuzz.sh --check; LIFT_FUZZ_RUNS, LIFT_FUZZ_SEED). LIFT_FUZZ_SECONDS=0 skips it;
+# open-ended fuzzing is scripts/fuzz.sh SECONDS.
+if [ "${LIFT_FUZZ_SECONDS:-}" != 0 ]; then
+  scripts/fuzz.sh --check
 fi

@@ -24,6 +24,8 @@ namespace {
 const Engine::ProcessStatics::Registrar resetState([] {
     FirebaseManager::firebaseInitialized = false;
     FirebaseManager::remoteConfigSettled = false;
+    FirebaseManager::remoteConfigStarted = false;
+    FirebaseManager::remoteConfigFailure.clear();
 });
 
 // What the worker-thread steps use, taken from the world on the main thread: they must not
@@ -88,7 +90,11 @@ void Fetch(const Services& services) {
                     Engine::Log::Warning("FIREBASE: remote configuration fetch failed ({}); applying the values "
                                          "active before",
                                          result.error);
-                if (!services.mainThread->Post([] { FirebaseManager::LoadRemoteConfig(); }))
+                std::string failure = result.success ? std::string() : result.error;
+                if (!services.mainThread->Post([failure = std::move(failure)] {
+                        FirebaseManager::remoteConfigFailure = failure;
+                        FirebaseManager::LoadRemoteConfig();
+                    }))
                     Engine::Log::Debug("FIREBASE: the game ended before the remote values arrived");
             });
         });
@@ -106,6 +112,7 @@ void FirebaseManager::Init() { _InitFirebase(); }
 
 void FirebaseManager::_InitFirebase() {
     Engine::Log::Info("InitFirebase");
+    remoteConfigStarted = true;
     try {
         const Services services = FromCurrentWorld();
         services.remoteConfig->CheckDependencies([services](Engine::ServiceDependencyStatus status) {
@@ -113,6 +120,12 @@ void FirebaseManager::_InitFirebase() {
             if (status != Engine::ServiceDependencyStatus::Available) {
                 firebaseInitialized = false;
                 Engine::Log::Error("Could not resolve all Firebase dependencies: {}", Engine::ToString(status));
+                // The reason is read on the main thread; posted before settled is set, it
+                // arrives with the frame a tool runs after seeing settled.
+                services.mainThread->Post([status] {
+                    remoteConfigFailure =
+                        std::string("the services are unavailable: ") + Engine::ToString(status);
+                });
                 remoteConfigSettled = true;
                 return;
             }
@@ -122,6 +135,7 @@ void FirebaseManager::_InitFirebase() {
         });
     } catch (const std::exception& e) {
         Engine::Log::Error("{}", e.what());
+        remoteConfigFailure = e.what();
         remoteConfigSettled = true;
     }
 }

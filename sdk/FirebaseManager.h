@@ -26,6 +26,14 @@ public:
     // Set when the start-up's chain has ended: the apply step ran (whether the values
     // converted or not) or the services are unavailable. Tools wait for it.
     static inline std::atomic<bool> remoteConfigSettled{false};
+    // Set when Init started the chain. False for the whole run when the services were never
+    // started (a tool's world without them, a missing attribution configuration): then
+    // nothing will ever settle, and tools must not wait for it.
+    static inline std::atomic<bool> remoteConfigStarted{false};
+    // Main thread: why the start-up's chain ended without fetched values (the fetch failed,
+    // no source, the services unavailable); empty while it runs and when the fetch succeeded.
+    // It is in place at the latest in the first frame after remoteConfigSettled is seen set.
+    static inline std::string remoteConfigFailure;
 
     // Main thread: starts the dependency check (_InitFirebase); returns at once.
     static void Init();

@@ -13,15 +13,22 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 
 namespace Apps {
 namespace {
 
+struct RunOptions {
+    bool startServices = true;  // false: the SDK's services stay off
+    int exitCode = 0;
+};
+
 class RemoteConfigScenarioTest : public ::testing::Test {
 protected:
     // One run of the driver over `source`: the answers, one per line.
-    std::vector<nlohmann::json> Run(const std::string& source, const std::string& script) {
+    std::vector<nlohmann::json> Run(const std::string& source, const std::string& script,
+                                    RunOptions run = {}) {
         Engine::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}};
         DesktopServices services = DesktopServices::Create(data.GetPath(), source);
         options.analytics = std::move(services.analytics);
@@ -29,8 +36,9 @@ protected:
         options.remoteConfig = std::move(services.remoteConfig);
         Engine::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        EXPECT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
-        std::vector<nlohmann::json> answers = Testing::PlayScript(host, script);
+        const std::function<void()> start = [&] { DesktopServices::Start(world); };
+        EXPECT_EQ(GameDriver::StartGame(world, run.startServices ? start : nullptr), std::nullopt);
+        std::vector<nlohmann::json> answers = Testing::PlayScript(host, script, run.exitCode);
         host.Shutdown();
         return answers;
     }
@@ -82,6 +90,37 @@ TEST_F(RemoteConfigScenarioTest, TheSettingsFileNamesTheNameServersOfTheSourcesH
     EXPECT_EQ(answers[0], (nlohmann::json{{"ok", true}, {"settled", true}}));
     EXPECT_EQ(answers[1]["remoteConfig"]["timeX2Speed"], 33);
     EXPECT_GT(names.GetQueryCount(), 0);
+}
+
+TEST_F(RemoteConfigScenarioTest, RemoteAnswersAtOnceWhenNoFetchCanSettleAndSaysWhy) {
+    // A `remote` that waited for a fetch nobody started would answer only after its limit.
+    const std::vector<nlohmann::json> off =
+        Run(http.Url("/tuning.json"), "remote\nquit\n", {.startServices = false});
+    ASSERT_EQ(off.size(), 2u);
+    EXPECT_EQ(off[0], (nlohmann::json{{"ok", true}, {"settled", false}, {"fetch", "not started"}}))
+        << "with the services off no fetch runs in this run";
+
+    const std::vector<nlohmann::json> noSource = Run("", "remote\nquit\n");
+    ASSERT_EQ(noSource.size(), 2u);
+    EXPECT_EQ(noSource[0]["settled"], true);
+    EXPECT_EQ(noSource[0].value("fetch", ""), "failed");
+    EXPECT_EQ(noSource[0].value("reason", ""), "no remote configuration source is set")
+        << noSource[0];
+}
+
+TEST_F(RemoteConfigScenarioTest, RemoteRefusesALimitThatIsNotAFiniteNumberOfSeconds) {
+    http.Route("/tuning.json", {.body = R"({"timeX2Speed":"45"})"});
+    const std::vector<std::string> limits = {"inf", "-inf", "infinity", "nan", "1e999", "-1", "5s"};
+    std::string script;
+    for (const std::string& limit : limits) script += "remote " + limit + "\n";
+    const std::vector<nlohmann::json> answers =
+        Run(http.Url("/tuning.json"), script + "quit\n", {.exitCode = 1});
+    ASSERT_EQ(answers.size(), limits.size() + 1);
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        EXPECT_EQ(answers[i]["ok"], false) << "remote " << limits[i] << ": " << answers[i];
+        EXPECT_NE(answers[i].value("error", "").find("'" + limits[i] + "'"), std::string::npos)
+            << answers[i];
+    }
 }
 
 }  // namespace

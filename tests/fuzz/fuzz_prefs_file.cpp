@@ -3,6 +3,7 @@
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 const fs::path& Folder() {
     static const fs::path folder = [] {
         const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path f = base / ("lift-fuzz-prefs-" + std::to_string(::getpid()));
+        // The process id at a fixed width: the path shows in log lines and messages, and
+        // a length that changed from run to run would change the code paths they take.
+        fs::path f = base / fmt::format("lift-fuzz-prefs-{:010d}", ::getpid());
         fs::create_directories(f);
         return f;
     }();

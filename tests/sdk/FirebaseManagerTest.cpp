@@ -92,6 +92,8 @@ TEST_F(FirebaseManagerTest, ChainLogsInOrderAndAppliesOnTheMainThread) {
     EXPECT_EQ(remote->GetSettings()->minimumFetchInterval, std::chrono::milliseconds(1000));
     EXPECT_EQ(remote->GetDefaults(), Values{}) << "the defaults handed over are empty";
     EXPECT_EQ(analytics->GetNames(), std::vector<std::string>{"login"});
+    EXPECT_TRUE(FirebaseManager::remoteConfigSettled);
+    EXPECT_EQ(FirebaseManager::remoteConfigFailure, "") << "tools see that the values were fetched";
 }
 
 TEST_F(FirebaseManagerTest, RemoteValuesBecomeTheRecord) {
@@ -205,6 +207,8 @@ TEST_F(FirebaseManagerTest, FailedFetchStillReachesTheApplyStepWithTheActiveValu
     EXPECT_EQ(RemoteConfig::CONFIG.timeX2Speed, 30);
     EXPECT_EQ(log.Count(LogLevel::Warning, "fetch failed"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "LoadRemoteConfig Complete: "), 1);
+    EXPECT_TRUE(FirebaseManager::remoteConfigSettled);
+    EXPECT_NE(FirebaseManager::remoteConfigFailure, "") << "tools see why no values were fetched";
 }
 
 TEST_F(FirebaseManagerTest, UnavailableServicesFetchNothingAndKeepAnalyticsSilent) {
@@ -218,6 +222,10 @@ TEST_F(FirebaseManagerTest, UnavailableServicesFetchNothingAndKeepAnalyticsSilen
     EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
     FirebaseManager::Log("ad_show_interstitial");
     EXPECT_TRUE(analytics->GetEvents().empty());
+    EXPECT_TRUE(FirebaseManager::remoteConfigStarted);
+    EXPECT_TRUE(FirebaseManager::remoteConfigSettled);
+    EXPECT_EQ(FirebaseManager::remoteConfigFailure,
+              "the services are unavailable: UnavailableMissing");
 }
 
 TEST_F(FirebaseManagerTest, WorldWithoutServicesStaysOnDefaults) {

@@ -58,16 +58,17 @@ std::vector<float> Draws() {
 }
 
 TEST(RandomTest, SeedRepeatsAndANewWorldReseeds) {
-    World world;
-    Random::Seed(42);
-    const std::vector<float> first = Draws();
-    Random::Seed(42);
-    EXPECT_EQ(Draws(), first);
-    Random::Seed(42);
+    std::vector<float> first;
     {
-        World next;  // a fresh start: the generator is seeded from the clock again
-        EXPECT_NE(Draws(), first);
+        World world;
+        Random::Seed(42);
+        first = Draws();
+        Random::Seed(42);
+        EXPECT_EQ(Draws(), first);
+        Random::Seed(42);
     }
+    World next;  // a fresh start: the generator is seeded from the clock again
+    EXPECT_NE(Draws(), first);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
         if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
         Game::GameController& controller = Game::GameController::Get();
         controller.OnBtnLiftingClick();
-        controller.timeToShowHand = 1.0e9f;  // the hand hint would be a change on screen
+        controller.timeToShowHand = 1.0e9f;    // the hand hint would be a change on screen
         for (int i = 0; i < 120; ++i) Step();  // past the lift's start and its tweens
         if (Game::ViewCurrentItem::Get().IsWaiting())
             throw std::runtime_error("the lift did not start");

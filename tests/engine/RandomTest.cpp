@@ -2,6 +2,7 @@
 #include "engine/Random.h"
 
 #include "engine/World.h"
+#include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST(RandomTest, FloatDrawStaysBetweenItsEndsInEitherOrder) {
 }
 
 TEST(RandomTest, IntDrawCoversItsHalfOpenRange) {
+    ::Testing::TestSeed seed;  // the counts are of random draws
     World world;
     std::array<int, 5> counts{};
     for (int i = 0; i < DRAWS; ++i) {

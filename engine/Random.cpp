@@ -86,8 +86,11 @@ Random::Follower::Follower(std::function<void()> forget) {
 
 std::uint64_t Random::NewSeed() {
     if (seedSequence) return NextSeed(*seedSequence);
+    // 64 bits of the system's entropy: device ids are made from these too.
+    std::random_device entropy;
+    const std::uint64_t drawn = (std::uint64_t{entropy()} << 32) | entropy();
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    return static_cast<std::uint64_t>(ticks) ^ (std::uint64_t{std::random_device{}()} << 32);
+    return static_cast<std::uint64_t>(ticks) ^ drawn;
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 
 #include "engine/AppNotice.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/TempFolder.h"
@@ -260,6 +261,21 @@ TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
     EXPECT_TRUE(DesktopAttribution::IsDeviceId(replaced));
     EXPECT_NE(replaced, first);
     EXPECT_EQ(log.Count(LogLevel::Warning, "is not one made here"), 1);
+}
+
+TEST_F(ServiceLogsTest, ADeviceIdReplaysWithTheEnginesSeed) {
+    const auto seededIdIn = [](const std::filesystem::path& folder) {
+        WorldOptions options;
+        options.preferenceBackend = std::make_unique<FilePreferenceBackend>(folder);
+        DesktopAttribution attribution(folder, 30);
+        World world(std::move(options));
+        Random::Seed(7);
+        return attribution.GetDeviceId();
+    };
+    TempFolder other;
+    const std::string first = seededIdIn(data.GetPath());
+    EXPECT_TRUE(DesktopAttribution::IsDeviceId(first)) << first;
+    EXPECT_EQ(seededIdIn(other.GetPath()), first) << "expected the same id from the same seed";
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ void BM_GameFrameWithBanner(benchmark::State& state) {
     const std::uint64_t before = Testing::AllocationCounter::ProgramTotal();
     for (auto _ : state) world.Step(1.f / 60.f);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Testing::AllocationCounter::ProgramTotal() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Testing::AllocationCounter::ProgramTotal() - before) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GameFrameWithBanner)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -76,8 +76,9 @@ std::shared_ptr<Engine::IAdMediation> AdsMax::Service() {
     std::shared_ptr<Engine::IAdMediation> service = mediation.lock();
     if (!service && !serviceGoneLogged) {
         serviceGoneLogged = true;
-        Log::Error("MAX: the ad-mediation service this ad manager started was replaced; ads "
-                   "are off until the ad manager is made again");
+        Log::Error(
+            "MAX: the ad-mediation service this ad manager started was replaced; ads "
+            "are off until the ad manager is made again");
     }
     return service;
 }
@@ -106,9 +107,11 @@ void AdsMax::SetUpBanners() {
     const TesselConfig& config = TesselConfig::CONFIG;
     const std::shared_ptr<Engine::IAdMediation> service = Service();
     if (!service) return;
-    if (hasBottomBanner) service->CreateBanner(config.maxBannerBottom, Engine::BannerPosition::BottomCenter);
+    if (hasBottomBanner)
+        service->CreateBanner(config.maxBannerBottom, Engine::BannerPosition::BottomCenter);
     if (hasTopBanner) service->CreateBanner(config.maxBannerTop, Engine::BannerPosition::TopCenter);
-    if (hasBottomBanner) service->SetBannerBackgroundColor(config.maxBannerBottom, 0.f, 0.f, 0.f, 0.f);
+    if (hasBottomBanner)
+        service->SetBannerBackgroundColor(config.maxBannerBottom, 0.f, 0.f, 0.f, 0.f);
     if (hasTopBanner) service->SetBannerBackgroundColor(config.maxBannerTop, 0.f, 0.f, 0.f, 0.f);
     bannerID = config.maxBannerBottom;
     if (hasBottomBanner) service->HideBanner(config.maxBannerBottom);
@@ -320,20 +323,22 @@ void AdsMax::ShowBanner() {
         bannerAskedFor = bannerID;  // the banners do not exist yet
         return;
     }
-    if (const std::shared_ptr<Engine::IAdMediation> service = Service()) service->ShowBanner(bannerID);
+    if (const std::shared_ptr<Engine::IAdMediation> service = Service())
+        service->ShowBanner(bannerID);
 }
 
 void AdsMax::HideBanner() {
     if (bannerID.empty()) return;
     bannerShown = false;
     if (!initialized) return;
-    if (const std::shared_ptr<Engine::IAdMediation> service = Service()) service->HideBanner(bannerID);
+    if (const std::shared_ptr<Engine::IAdMediation> service = Service())
+        service->HideBanner(bannerID);
 }
 
 std::pair<float, float> AdsMax::GetBannerSize() {
     const std::shared_ptr<Engine::IAdMediation> service = Service();
     return service && service->IsTablet() ? std::pair<float, float>{728.f, 90.f}
-                                : std::pair<float, float>{320.f, 50.f};
+                                          : std::pair<float, float>{320.f, 50.f};
 }
 
 // --- revenue

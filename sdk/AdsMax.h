@@ -4,8 +4,9 @@
 // bottom banners, turns the service's callbacks into the facade's close callbacks and
 // reports each paid impression to analytics and attribution. Its log lines start "MAX: ".
 // A kind whose ad-unit id is not configured stays off; so does everything once the world's
-// mediation service is replaced (a full-screen show then closes at once, unrewarded). Callbacks for an ad that is not on
-// screen, repeated ones and unusable revenues are logged and ignored. Main thread only.
+// mediation service is replaced (a full-screen show then closes at once, unrewarded).
+// Callbacks for an ad that is not on screen, repeated ones and unusable revenues are logged
+// and ignored. Main thread only.
 #pragma once
 
 #include "engine/AdError.h"

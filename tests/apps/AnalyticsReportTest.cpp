@@ -39,7 +39,8 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     Engine::Testing::TempFolder data;
     // The day of the log lines, taken before they are written.
-    const std::string day = Engine::ServiceTime::IsoText(Engine::ServiceTime::NowMilliseconds()).substr(0, 10);
+    const std::string day =
+        Engine::ServiceTime::IsoText(Engine::ServiceTime::NowMilliseconds()).substr(0, 10);
     {
         Engine::WorldOptions options;
         DesktopServices services = DesktopServices::Create(data.GetPath(), "");

@@ -167,7 +167,8 @@ TEST_F(SdlAudioBackendDummyDeviceTest, PlaysTheGameSoundsAtTheirVolumeUntilTheyE
     const auto playing = PlayingChannels();
     ASSERT_EQ(playing.size(), 1u);
     EXPECT_EQ(playing[0].second, 64) << "volume 0.5 of the mixer's 128";
-    EXPECT_TRUE(WaitUntilEnded(*audio, click, watch)) << "a 0.1 s click still plays after it finished";
+    EXPECT_TRUE(WaitUntilEnded(*audio, click, watch))
+        << "a 0.1 s click still plays after it finished";
     EXPECT_TRUE(PlayingChannels().empty());
 }
 

@@ -107,7 +107,8 @@ TEST(FrameTest, AWaitForWorkEndsWhenAnotherThreadPosts) {
     worker.join();
     queue.Drain();
     queue.Close();
-    EXPECT_FALSE(queue.WaitForWork(std::chrono::minutes(1))) << "a closed queue ends the wait, empty";
+    EXPECT_FALSE(queue.WaitForWork(std::chrono::minutes(1)))
+        << "a closed queue ends the wait, empty";
 }
 
 TEST(FrameTest, PostAfterTheWorldIsGoneIsDropped) {

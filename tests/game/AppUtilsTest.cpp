@@ -211,7 +211,8 @@ TEST_F(AppUtilsTest, WeightedDrawWithoutAMatchGivesZero) {
 TEST_F(AppUtilsTest, OneSeedReplaysEveryKindOfDraw) {
     const auto draws = [] {
         std::vector<float> out;
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<float>(AppUtils::RandomInt(0, 1 << 20)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<float>(AppUtils::RandomInt(0, 1 << 20)));
         out.push_back(AppUtils::RandomFloat(0.f, 1.f));
         std::vector<float> order{1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f};
         AppUtils::Shuffle(order);

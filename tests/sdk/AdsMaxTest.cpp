@@ -246,7 +246,9 @@ TEST_F(AdsMaxTest, AfterTheWorldReplacesItsServiceNothingIsAskedOfEitherAndShows
     EXPECT_EQ(ads->GetBannerSize(), (std::pair<float, float>{320.f, 50.f}));
     EXPECT_FALSE(ads->GetAdOnScreen().has_value());
     EXPECT_TRUE(next->TakeCalls().empty()) << "the replacement never got this adapter's callbacks";
-    EXPECT_EQ(log.Count(LogLevel::Error, "MAX: the ad-mediation service this ad manager started was replaced"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "MAX: the ad-mediation service this ad manager started was replaced"),
+              1);
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST_F(DesktopRemoteConfigTest, SilentServerTimesOutAndDestructionEndsAFetchAtOn
     auto slow = Make(http.Url("/silent"), 60000ms);
     const int asked = http.GetRequestCount("/silent");
     slow->FetchAndActivate([](const ServiceTaskResult&) {});
-    ASSERT_TRUE(http.WaitForRequests("/silent", asked + 1, 30s)) << "the fetch never reached the server";
+    ASSERT_TRUE(http.WaitForRequests("/silent", asked + 1, 30s))
+        << "the fetch never reached the server";
     const auto destroyAt = std::chrono::steady_clock::now();
     slow.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s) << "the game's end does not wait for the server";

@@ -240,7 +240,8 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
 }
 
 // The device id of a run over `folder`, read back or made; with `seed`, made from it.
-std::string DeviceIdIn(const std::filesystem::path& folder, std::optional<std::uint64_t> seed = std::nullopt) {
+std::string DeviceIdIn(const std::filesystem::path& folder,
+                       std::optional<std::uint64_t> seed = std::nullopt) {
     WorldOptions options;
     options.preferenceBackend = std::make_unique<FilePreferenceBackend>(folder);
     DesktopAttribution attribution(folder, 30);

@@ -10,10 +10,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>

@@ -1,13 +1,13 @@
 // A steady game frame with the test ad network as the ad service, with the bottom banner up
 // and without it: while no full-screen ad is on screen, the ads add nothing measurable.
 #include "apps/GameDriver.h"
-#include "bench/AllocationCounter.h"
-#include "bench/LongLiftResources.h"
 #include "engine/World.h"
 #include "game/GameController.h"
 #include "game/ViewCurrentItem.h"
 #include "platform/testads/TestAdNetwork.h"
 #include "sdk/TesselAdsSdk.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LongLiftResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +18,10 @@ namespace {
 // range(0): 1 with the banner up, 0 with it hidden.
 void BM_GameFrameWithBanner(benchmark::State& state) {
     Engine::WorldOptions options;
-    options.resourceReader = std::make_unique<Bench::LongLiftResources>();
+    options.resourceReader = std::make_unique<Testing::LongLiftResources>();
     Engine::World world(std::move(options));
     world.SetAdMediation(std::make_unique<Engine::TestAdNetwork>(world, Engine::TestAdSettings{}));
-    Bench::QuietAdRoutines();
+    Testing::QuietAdRoutines();
     if (auto error = Apps::GameDriver::StartGame(world)) {
         state.SkipWithError(error->c_str());
         return;
@@ -37,10 +37,11 @@ void BM_GameFrameWithBanner(benchmark::State& state) {
     if (network.GetBannerOnScreen().empty() == banner) state.SkipWithError("banner not as asked");
     if (Game::ViewCurrentItem::Get().IsWaiting()) state.SkipWithError("the lift did not start");
 
-    const std::uint64_t before = Bench::AllocationCount();
+    const std::uint64_t before = Testing::AllocationCounter::ProgramTotal();
     for (auto _ : state) world.Step(1.f / 60.f);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Testing::AllocationCounter::ProgramTotal() - before) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GameFrameWithBanner)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

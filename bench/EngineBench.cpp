@@ -1,8 +1,8 @@
 // Cost of a steady frame: components that do nothing in their per-frame step, so the
 // figure is the engine's own overhead per component. Reports heap allocations per frame.
-#include "bench/AllocationCounter.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +22,9 @@ void BM_SteadyFrameIdleComponents(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i) world.Step(1.f / 60.f);  // past the start frame
 
-    std::uint64_t before = Bench::AllocationCount();
+    std::uint64_t before = Testing::AllocationCounter::ProgramTotal();
     for (auto _ : state) world.Step(1.f / 60.f);
-    std::uint64_t allocations = Bench::AllocationCount() - before;
+    std::uint64_t allocations = Testing::AllocationCounter::ProgramTotal() - before;
 
     state.counters["ns_per_component"] = benchmark::Counter(
         static_cast<double>(count) * static_cast<double>(state.iterations()),

@@ -1,13 +1,13 @@
 // The game scene's costs on the main thread: a steady frame while the character lifts, one
 // credited lift with everything it sets off, and the driver's start up to the first frame.
 #include "apps/GameDriver.h"
-#include "bench/AllocationCounter.h"
-#include "bench/LongLiftResources.h"
 #include "engine/IResourceReader.h"
 #include "engine/World.h"
 #include "game/GameController.h"
-#include "game/ViewCurrentItem.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LongLiftResources.h"
+#include "tests/support/SteadyLiftingGame.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -22,22 +22,16 @@ std::unique_ptr<Engine::World> StartGame(std::unique_ptr<Engine::IResourceReader
     Engine::WorldOptions options;
     options.resourceReader = std::move(resources);
     auto world = std::make_unique<Engine::World>(std::move(options));
-    Bench::QuietAdRoutines();
+    Testing::QuietAdRoutines();
     if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
     return world;
 }
 
 void BM_GameFrameWhileLifting(benchmark::State& state) {
-    auto world = StartGame(std::make_unique<Bench::LongLiftResources>());
-    Game::GameController& controller = Game::GameController::Get();
-    controller.OnBtnLiftingClick();
-    controller.timeToShowHand = 1.0e9f;  // the hand hint would be a change on screen
-    for (int i = 0; i < 120; ++i) world->Step(1.f / 60.f);  // past the lift's start and its tweens
-    if (Game::ViewCurrentItem::Get().IsWaiting()) state.SkipWithError("the lift did not start");
-
-    std::uint64_t before = Bench::AllocationCount();
-    for (auto _ : state) world->Step(1.f / 60.f);
-    std::uint64_t allocations = Bench::AllocationCount() - before;
+    Testing::SteadyLiftingGame game;
+    std::uint64_t before = Testing::AllocationCounter::ProgramTotal();
+    for (auto _ : state) game.Step();
+    std::uint64_t allocations = Testing::AllocationCounter::ProgramTotal() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (allocations != 0)
@@ -49,7 +43,7 @@ BENCHMARK(BM_GameFrameWhileLifting)->Unit(benchmark::kMicrosecond);
 // move), the enciphered save and the floating text. The frames between lifts (0.33 s, as
 // with double speed) and an occasional sale are not timed.
 void BM_GameCreditedLift(benchmark::State& state) {
-    auto world = StartGame(std::make_unique<Bench::LongLiftResources>());
+    auto world = StartGame(std::make_unique<Testing::LongLiftResources>());
     world->Step(1.f / 60.f);
     Game::GameController& controller = Game::GameController::Get();
     std::int64_t lifts = 0;

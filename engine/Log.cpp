@@ -75,6 +75,9 @@ std::atomic<LogLevel> currentLevel{LogLevel::Info};
 }  // namespace
 
 void Log::SetSink(ILogSink* sink) { currentSink.store(sink); }
+ILogSink* Log::GetSink() {
+    return currentSink.load();
+}
 void Log::SetLevel(LogLevel level) { currentLevel.store(level); }
 LogLevel Log::GetLevel() { return currentLevel.load(std::memory_order_relaxed); }
 

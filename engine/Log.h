@@ -26,6 +26,8 @@ public:
     // Replaces the sink; nullptr restores the standard-error sink. Not thread-safe against
     // concurrent logging: set it at start-up or in a test's set-up.
     static void SetSink(ILogSink* sink);
+    // The sink set now; nullptr while the standard-error sink writes.
+    static ILogSink* GetSink();
     static void SetLevel(LogLevel level);
     static LogLevel GetLevel();
 

@@ -6,9 +6,12 @@
 namespace Engine {
 
 bool MainThreadQueue::Post(std::function<void()> work) {
-    std::lock_guard lock(mutex);
-    if (closed) return false;
-    pending.push_back(std::move(work));
+    {
+        std::lock_guard lock(mutex);
+        if (closed) return false;
+        pending.push_back(std::move(work));
+    }
+    posted.notify_all();
     return true;
 }
 
@@ -24,14 +27,23 @@ void MainThreadQueue::Drain() {
 }
 
 void MainThreadQueue::Close() {
-    std::lock_guard lock(mutex);
-    closed = true;
-    pending.clear();
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+        pending.clear();
+    }
+    posted.notify_all();
 }
 
 bool MainThreadQueue::IsEmpty() const {
     std::lock_guard lock(mutex);
     return pending.empty();
+}
+
+bool MainThreadQueue::WaitForWork(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex);
+    posted.wait_for(lock, limit, [this] { return !pending.empty() || closed; });
+    return !pending.empty();
 }
 
 }  // namespace Engine

@@ -3,8 +3,12 @@
 
 namespace Engine {
 
-RecordingLogSink::RecordingLogSink() { Log::SetSink(this); }
-RecordingLogSink::~RecordingLogSink() { Log::SetSink(nullptr); }
+RecordingLogSink::RecordingLogSink() : previous(Log::GetSink()) {
+    Log::SetSink(this);
+}
+RecordingLogSink::~RecordingLogSink() {
+    Log::SetSink(previous);
+}
 
 void RecordingLogSink::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(mutex);

@@ -32,6 +32,8 @@ public:
     void Clear();
 
 private:
+    // Set again on destruction, so a sink made inside another's lifetime hands back to it.
+    ILogSink* previous;
     mutable std::mutex mutex;
     std::vector<Line> lines;
 };

@@ -42,7 +42,9 @@ World::World(WorldOptions options)
       application(std::make_unique<Application>()),
       mainThreadQueue(std::make_shared<MainThreadQueue>()),
       previousCurrent(currentWorld) {
-    ProcessStatics::ResetAll();
+    // A world made inside another (a tool's preview, a test's second game) shares the outer
+    // one's process: only the outermost world starts and ends it.
+    if (!previousCurrent) ProcessStatics::ResetAll();
     currentWorld = this;
     scheduler = std::make_unique<Scheduler>(*clock);
     tweens = std::make_unique<TweenManager>(*this);
@@ -77,7 +79,7 @@ World::~World() {
     analytics.reset();
     attribution.reset();
     preferences.reset();  // flushes what changed and joins the writer
-    ProcessStatics::ResetAll();
+    if (!previousCurrent) ProcessStatics::ResetAll();
     currentWorld = previousCurrent;
 }
 

@@ -64,6 +64,8 @@ struct WorldOptions {
 
 class World {
 public:
+    // The outermost world resets the process-wide state (ProcessStatics) as it starts and
+    // as it ends; a world made while another runs leaves that state to the outer one.
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -172,6 +174,9 @@ public:
     IHaptics& GetHaptics() { return *haptics; }
     // The ad-mediation service; the absent one (never initialises) until a host sets one.
     IAdMediation& GetAdMediation() { return *adMediation; }
+    // The service set now, as a handle that reads as absent once SetAdMediation replaces it
+    // or the world ends: for whatever keeps the service across frames.
+    std::weak_ptr<IAdMediation> WatchAdMediation() { return adMediation; }
     // Installs the host's mediation service, which may keep this world to post its
     // callbacks; null puts the absent one back.
     void SetAdMediation(std::unique_ptr<IAdMediation> mediation);
@@ -252,7 +257,7 @@ private:
     bool tearingDown = false;
     World* previousCurrent = nullptr;
     // Last: a host's service may use the world while it goes.
-    std::unique_ptr<IAdMediation> adMediation;
+    std::shared_ptr<IAdMediation> adMediation;  // shared only with the watchers' handles
 };
 
 }  // namespace Engine

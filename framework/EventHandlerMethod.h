@@ -92,8 +92,8 @@ private:
 }  // namespace TesselCommon
 
 // Declares the public method `Method` of `Class` (a class derived from EventBehaviour) a
-// bus handler for each of the declarations given. Put it right before the method; the
-// method after it is public, as every handler must be:
+// bus handler for each of the declarations given. Put it right before the method, in a
+// public section, as every handler is; it leaves access as the class wrote it:
 //
 //     class GameController : public TesselCommon::EventBehaviour {
 //     public:
@@ -102,13 +102,15 @@ private:
 //         void EventUseItem(const UseItemEvent& evt);
 //     };
 //
-// The handler takes one event, by value or by const reference; it may be static. The bus
-// calls exactly this method, never an override of it. An override in a derived class
-// replaces the base's handler: with its own TESSEL_EVENT_HANDLER it is bound under its own
-// declarations; written with TESSEL_EVENT_OVERRIDE (no declarations) it binds nothing, and
-// neither does the base's. A method of the same name that takes another event is another
-// handler, bound beside the base's. Only methods declared this way are ever called. Not
-// for class templates (their static members would never be instantiated).
+// The handler takes one event, by value or by const reference; it may be static. It may not
+// be virtual (the build stops, naming BusHandlersCannotBeVirtual): the bus calls exactly
+// this method, so an override would silently run the base's body. A derived class replaces
+// the base's handler with a method of the same name and event: with its own
+// TESSEL_EVENT_HANDLER it is bound under its own declarations; written with
+// TESSEL_EVENT_OVERRIDE (no declarations) it binds nothing, and neither does the base's. A
+// method of the same name that takes another event is another handler, bound beside the
+// base's. Only methods declared this way are ever called. Not for class templates (their
+// static members would never be instantiated).
 #define TESSEL_EVENT_HANDLER(Class, Method, ...) TESSEL_EVENT_METHOD_(Class, Method, __VA_ARGS__)
 
 // Marks `Method` of `Class` as an override of a base's bus handler that does not repeat the
@@ -117,17 +119,33 @@ private:
 //     class QuietController : public GameController {
 //     public:
 //         TESSEL_EVENT_OVERRIDE(QuietController, EventUseItem);
-//         void EventUseItem(const UseItemEvent& evt) override;
+//         void EventUseItem(const UseItemEvent& evt);
 //     };
 #define TESSEL_EVENT_OVERRIDE(Class, Method) TESSEL_EVENT_METHOD_(Class, Method)
 
+// No access specifier of its own: what follows keeps the access the class wrote. The probe,
+// instantiated from the invoker, is the build check that the handler is not virtual.
 #define TESSEL_EVENT_METHOD_(Class, Method, ...)                                                \
-public:                                                                                         \
+    template <typename TesselT>                                                                 \
+    static void TesselEventProbe_##Method() {                                                   \
+        using Signature = ::TesselCommon::EventHandlerSignature<decltype(&TesselT::Method)>;    \
+        using Parameter = typename Signature::Declared;                                         \
+        if constexpr (!::std::is_final_v<TesselT> && Signature::isConst) {                      \
+            struct Probe : TesselT {                                                            \
+                ::TesselCommon::BusHandlersCannotBeVirtual Method(Parameter) const;             \
+            };                                                                                  \
+        } else if constexpr (!::std::is_final_v<TesselT>) {                                     \
+            struct Probe : TesselT {                                                            \
+                ::TesselCommon::BusHandlersCannotBeVirtual Method(Parameter);                   \
+            };                                                                                  \
+        }                                                                                       \
+    }                                                                                           \
     static void TesselEventInvoke_##Method(                                                     \
         const ::TesselCommon::EventHandlerMethod& method, ::TesselCommon::EventBehaviour& self, \
         ::std::string_view eventName, const ::TesselCommon::BaseEvent& evt) {                   \
         static_assert(::std::is_base_of_v<::TesselCommon::EventBehaviour, Class>,               \
                       "bus handlers are declared in classes derived from EventBehaviour");      \
+        TesselEventProbe_##Method<Class>();                                                     \
         using Event = ::TesselCommon::EventHandlerSignature<decltype(&Class::Method)>::Event;   \
         const Event& typed = method.Accept<Event>(eventName, evt);                              \
         method.Run(eventName, [&] { static_cast<Class&>(self).Class::Method(typed); });         \

@@ -35,6 +35,7 @@ namespace {
 std::optional<std::mt19937> rnd;
 
 const Engine::ProcessStatics::Registrar resetRandom([] { rnd.reset(); });
+const Engine::Random::Follower followSeed([] { rnd.reset(); });
 
 std::mt19937& Rnd() {
     if (!rnd) rnd.emplace(static_cast<std::mt19937::result_type>(Engine::Random::NewSeed()));

@@ -73,7 +73,8 @@ public:
     // --- chance
 
     // A uniform integer from `from` inclusive to `to` exclusive (`from` when they are
-    // equal), from the shared generator, which is seeded from the clock on first use.
+    // equal), from the game's generator, seeded on first use by Engine::Random::NewSeed
+    // (the clock, or the seed a test or tool gave Engine::Random::Seed).
     // Throws std::invalid_argument when `from` > `to`.
     static std::int32_t RandomInt(std::int32_t from, std::int32_t to);
     // A uniform float from `from` to `to`, both ends included (the engine's float draw).

@@ -34,7 +34,7 @@ auto Bind(const std::shared_ptr<AdsMax*>& self, F f) {
 // --- construction
 
 AdsMax::AdsMax()
-    : mediation(Engine::World::Current().GetAdMediation()),
+    : mediation(Engine::World::Current().WatchAdMediation()),
       self(std::make_shared<AdsMax*>(this)) {
     const TesselConfig& config = TesselConfig::CONFIG;
     hasTopBanner = !config.maxBannerTop.empty();
@@ -64,12 +64,24 @@ AdsMax::AdsMax()
     callbacks.onAdHidden = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnHidden(f, ad); });
     callbacks.onAdReceivedReward = Bind(self, [](AdsMax& a, const AdInfo& ad) { a.OnReward(ad); });
     callbacks.onAdRevenuePaid = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnRevenuePaid(f, ad); });
-    mediation.SetCallbacks(std::move(callbacks));
-    mediation.SetSdkKey(config.maxSdkKey);
-    mediation.Initialize();
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    service->SetCallbacks(std::move(callbacks));
+    service->SetSdkKey(config.maxSdkKey);
+    service->Initialize();
 }
 
 AdsMax::~AdsMax() = default;
+
+std::shared_ptr<Engine::IAdMediation> AdsMax::Service() {
+    std::shared_ptr<Engine::IAdMediation> service = mediation.lock();
+    if (!service && !serviceGoneLogged) {
+        serviceGoneLogged = true;
+        Log::Error(
+            "MAX: the ad-mediation service this ad manager started was replaced; ads "
+            "are off until the ad manager is made again");
+    }
+    return service;
+}
 
 void AdsMax::OnInitialized() {
     if (initialized) {
@@ -93,31 +105,39 @@ void AdsMax::SetUpRewarded() {
 
 void AdsMax::SetUpBanners() {
     const TesselConfig& config = TesselConfig::CONFIG;
-    if (hasBottomBanner) mediation.CreateBanner(config.maxBannerBottom, Engine::BannerPosition::BottomCenter);
-    if (hasTopBanner) mediation.CreateBanner(config.maxBannerTop, Engine::BannerPosition::TopCenter);
-    if (hasBottomBanner) mediation.SetBannerBackgroundColor(config.maxBannerBottom, 0.f, 0.f, 0.f, 0.f);
-    if (hasTopBanner) mediation.SetBannerBackgroundColor(config.maxBannerTop, 0.f, 0.f, 0.f, 0.f);
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    if (!service) return;
+    if (hasBottomBanner)
+        service->CreateBanner(config.maxBannerBottom, Engine::BannerPosition::BottomCenter);
+    if (hasTopBanner) service->CreateBanner(config.maxBannerTop, Engine::BannerPosition::TopCenter);
+    if (hasBottomBanner)
+        service->SetBannerBackgroundColor(config.maxBannerBottom, 0.f, 0.f, 0.f, 0.f);
+    if (hasTopBanner) service->SetBannerBackgroundColor(config.maxBannerTop, 0.f, 0.f, 0.f, 0.f);
     bannerID = config.maxBannerBottom;
-    if (hasBottomBanner) mediation.HideBanner(config.maxBannerBottom);
-    if (hasTopBanner) mediation.HideBanner(config.maxBannerTop);
+    if (hasBottomBanner) service->HideBanner(config.maxBannerBottom);
+    if (hasTopBanner) service->HideBanner(config.maxBannerTop);
     // A banner asked for while the service was still starting shows now, at the position
     // asked for then.
     if (bannerShown) {
         if (!bannerAskedFor.empty()) bannerID = bannerAskedFor;
-        mediation.ShowBanner(bannerID);
+        service->ShowBanner(bannerID);
     }
 }
 
 // --- loading
 
 void AdsMax::LoadInterstitial() {
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    if (!service) return;
     Log::Info("MAX: Interstitial is loading...");
-    mediation.LoadAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
+    service->LoadAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
 }
 
 void AdsMax::LoadRewarded() {
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    if (!service) return;
     Log::Info("MAX: Rewarded video is loading...");
-    mediation.LoadAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
+    service->LoadAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
 }
 
 void AdsMax::RetryLoad(AdFormat format, const Engine::AdError& error) {
@@ -181,11 +201,16 @@ void AdsMax::ShowInterstitial(std::function<void()> onClosed) {
         if (onClosed) onClosed();
         return;
     }
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    if (!service) {
+        if (onClosed) onClosed();
+        return;
+    }
     onInterstitialClosed = std::move(onClosed);
     onScreen = AdFormat::Interstitial;
     revenueOfShowSeen = false;
-    mediation.ShowAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial,
-                     TesselAdsSdk::GetPlacementOnShow(), {});
+    service->ShowAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial,
+                    TesselAdsSdk::GetPlacementOnShow(), {});
 }
 
 void AdsMax::ShowRewarded(std::function<void(bool)> onRewardedClosed) {
@@ -194,12 +219,17 @@ void AdsMax::ShowRewarded(std::function<void(bool)> onRewardedClosed) {
         if (onRewardedClosed) onRewardedClosed(false);
         return;
     }
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    if (!service) {
+        if (onRewardedClosed) onRewardedClosed(false);
+        return;
+    }
     this->onRewardedClosed = std::move(onRewardedClosed);
     rewarded = false;
     onScreen = AdFormat::Rewarded;
     revenueOfShowSeen = false;
-    mediation.ShowAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded,
-                     TesselAdsSdk::GetPlacementOnShow(), {});
+    service->ShowAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded,
+                    TesselAdsSdk::GetPlacementOnShow(), {});
 }
 
 bool AdsMax::IsForAdOnScreen(AdFormat format, const AdInfo& ad, const char* what) const {
@@ -261,13 +291,16 @@ void AdsMax::OnHidden(AdFormat format, const AdInfo& ad) {
 }
 
 bool AdsMax::IsRewardedReady() {
-    return rewardedOn && !onScreen &&
-           mediation.IsAdReady(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
+    if (!rewardedOn || onScreen) return false;
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    return service && service->IsAdReady(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
 }
 
 bool AdsMax::IsInterstitialReady() {
-    return interstitialOn && !onScreen &&
-           mediation.IsAdReady(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
+    if (!interstitialOn || onScreen) return false;
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    return service &&
+           service->IsAdReady(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
 }
 
 // --- banners
@@ -291,18 +324,22 @@ void AdsMax::ShowBanner() {
         bannerAskedFor = bannerID;  // the banners do not exist yet
         return;
     }
-    mediation.ShowBanner(bannerID);
+    if (const std::shared_ptr<Engine::IAdMediation> service = Service())
+        service->ShowBanner(bannerID);
 }
 
 void AdsMax::HideBanner() {
     if (bannerID.empty()) return;
     bannerShown = false;
-    if (initialized) mediation.HideBanner(bannerID);
+    if (!initialized) return;
+    if (const std::shared_ptr<Engine::IAdMediation> service = Service())
+        service->HideBanner(bannerID);
 }
 
 std::pair<float, float> AdsMax::GetBannerSize() {
-    return mediation.IsTablet() ? std::pair<float, float>{728.f, 90.f}
-                                : std::pair<float, float>{320.f, 50.f};
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    return service && service->IsTablet() ? std::pair<float, float>{728.f, 90.f}
+                                          : std::pair<float, float>{320.f, 50.f};
 }
 
 // --- revenue

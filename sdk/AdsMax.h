@@ -3,8 +3,10 @@
 // retrying failed loads after 2, 4, 8, 16, 32, then 64 s of real time), creates the top and
 // bottom banners, turns the service's callbacks into the facade's close callbacks and
 // reports each paid impression to analytics and attribution. Its log lines start "MAX: ".
-// A kind whose ad-unit id is not configured stays off. Callbacks for an ad that is not on
-// screen, repeated ones and unusable revenues are logged and ignored. Main thread only.
+// A kind whose ad-unit id is not configured stays off; so does everything once the world's
+// mediation service is replaced (a full-screen show then closes at once, unrewarded).
+// Callbacks for an ad that is not on screen, repeated ones and unusable revenues are logged
+// and ignored. Main thread only.
 #pragma once
 
 #include "engine/AdError.h"
@@ -78,7 +80,12 @@ private:
     void ReportImpression(const Engine::AdInfo& ad);
     void ReportAttributionRevenue(const Engine::AdInfo& ad);
 
-    Engine::IAdMediation& mediation;
+    // The service this adapter started, or null (logged once) when the world has replaced
+    // it since: a replacement never got this adapter's callbacks, so nothing is asked of it.
+    std::shared_ptr<Engine::IAdMediation> Service();
+
+    std::weak_ptr<Engine::IAdMediation> mediation;
+    bool serviceGoneLogged = false;
     // Expires with the adapter, so callbacks the service still holds do nothing then.
     std::shared_ptr<AdsMax*> self;
 

@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 #include "platform/services/ServiceTime.h"
 
@@ -10,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <random>
+#include <cstdint>
 
 namespace Engine {
 namespace {
@@ -27,13 +28,13 @@ Json Revenue(const AttributionRevenue& revenue) { return {{"amount", revenue.amo
 
 std::string Dump(const Json& line) { return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
-// A version 4 UUID from the system's random source.
+// A version 4 UUID from the engine's seeds: the system's random source, or a test's seed.
 std::string NewDeviceId() {
-    std::random_device source;
     std::array<unsigned char, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t word = source();
-        for (std::size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        const std::uint64_t word = Random::NewSeed();
+        for (std::size_t k = 0; k < 8; ++k)
+            bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);

@@ -38,6 +38,9 @@ std::string RunTool(const std::string& arguments) {
 TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     Engine::Testing::TempFolder data;
+    // The day of the log lines, taken before they are written.
+    const std::string day =
+        Engine::ServiceTime::IsoText(Engine::ServiceTime::NowMilliseconds()).substr(0, 10);
     {
         Engine::WorldOptions options;
         DesktopServices services = DesktopServices::Create(data.GetPath(), "");
@@ -72,7 +75,6 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
     }
     std::ofstream(data / "analytics" / "29990101T000000.000Z.jsonl") << "{\"time\":\"2999-01-01T0";  // cut short
 
-    const std::string day = Engine::ServiceTime::IsoText(Engine::ServiceTime::NowMilliseconds()).substr(0, 10);
     const nlohmann::json report =
         nlohmann::json::parse(RunTool("--data-dir '" + data.GetPath().string() + "' --day " + day + " --json"));
     EXPECT_EQ(report["events"], (nlohmann::json{{"ad_show_rewarded", 2}, {"ad_complete_rewarded", 1},

@@ -17,8 +17,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace Engine {
@@ -61,10 +64,58 @@ std::vector<std::pair<int, int>> PlayingChannels() {
     return playing;
 }
 
-// Waits in real time, at most `seconds`, for the playback to end.
-bool WaitUntilEnded(const SdlAudioBackend& audio, AudioPlaybackId id, double seconds) {
-    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0);
-    while (audio.IsPlaying(id) && SDL_GetTicks64() < deadline) SDL_Delay(5);
+// What the mixer reports from its audio thread: channels that finished and buffers it
+// mixed, so a test waits on the mixer's own progress. One at a time.
+class MixerWatch {
+public:
+    MixerWatch() {
+        active = this;
+        Mix_ChannelFinished(&OnChannelFinished);
+        Mix_SetPostMix(&OnMixed, nullptr);
+    }
+    ~MixerWatch() {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_ChannelFinished(nullptr);
+        active = nullptr;
+    }
+    MixerWatch(const MixerWatch&) = delete;
+    MixerWatch& operator=(const MixerWatch&) = delete;
+
+    // Blocks until `count` channels have finished since the watch began, or a minute (a
+    // guard against a hang) passed; true when they have.
+    bool WaitForFinished(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return finished >= count; });
+    }
+    // Blocks until the mixer has mixed `count` more buffers, or the same guard passed.
+    bool WaitForMixes(int count) {
+        std::unique_lock lock(mutex);
+        const long until = mixes + count;
+        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return mixes >= until; });
+    }
+
+private:
+    static void OnChannelFinished(int) {
+        std::lock_guard lock(active->mutex);
+        ++active->finished;
+        active->changed.notify_all();
+    }
+    static void OnMixed(void*, Uint8*, int) {
+        std::lock_guard lock(active->mutex);
+        ++active->mixes;
+        active->changed.notify_all();
+    }
+
+    static inline MixerWatch* active = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int finished = 0;
+    long mixes = 0;
+};
+
+// Waits for the mixer to report the watch's first finished channel: the playback's.
+bool WaitUntilEnded(const SdlAudioBackend& audio, AudioPlaybackId id, MixerWatch& watch) {
+    watch.WaitForFinished(1);
     return !audio.IsPlaying(id);
 }
 
@@ -109,19 +160,22 @@ protected:
 
 TEST_F(SdlAudioBackendDummyDeviceTest, PlaysTheGameSoundsAtTheirVolumeUntilTheyEnd) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    MixerWatch watch;
     const AudioPlaybackId click = audio->Play(CLICK, 0.5f, false);
     ASSERT_NE(click, IAudioBackend::NO_PLAYBACK);
     EXPECT_TRUE(audio->IsPlaying(click));
     const auto playing = PlayingChannels();
     ASSERT_EQ(playing.size(), 1u);
     EXPECT_EQ(playing[0].second, 64) << "volume 0.5 of the mixer's 128";
-    EXPECT_TRUE(WaitUntilEnded(*audio, click, 2.0)) << "a 0.1 s click still plays after 2 s";
+    EXPECT_TRUE(WaitUntilEnded(*audio, click, watch))
+        << "a 0.1 s click still plays after it finished";
     EXPECT_TRUE(PlayingChannels().empty());
 }
 
 TEST_F(SdlAudioBackendDummyDeviceTest, LoopsUntilStoppedAndIgnoresStaleIds) {
+    MixerWatch watch;
     const AudioPlaybackId first = audio->Play(CLICK, 1.f, false);
-    ASSERT_TRUE(WaitUntilEnded(*audio, first, 2.0));
+    ASSERT_TRUE(WaitUntilEnded(*audio, first, watch));
     // The next playback takes the channel the first one played on.
     const AudioPlaybackId music = audio->Play(MUSIC, 0.6f, true);
     ASSERT_NE(music, IAudioBackend::NO_PLAYBACK);
@@ -134,7 +188,7 @@ TEST_F(SdlAudioBackendDummyDeviceTest, LoopsUntilStoppedAndIgnoresStaleIds) {
 
     audio->SetVolume(music, 0.f);
     EXPECT_EQ(PlayingChannels()[0].second, 0);
-    SDL_Delay(200);
+    ASSERT_TRUE(watch.WaitForMixes(8)) << "the mixer stopped mixing";
     EXPECT_TRUE(audio->IsPlaying(music));
     audio->Stop(music);
     EXPECT_FALSE(audio->IsPlaying(music));

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace Engine {
@@ -95,6 +96,19 @@ TEST(FrameTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {
     ASSERT_EQ(order.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
     EXPECT_TRUE(allOnMain);
+}
+
+TEST(FrameTest, AWaitForWorkEndsWhenAnotherThreadPosts) {
+    MainThreadQueue queue;
+    EXPECT_FALSE(queue.WaitForWork(std::chrono::milliseconds(0))) << "nothing is pending yet";
+    std::thread worker([&queue] { queue.Post([] {}); });
+    // The limit only guards against a hang: the post ends the wait.
+    EXPECT_TRUE(queue.WaitForWork(std::chrono::minutes(1)));
+    worker.join();
+    queue.Drain();
+    queue.Close();
+    EXPECT_FALSE(queue.WaitForWork(std::chrono::minutes(1)))
+        << "a closed queue ends the wait, empty";
 }
 
 TEST(FrameTest, PostAfterTheWorldIsGoneIsDropped) {

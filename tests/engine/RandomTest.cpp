@@ -2,6 +2,7 @@
 #include "engine/Random.h"
 
 #include "engine/World.h"
+#include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST(RandomTest, FloatDrawStaysBetweenItsEndsInEitherOrder) {
 }
 
 TEST(RandomTest, IntDrawCoversItsHalfOpenRange) {
+    ::Testing::TestSeed seed;  // the counts are of random draws
     World world;
     std::array<int, 5> counts{};
     for (int i = 0; i < DRAWS; ++i) {
@@ -58,16 +60,17 @@ std::vector<float> Draws() {
 }
 
 TEST(RandomTest, SeedRepeatsAndANewWorldReseeds) {
-    World world;
-    Random::Seed(42);
-    const std::vector<float> first = Draws();
-    Random::Seed(42);
-    EXPECT_EQ(Draws(), first);
-    Random::Seed(42);
+    std::vector<float> first;
     {
-        World next;  // a fresh start: the generator is seeded from the clock again
-        EXPECT_NE(Draws(), first);
+        World world;
+        Random::Seed(42);
+        first = Draws();
+        Random::Seed(42);
+        EXPECT_EQ(Draws(), first);
+        Random::Seed(42);
     }
+    World next;  // a fresh start: the generator is seeded from the clock again
+    EXPECT_NE(Draws(), first);
 }
 
 }  // namespace

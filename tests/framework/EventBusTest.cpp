@@ -117,7 +117,7 @@ public:
     using Noting::Noting;
 
     TESSEL_EVENT_HANDLER(CoinBase, EventCoin, EventAttribute(COIN, true));
-    virtual void EventCoin(const CoinEvent&) { Note("base"); }
+    void EventCoin(const CoinEvent&) { Note("base"); }
 
     void Undeclared(const CoinEvent&) { Note("undeclared"); }
 
@@ -125,12 +125,12 @@ private:
     void Hidden(const CoinEvent&) { Note("private"); }
 };
 
-// Overrides the handler without a declaration of its own.
+// Replaces the base's handler without a declaration of its own.
 class SilentOverride : public CoinBase {
 public:
     using CoinBase::CoinBase;
     TESSEL_EVENT_OVERRIDE(SilentOverride, EventCoin);
-    void EventCoin(const CoinEvent&) override { Note("override"); }
+    void EventCoin(const CoinEvent&) { Note("override"); }
 };
 
 // A method of the base handler's name that takes another event: a second handler.
@@ -141,12 +141,12 @@ public:
     void EventCoin(const ItemEvent&) { Note("item"); }
 };
 
-// Overrides the handler and declares it, under another name.
+// Replaces the base's handler and declares it, under another name.
 class RedeclaredOverride : public CoinBase {
 public:
     using CoinBase::CoinBase;
     TESSEL_EVENT_HANDLER(RedeclaredOverride, EventCoin, EventAttribute(ITEM, true));
-    void EventCoin(const CoinEvent&) override { Note("redeclared"); }
+    void EventCoin(const CoinEvent&) { Note("redeclared"); }
 };
 
 // Three levels that each declare: the leaf and the base both want COIN.
@@ -191,6 +191,24 @@ public:
         throw std::runtime_error("the handler broke");
     }
 };
+
+// A handler declared in a protected section: the members after it stay protected.
+class ProtectedSection : public Noting {
+public:
+    using Noting::Noting;
+
+protected:
+    TESSEL_EVENT_HANDLER(ProtectedSection, EventCoin, EventAttribute(COIN, true));
+    void EventCoin(const CoinEvent&) { Note("protected"); }
+    void Helper() {}
+};
+
+template <typename T>
+concept HelperIsPublic = requires(T& t) {
+    t.Helper();
+};
+static_assert(!HelperIsPublic<ProtectedSection>,
+              "expected a handler declaration to leave the access of the members after it");
 
 // Forgets the base destruction step, so it never unbinds itself.
 class Careless : public Listener {

@@ -72,7 +72,8 @@ protected:
     Engine::World world{Options()};
 };
 
-TEST_F(SoundManagerTest, SettingsAreOnUntilAManagerReadsTheStoredOnes) {
+// Each case's world is the outermost one, so it starts as a fresh process would.
+TEST(SoundManagerSettingsTest, SettingsAreOnUntilAManagerReadsTheStoredOnes) {
     struct Case {
         const char* label;
         std::function<void(Engine::PreferenceStore&)> store;

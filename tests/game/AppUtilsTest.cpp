@@ -7,11 +7,13 @@
 #include "engine/GameObject.h"
 #include "engine/MissingObjectError.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "framework/AntiCheatPref.h"
 #include "sdk/AppUtils.h"
+#include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ constexpr int DRAWS = 5000;
 class AppUtilsTest : public ::testing::Test {
 protected:
     Engine::RecordingLogSink log;
+    ::Testing::TestSeed seed;  // the chance checks count draws
     Engine::World world;
 };
 
@@ -203,6 +206,23 @@ TEST_F(AppUtilsTest, WeightedDrawWithoutAMatchGivesZero) {
         EXPECT_EQ(AppUtils::RandomWithProbably(zeros), 0);
         EXPECT_EQ(AppUtils::RandomWithProbably(tiny), 0);
     }
+}
+
+TEST_F(AppUtilsTest, OneSeedReplaysEveryKindOfDraw) {
+    const auto draws = [] {
+        std::vector<float> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<float>(AppUtils::RandomInt(0, 1 << 20)));
+        out.push_back(AppUtils::RandomFloat(0.f, 1.f));
+        std::vector<float> order{1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f};
+        AppUtils::Shuffle(order);
+        out.insert(out.end(), order.begin(), order.end());
+        return out;
+    };
+    Engine::Random::Seed(99);
+    const std::vector<float> first = draws();
+    Engine::Random::Seed(99);
+    EXPECT_EQ(draws(), first) << "expected the same integers, float and order after the same seed";
 }
 
 TEST_F(AppUtilsTest, ShuffleKeepsTheElementsAndReachesEveryOrder) {

@@ -11,6 +11,7 @@
 #include "platform/headless/RecordingHaptics.h"
 #include "tests/framework/SharedPreferenceBackend.h"
 #include "tests/support/MemoryResources.h"
+#include "tests/support/TestSeed.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ protected:
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / FRAME + 0.5f)); }
 
     Engine::RecordingLogSink log;  // before the world: it outlives the world's teardown
+    ::Testing::TestSeed seed;      // the floating texts' and coins' scatter, in every restart
     std::shared_ptr<TesselCommon::Testing::PreferenceDisk> disk =
         std::make_shared<TesselCommon::Testing::PreferenceDisk>();
     std::unique_ptr<Engine::World> world;

@@ -5,6 +5,7 @@
 #include "engine/RecordingLogSink.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -111,9 +112,8 @@ std::int64_t ExpectWholeStore(const std::filesystem::path& folder, const char* w
 
 TEST(PreferenceCrashTest, KilledWriterChildLeavesWholeFile_SpawnsProcess) {
     TempFolder folder;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("random seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    const ::Testing::TestSeed seed;
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed.Get()));
     std::uniform_int_distribution<int> reportsBeforeKill(1, 60);
 
     for (int round = 0; round < ROUNDS && !::testing::Test::HasFailure(); ++round) {

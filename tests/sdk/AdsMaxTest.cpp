@@ -224,5 +224,33 @@ TEST_F(AdsMaxTest, AMissingAdUnitTurnsItsKindOffWithOneLine) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "ad unit"), 1) << "the configured kinds are quiet";
 }
 
+TEST_F(AdsMaxTest, AfterTheWorldReplacesItsServiceNothingIsAskedOfEitherAndShowsCloseAtOnce) {
+    Start();
+    service->callbacks.onAdLoadFailed(AdFormat::Rewarded, "unit-r", {204, "NO_FILL"});
+    auto replacement = std::make_unique<ScriptedAdMediation>();
+    ScriptedAdMediation* next = replacement.get();
+    next->tablet = true;
+    world.SetAdMediation(std::move(replacement));  // the started service is destroyed
+    service = nullptr;
+
+    std::vector<bool> rewarded;
+    int closed = 0;
+    ads->ShowRewarded([&](bool ok) { rewarded.push_back(ok); });
+    ads->ShowInterstitial([&] { ++closed; });
+    ads->ShowBanner();
+    ads->HideBanner();
+    RunSeconds(2.5);  // the pending reload's time
+    EXPECT_EQ(rewarded, std::vector<bool>{false}) << "expected the show to close unrewarded";
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ads->IsRewardedReady());
+    EXPECT_FALSE(ads->IsInterstitialReady());
+    EXPECT_EQ(ads->GetBannerSize(), (std::pair<float, float>{320.f, 50.f}));
+    EXPECT_FALSE(ads->GetAdOnScreen().has_value());
+    EXPECT_TRUE(next->TakeCalls().empty()) << "the replacement never got this adapter's callbacks";
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "MAX: the ad-mediation service this ad manager started was replaced"),
+              1);
+}
+
 }  // namespace
 }  // namespace Tessel

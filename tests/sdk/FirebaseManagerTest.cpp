@@ -229,10 +229,10 @@ TEST_F(FirebaseManagerTest, UnavailableServicesFetchNothingAndKeepAnalyticsSilen
 }
 
 TEST_F(FirebaseManagerTest, WorldWithoutServicesStaysOnDefaults) {
-    Engine::World bare;
-    FirebaseManager::Init();
-    for (int i = 0; i < 50 && log.Count(LogLevel::Error, "Could not resolve") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        Engine::World bare;
+        FirebaseManager::Init();
+    }  // its null remote configuration runs what is queued on its worker as it goes
     EXPECT_EQ(log.Count(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"), 1);
     EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
 }

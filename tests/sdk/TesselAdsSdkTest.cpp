@@ -83,9 +83,18 @@ TEST_F(TesselAdsSdkTest, WithoutManagerOrLoadedAdEveryRequestFailsSoftly) {
     EXPECT_FALSE(TesselAdsSdk::ShowInterstitial([&] { ++closed; }, "Game_ShowWhenPlay", {}));
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(fake.calls.empty());
+}
 
+TEST(TesselAdsSdkWithoutManagerTest, EveryRequestFailsSoftly) {
+    Engine::RecordingLogSink log;
     Engine::World fresh;  // a fresh process: no manager
     EXPECT_EQ(TesselAdsSdk::GetManager(), nullptr);
+    std::vector<bool> outcomes;
+    const auto ShowRewarded = [&]() -> std::optional<bool> {
+        TesselAdsSdk::ShowRewarded([&](bool ok) { outcomes.push_back(ok); }, "Game_BtnX2Speed", {});
+        if (outcomes.empty()) return std::nullopt;
+        return outcomes.back();
+    };
     EXPECT_EQ(ShowRewarded(), std::optional<bool>(false));
     EXPECT_FALSE(TesselAdsSdk::ShowInterstitial(nullptr, "Game_ShowWhenPlay", {}));
     EXPECT_FALSE(TesselAdsSdk::IsRewardedReady());

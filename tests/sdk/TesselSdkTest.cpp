@@ -30,20 +30,22 @@ protected:
     Engine::World world;
 };
 
-TEST_F(TesselSdkTest, StateStartsClearAndResetsBetweenWorlds) {
-    EXPECT_EQ(TesselSdk::timeInstall, 0.f);
-    EXPECT_FALSE(TesselSdk::isInitialized);
-    TesselSdk::timeInstall = 5.f;
-    TesselSdk::isInitialized = true;
-    RemoteConfig::CONFIG.timeX2Speed = 1;
-    AppUtils::SetClockSource([] { return 1.0; });
+TEST(TesselSdkStateTest, StateStartsClearAndResetsBetweenWorlds) {
+    Engine::RecordingLogSink log;
     {
-        Engine::World next;
+        Engine::World world;
         EXPECT_EQ(TesselSdk::timeInstall, 0.f);
         EXPECT_FALSE(TesselSdk::isInitialized);
-        EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
-        EXPECT_GT(AppUtils::CurrentTimeSeconds(), 1700000000) << "the system clock is back";
+        TesselSdk::timeInstall = 5.f;
+        TesselSdk::isInitialized = true;
+        RemoteConfig::CONFIG.timeX2Speed = 1;
+        AppUtils::SetClockSource([] { return 1.0; });
     }
+    Engine::World next;
+    EXPECT_EQ(TesselSdk::timeInstall, 0.f);
+    EXPECT_FALSE(TesselSdk::isInitialized);
+    EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
+    EXPECT_GT(AppUtils::CurrentTimeSeconds(), 1700000000) << "the system clock is back";
 }
 
 TEST_F(TesselSdkTest, RemoteConfigDefaults) {

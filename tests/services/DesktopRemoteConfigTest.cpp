@@ -3,6 +3,7 @@
 // chain of the SDK over it.
 #include "platform/services/DesktopRemoteConfig.h"
 
+#include "engine/MainThreadQueue.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/TempFolder.h"
@@ -184,8 +185,10 @@ TEST_F(DesktopRemoteConfigTest, SilentServerTimesOutAndDestructionEndsAFetchAtOn
     EXPECT_LT(took, 2s);
 
     auto slow = Make(http.Url("/silent"), 60000ms);
+    const int asked = http.GetRequestCount("/silent");
     slow->FetchAndActivate([](const ServiceTaskResult&) {});
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(http.WaitForRequests("/silent", asked + 1, 30s))
+        << "the fetch never reached the server";
     const auto destroyAt = std::chrono::steady_clock::now();
     slow.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s) << "the game's end does not wait for the server";
@@ -378,9 +381,10 @@ protected:
         world = std::make_unique<World>(std::move(options));
         log.Clear();
         Tessel::FirebaseManager::Init();
-        for (int i = 0; i < 500 && log.Count(LogLevel::Info, "LoadRemoteConfig") == 0; ++i) {
+        // The fetch's last step posts the apply step to the main thread.
+        for (int i = 0; i < 8 && log.Count(LogLevel::Info, "LoadRemoteConfig") == 0; ++i) {
+            world->GetMainThreadQueue().WaitForWork(30s);
             world->Step(1.f / 60);
-            std::this_thread::sleep_for(2ms);
         }
         std::string lines;
         for (const auto& line : log.Lines()) lines += line.text + "\n";

@@ -7,6 +7,7 @@
 
 #include "engine/AppNotice.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/TempFolder.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include <sys/resource.h>
@@ -253,14 +256,19 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
     EXPECT_EQ(lines[1]["callback"]["n"], "0") << "the earliest records are the ones kept";
 }
 
+// The device id of a run over `folder`, read back or made; with `seed`, made from it.
+std::string DeviceIdIn(const std::filesystem::path& folder,
+                       std::optional<std::uint64_t> seed = std::nullopt) {
+    WorldOptions options;
+    options.preferenceBackend = std::make_unique<FilePreferenceBackend>(folder);
+    DesktopAttribution attribution(folder, 30);
+    World world(std::move(options));
+    if (seed) Random::Seed(*seed);
+    return attribution.GetDeviceId();
+}
+
 TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
-    const auto idIn = [](const std::filesystem::path& folder) {
-        WorldOptions options;
-        options.preferenceBackend = std::make_unique<FilePreferenceBackend>(folder);
-        DesktopAttribution attribution(folder, 30);
-        World world(std::move(options));
-        return attribution.GetDeviceId();
-    };
+    const auto idIn = [](const std::filesystem::path& folder) { return DeviceIdIn(folder); };
     const std::string first = idIn(data.GetPath());
     EXPECT_TRUE(DesktopAttribution::IsDeviceId(first)) << first;
     EXPECT_EQ(idIn(data.GetPath()), first) << "the next run reads it back";
@@ -277,6 +285,13 @@ TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
     EXPECT_TRUE(DesktopAttribution::IsDeviceId(replaced));
     EXPECT_NE(replaced, first);
     EXPECT_EQ(log.Count(LogLevel::Warning, "is not one made here"), 1);
+}
+
+TEST_F(ServiceLogsTest, ADeviceIdReplaysWithTheEnginesSeed) {
+    TempFolder other;
+    const std::string first = DeviceIdIn(data.GetPath(), 7);
+    EXPECT_TRUE(DesktopAttribution::IsDeviceId(first)) << first;
+    EXPECT_EQ(DeviceIdIn(other.GetPath(), 7), first) << "expected the same id from the same seed";
 }
 
 }  // namespace

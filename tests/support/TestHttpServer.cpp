@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -33,6 +34,7 @@ struct TestHttpServer::State {
     mutable std::mutex mutex;
     std::map<std::string, TestRoute> routes;
     std::map<std::string, int> counts;
+    mutable std::condition_variable counted;
     std::vector<std::shared_ptr<void>> kept;  // silent sessions, held open until the end
     std::thread thread;
 
@@ -41,6 +43,7 @@ struct TestHttpServer::State {
         const std::string path = target.substr(0, target.find('?'));
         std::lock_guard lock(mutex);
         ++counts[path];
+        counted.notify_all();
         auto it = routes.find(path);
         if (it == routes.end()) return std::nullopt;
         return it->second;
@@ -148,6 +151,15 @@ void TestHttpServer::Route(const std::string& path, TestRoute route) {
 std::string TestHttpServer::Url(const std::string& path) const {
     return (state->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state->acceptor.local_endpoint().port()) +
            path;
+}
+
+bool TestHttpServer::WaitForRequests(const std::string& path, int count,
+                                     std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state->mutex);
+    return state->counted.wait_for(lock, limit, [&] {
+        auto it = state->counts.find(path);
+        return it != state->counts.end() && it->second >= count;
+    });
 }
 
 int TestHttpServer::GetRequestCount(const std::string& path) const {

@@ -40,6 +40,9 @@ public:
     // "http[s]://127.0.0.1:<port><path>".
     std::string Url(const std::string& path) const;
     int GetRequestCount(const std::string& path) const;
+    // Blocks until `path` has been asked for `count` times in all, or `limit` passed (a
+    // guard against a test that would hang); true when it has.
+    bool WaitForRequests(const std::string& path, int count, std::chrono::milliseconds limit) const;
 
     struct State;  // the server's innards, in the .cpp
 

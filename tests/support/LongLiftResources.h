@@ -1,5 +1,5 @@
 // The built-in resources with the lifting phase made so long that a run of frames stays
-// inside one lift, for benchmarks of steady frames.
+// inside one lift, for benchmarks and tests of steady frames.
 #pragma once
 
 #include "engine/IResourceReader.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace Bench {
+namespace Testing {
 
 // No credit, no new phase: nothing on screen changes but the bar.
 class LongLiftResources final : public Engine::IResourceReader {
@@ -36,4 +36,4 @@ inline void QuietAdRoutines() {
     Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer = 1'000'000'000;
 }
 
-}  // namespace Bench
+}  // namespace Testing

@@ -1,0 +1,92 @@
+// The render pass's CPU side on the game scene, without GL: the scene walk and ground
+// shadows of the mesh pass, the UI draw list (with text fitting) and its batches, on the
+// game screen or with the item bag open over it. For the allocation tests and the render
+// benchmark; the program links the desktop platform library.
+#pragma once
+
+#include "apps/GameDriver.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/MeshPass.h"
+#include "platform/desktop/PictureLibrary.h"
+#include "platform/desktop/UiBatcher.h"
+#include "platform/desktop/UiDrawList.h"
+#include "platform/local/FileResourceReader.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace Testing {
+
+class GameRenderPlan {
+public:
+    // Two seconds into the game, with the bag's show animation ended when `bagOpen`, and
+    // planned twice so pictures are loaded, texts measured and buffers grown. Throws
+    // std::runtime_error when the scene cannot be set up so.
+    explicit GameRenderPlan(bool bagOpen) {
+        Engine::WorldOptions options;
+        options.screenSize = {540.f, 960.f};
+        options.resourceReader = std::make_unique<Engine::FileResourceReader>(
+            std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR});
+        world = std::make_unique<Engine::World>(std::move(options));
+        if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
+        for (int i = 0; i < 120; ++i) world->Step(1.f / 60.f);
+        if (bagOpen) {
+            Apps::GameDriver game(*world);
+            if (auto error = game.GetHooks().tap("GameController.btnBag"))
+                throw std::runtime_error(*error);
+            for (int i = 0; i < 60; ++i) world->Step(1.f / 60.f);
+        }
+        camera = Engine::Camera::GetMain(*world);
+        if (!camera) throw std::runtime_error("the game scene has no main camera");
+        list = std::make_unique<Engine::UiDrawList>(pictures, &fonts);
+        Plan();
+        Plan();
+    }
+
+    // One frame's plan: meshes, the UI list, its batches.
+    void Plan() {
+        meshes.Plan(*world, *camera);
+        list->Collect(*world, camera);
+        batcher.Build(list->GetCommands(), images);
+    }
+
+    const Engine::MeshPass& GetMeshes() const { return meshes; }
+    const Engine::UiDrawList& GetList() const { return *list; }
+    const Engine::UiBatcher& GetBatcher() const { return batcher; }
+
+private:
+    // Atlas places as the UI pass answers them once every picture is in its atlas.
+    class PlacedImages final : public Engine::UiBatcher::ImageSource {
+    public:
+        bool FindSprite(const Engine::UiDrawCommand& c, Engine::UiBatcher::Region& out) override {
+            out = {};
+            out.uv = {{0.f, 0.f}, {0.125f, 0.125f}};
+            out.uv1 = out.uv;
+            out.width = out.height = c.picture ? c.picture->GetWidth() : 0;
+            return c.picture != nullptr;
+        }
+        bool FindText(std::string_view text, int pixelSize, int, bool,
+                      Engine::UiBatcher::Region& out) override {
+            out = {};
+            out.uv = {{0.f, 0.f}, {0.1f, 0.05f}};
+            out.width = static_cast<int>(text.size()) * pixelSize / 2;
+            out.height = pixelSize;
+            out.padding = 2;
+            return true;
+        }
+    };
+
+    std::unique_ptr<Engine::World> world;
+    const Engine::Camera* camera = nullptr;
+    Engine::FontLibrary fonts;
+    Engine::PictureLibrary pictures;
+    std::unique_ptr<Engine::UiDrawList> list;
+    Engine::MeshPass meshes;
+    Engine::UiBatcher batcher;
+    PlacedImages images;
+};
+
+}  // namespace Testing

@@ -2,7 +2,7 @@
 // naming the package to install when no font is found.
 #include "platform/desktop/FontLibrary.h"
 
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // image gets the checker and one log line; pictures are decoded as they are stored.
 #include "platform/desktop/PictureLibrary.h"
 
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/GameConfig.h"
 #include "game/GameScene.h"
 #include "platform/local/FileResourceReader.h"
 #include "tests/support/MemoryResources.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>

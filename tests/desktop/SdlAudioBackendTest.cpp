@@ -6,12 +6,12 @@
 // last as long as the clips the game registers.
 #include "platform/desktop/SdlAudioBackend.h"
 
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "framework/SoundBuilder.h"
 #include "framework/SoundManager.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -3,7 +3,7 @@
 // rumble, as on a machine without a game pad.
 #include "platform/desktop/SdlHaptics.h"
 
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/Text3D.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "engine/AudioSource.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "platform/headless/RecordingAudioBackend.h"
 #include "platform/headless/RecordingHaptics.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "engine/IPreferenceBackend.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include "platform/headless/HeadlessHost.h"
 

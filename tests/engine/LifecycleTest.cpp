@@ -1,7 +1,7 @@
 // Order of the component lifecycle steps, deferred destruction and handles.
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

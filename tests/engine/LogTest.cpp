@@ -1,7 +1,7 @@
 // The platform log's line writer: what reaches the sink of text that came from outside.
 #include "engine/Log.h"
 
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

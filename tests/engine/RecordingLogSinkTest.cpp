@@ -1,5 +1,5 @@
 // The in-memory log sink: what it records and the sink it hands back to when it ends.
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

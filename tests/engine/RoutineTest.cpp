@@ -1,10 +1,10 @@
 // Timed routines: each kind of wait, stopping by handle, and stopping with the owner.
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Routine.h"
 #include "engine/Scheduler.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

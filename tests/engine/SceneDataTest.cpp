@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>

@@ -1,10 +1,10 @@
 // Scenes and templates: registration, background loading, survivors, unknown names.
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoad.h"
 #include "engine/Scenes.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // that start or stop others, and bad durations or values.
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/TweenManager.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtx/string_cast.hpp>

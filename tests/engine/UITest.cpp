@@ -8,11 +8,11 @@
 #include "engine/IPointerDownHandler.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

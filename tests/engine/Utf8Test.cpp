@@ -1,7 +1,7 @@
 // Repair of outside text into valid UTF-8, and excerpts of long values.
 #include "engine/Utf8.h"
 
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "framework/FormatError.h"
 
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "SharedPreferenceBackend.h"
 
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

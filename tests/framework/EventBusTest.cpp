@@ -10,8 +10,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/ProcessStatics.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/headless/RecordingAudioBackend.h"
 #include "platform/headless/RecordingHaptics.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "engine/MissingObjectError.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "framework/AntiCheatPref.h"
 #include "sdk/AppUtils.h"
+#include "tests/support/RecordingLogSink.h"
 #include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/GameManager.h"
 #include "platform/headless/RecordingHaptics.h"
 #include "tests/framework/SharedPreferenceBackend.h"
 #include "tests/support/MemoryResources.h"
+#include "tests/support/RecordingLogSink.h"
 #include "tests/support/TestSeed.h"
 
 #include <fmt/format.h>

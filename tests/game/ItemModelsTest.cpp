@@ -1,11 +1,11 @@
 // The sixteen item models: registered under their paths, each its own shape
 // around its grip point, sized for the character's hands.
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/ItemModels.h"
 #include "tests/game/MeshBounds.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

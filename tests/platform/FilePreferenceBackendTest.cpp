@@ -3,9 +3,9 @@
 #include "platform/local/FilePreferenceBackend.h"
 
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "tests/platform/SnapshotValues.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

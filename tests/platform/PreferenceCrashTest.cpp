@@ -2,9 +2,9 @@
 // store file it leaves is always whole and never older than its last finished Save.
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/support/RecordingLogSink.h"
 #include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/PreferenceStore.h"
 #include "tests/platform/SnapshotValues.h"
 
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

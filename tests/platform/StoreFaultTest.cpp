@@ -2,10 +2,10 @@
 // the machine stops at it and loses or cuts short what had not reached the disk, at every
 // step of the save and over many random seeds. After each, the store that loads is a whole
 // generation, never older than the last save that was confirmed.
-#include "engine/RecordingLogSink.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/platform/CrashingStoreFiles.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "sdk/ScriptedAdMediation.h"
 
 #include "engine/Clock.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/headless/RecordingAnalytics.h"
 #include "platform/headless/RecordingAttribution.h"
 #include "tests/sdk/RecordingServices.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/headless/RecordingAnalytics.h"
 #include "platform/headless/RecordingAttribution.h"
 #include "tests/sdk/RecordingServices.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/RemoteConfigJson.h"
 
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/headless/RecordingAnalytics.h"
 #include "platform/headless/ScriptedRemoteConfig.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

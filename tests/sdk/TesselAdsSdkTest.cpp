@@ -9,8 +9,8 @@
 #include "sdk/TesselSdk.h"
 #include "sdk/FakeAdsManager.h"
 
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "sdk/TesselConfig.h"
 
 #include "engine/IResourceReader.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

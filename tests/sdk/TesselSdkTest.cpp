@@ -4,8 +4,8 @@
 #include "sdk/TesselSdk.h"
 
 #include "engine/PreferenceStore.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

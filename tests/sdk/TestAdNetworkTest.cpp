@@ -9,10 +9,10 @@
 #include "sdk/TesselSdk.h"
 
 #include "engine/Clock.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/UISystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingAnalytics.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "platform/services/DesktopRemoteConfig.h"
 
 #include "engine/MainThreadQueue.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/TempFolder.h"
 #include "sdk/FirebaseManager.h"
@@ -12,6 +11,7 @@
 #include "sdk/RemoteConfigJson.h"
 #include "support/TestHttpServer.h"
 #include "support/TestNameServer.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "engine/AppNotice.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
-#include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 #include "platform/TempFolder.h"
 #include "platform/local/FilePreferenceBackend.h"
+#include "tests/support/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-// A log sink that keeps every line in memory, for tests and tools that read the log back.
+// A log sink that keeps every line in memory, for tests that read the log back.
 // Installs itself on construction and restores the previous sink on destruction.
 #pragma once
 
@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-namespace Engine {
+namespace Testing {
 
-class RecordingLogSink final : public ILogSink {
+class RecordingLogSink final : public Engine::ILogSink {
 public:
     struct Line {
-        LogLevel level;
+        Engine::LogLevel level;
         std::string text;
         std::thread::id thread;  // the thread that wrote it
     };
@@ -24,18 +24,23 @@ public:
     RecordingLogSink(const RecordingLogSink&) = delete;
     RecordingLogSink& operator=(const RecordingLogSink&) = delete;
 
-    void Write(LogLevel level, std::string_view line) override;
+    void Write(Engine::LogLevel level, std::string_view line) override;
 
     std::vector<Line> Lines() const;
     // Number of lines at `level` whose text contains `needle`.
-    int Count(LogLevel level, std::string_view needle = {}) const;
+    int Count(Engine::LogLevel level, std::string_view needle = {}) const;
     void Clear();
 
 private:
     // Set again on destruction, so a sink made inside another's lifetime hands back to it.
-    ILogSink* previous;
+    Engine::ILogSink* previous;
     mutable std::mutex mutex;
     std::vector<Line> lines;
 };
 
+}  // namespace Testing
+
+namespace Engine {
+// The name the tests knew it by while it was part of the engine library.
+using ::Testing::RecordingLogSink;
 }  // namespace Engine

@@ -1,16 +1,16 @@
 // In-memory log sink.
-#include "engine/RecordingLogSink.h"
+#include "tests/support/RecordingLogSink.h"
 
-namespace Engine {
+namespace Testing {
 
-RecordingLogSink::RecordingLogSink() : previous(Log::GetSink()) {
-    Log::SetSink(this);
+RecordingLogSink::RecordingLogSink() : previous(Engine::Log::GetSink()) {
+    Engine::Log::SetSink(this);
 }
 RecordingLogSink::~RecordingLogSink() {
-    Log::SetSink(previous);
+    Engine::Log::SetSink(previous);
 }
 
-void RecordingLogSink::Write(LogLevel level, std::string_view line) {
+void RecordingLogSink::Write(Engine::LogLevel level, std::string_view line) {
     std::lock_guard lock(mutex);
     lines.push_back({level, std::string(line), std::this_thread::get_id()});
 }
@@ -20,7 +20,7 @@ std::vector<RecordingLogSink::Line> RecordingLogSink::Lines() const {
     return lines;
 }
 
-int RecordingLogSink::Count(LogLevel level, std::string_view needle) const {
+int RecordingLogSink::Count(Engine::LogLevel level, std::string_view needle) const {
     std::lock_guard lock(mutex);
     int n = 0;
     for (const Line& l : lines)
@@ -33,4 +33,4 @@ void RecordingLogSink::Clear() {
     lines.clear();
 }
 
-}  // namespace Engine
+}  // namespace Testing

@@ -4,12 +4,12 @@
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
-#include "platform/TempFolder.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopAttribution.h"
 #include "sdk/RemoteConfig.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,13 +2,13 @@
 // SDK's fan-out wrote through the desktop back ends.
 #include "apps/DesktopServices.h"
 #include "engine/GameObject.h"
-#include "sdk/AdjustLogger.h"
 #include "engine/World.h"
-#include "platform/TempFolder.h"
 #include "platform/services/ServiceTime.h"
+#include "sdk/AdjustLogger.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

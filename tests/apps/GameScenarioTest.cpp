@@ -3,7 +3,7 @@
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "platform/headless/HeadlessHost.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

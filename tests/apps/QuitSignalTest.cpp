@@ -1,8 +1,8 @@
 // The headless driver as a whole program, ended by SIGTERM or SIGINT in the middle of a
 // long script: it stops at once, saves as at a quit and exits cleanly, and the next run on
 // its data folder finds the progress.
-#include "platform/TempFolder.h"
 #include "support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,11 +3,11 @@
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
-#include "platform/TempFolder.h"
 #include "platform/headless/HeadlessHost.h"
 #include "support/TestHttpServer.h"
 #include "support/TestNameServer.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/PreferenceStore.h"
 #include "platform/headless/HeadlessHost.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -17,7 +17,7 @@
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
-#include "tests/apps/DriverRun.h"
+#include "tests/support/DriverRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

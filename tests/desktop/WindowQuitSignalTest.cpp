@@ -1,8 +1,8 @@
 // The windowed game as a whole program on a real display (a virtual one in CI), ended by
 // SIGTERM or SIGINT while it plays: it closes as at its close button, saving first, and
 // exits cleanly. Skipped without a display.
-#include "platform/TempFolder.h"
 #include "support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

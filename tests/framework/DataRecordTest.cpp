@@ -8,7 +8,7 @@
 #include "framework/EncryptUtils.h"
 #include "framework/RecordJson.h"
 
-#include "SharedPreferenceBackend.h"
+#include "tests/support/SharedPreferenceBackend.h"
 
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"

@@ -20,7 +20,7 @@
 #include "game/ViewNextItem.h"
 #include "sdk/TesselAdsSdk.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/sdk/FakeAdsManager.h"
+#include "tests/support/FakeAdsManager.h"
 
 #include <fmt/format.h>
 

@@ -8,9 +8,9 @@
 #include "engine/World.h"
 #include "game/GameManager.h"
 #include "platform/headless/RecordingHaptics.h"
-#include "tests/framework/SharedPreferenceBackend.h"
 #include "tests/support/MemoryResources.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/SharedPreferenceBackend.h"
 #include "tests/support/TestSeed.h"
 
 #include <fmt/format.h>

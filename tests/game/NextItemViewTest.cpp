@@ -9,7 +9,7 @@
 #include "sdk/TesselAdsSdk.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ItemPanelsScene.h"
-#include "tests/sdk/FakeAdsManager.h"
+#include "tests/support/FakeAdsManager.h"
 
 #include <gtest/gtest.h>
 

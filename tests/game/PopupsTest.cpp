@@ -23,7 +23,7 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselAdsSdk.h"
 #include "tests/game/GameFixture.h"
-#include "tests/sdk/FakeAdsManager.h"
+#include "tests/support/FakeAdsManager.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

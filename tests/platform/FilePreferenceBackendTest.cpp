@@ -4,8 +4,8 @@
 
 #include "engine/PreferenceStore.h"
 #include "tests/platform/SnapshotValues.h"
-#include "tests/platform/TempFolder.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "platform/local/FilePreferenceBackend.h"
-#include "tests/platform/TempFolder.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSeed.h"
 
 #include <gtest/gtest.h>

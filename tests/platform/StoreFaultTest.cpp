@@ -4,8 +4,8 @@
 // generation, never older than the last save that was confirmed.
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/platform/CrashingStoreFiles.h"
-#include "tests/platform/TempFolder.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
-#include "sdk/FakeAdsManager.h"
+#include "tests/support/FakeAdsManager.h"
 
 #include "engine/World.h"
 #include "tests/support/RecordingLogSink.h"

@@ -5,13 +5,13 @@
 
 #include "engine/MainThreadQueue.h"
 #include "engine/World.h"
-#include "platform/TempFolder.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/RemoteConfigJson.h"
 #include "support/TestHttpServer.h"
 #include "support/TestNameServer.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "platform/TempFolder.h"
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

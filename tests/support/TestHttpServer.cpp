@@ -1,7 +1,7 @@
 // The test server: Beast over Asio on its own thread, and the openssl-made certificates.
 #include "support/TestHttpServer.h"
 
-#include "platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>

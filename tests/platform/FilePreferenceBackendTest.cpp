@@ -3,8 +3,8 @@
 #include "platform/local/FilePreferenceBackend.h"
 
 #include "engine/PreferenceStore.h"
-#include "tests/platform/SnapshotValues.h"
 #include "tests/support/RecordingLogSink.h"
+#include "tests/support/SnapshotValues.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

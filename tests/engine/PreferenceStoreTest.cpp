@@ -1,7 +1,7 @@
 // Tests of the preference store's semantics and its hand-off to the writer thread, on a
 // scripted in-memory back end.
 #include "engine/PreferenceStore.h"
-#include "tests/platform/SnapshotValues.h"
+#include "tests/support/SnapshotValues.h"
 
 #include "tests/support/RecordingLogSink.h"
 

@@ -83,7 +83,11 @@ std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocu
 }
 
 void DesktopRemoteConfig::LoadCache() {
-    if (options.cacheFile.empty() || !fs::exists(options.cacheFile)) return;
+    if (options.cacheFile.empty()) return;
+    // Only a cache that is not there at all is no cache; anything else at its name that
+    // cannot be read (a loop of symbolic links, say) is damaged and set aside below.
+    std::error_code ec;
+    if (fs::symlink_status(options.cacheFile, ec).type() == fs::file_type::not_found) return;
     std::string error;
     // The cache holds a document that was within the limit, grown by its wrapper and by
     // numbers and bools written as texts (at most a third longer): it gets twice the room.

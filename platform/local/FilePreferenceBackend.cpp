@@ -389,14 +389,26 @@ struct Restoration {
 // write would rotate the backup that still holds it away.
 Restoration RestoreMissing(ReadResult& main, const PreferenceSnapshot& previous) {
     Restoration result;
+    std::vector<Entry> missing;
     for (const Entry& entry : previous.entries)
         if (!main.content.Find(entry.key) &&
-            !std::binary_search(main.removed.begin(), main.removed.end(), entry.key))
+            !std::binary_search(main.removed.begin(), main.removed.end(), entry.key)) {
             result.restored.push_back(entry.key);
-    if (result.restored.empty()) return result;
+            missing.push_back(entry);
+        }
+    if (missing.empty()) return result;
     for (const Entry& entry : main.content.entries)
         if (!previous.Find(entry.key)) result.unknown.push_back(entry.key);
-    for (const std::string& key : result.restored) main.content.Set(*previous.Find(key));
+    // One merge of the two sorted lists, not an insertion each: a file holding nothing and a
+    // backup holding many values must not make the start-up quadratic.
+    std::vector<Entry> merged;
+    merged.reserve(main.content.entries.size() + missing.size());
+    std::merge(std::make_move_iterator(main.content.entries.begin()),
+               std::make_move_iterator(main.content.entries.end()),
+               std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()),
+               std::back_inserter(merged),
+               [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    main.content.entries = std::move(merged);
     return result;
 }
 

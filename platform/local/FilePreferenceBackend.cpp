@@ -586,8 +586,12 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
         return Fail(fmt::format("could not encode the store for {} ({})", path.string(), e.what()));
     }
 
-    // 1. The new version, complete and on disk, under the temporary name.
-    const int fd = files.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // 1. The new version, complete and on disk, under the temporary name: made afresh, so
+    // that whatever was left there (a link to another file, a loop of links) is replaced
+    // rather than written through or in the way.
+    files.Unlink(tempPath.c_str());
+    const int fd = files.Open(tempPath.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return Fail(fmt::format("could not create {} ({}); preferences are not saved",
                                 tempPath.string(), ErrnoText(-fd)));

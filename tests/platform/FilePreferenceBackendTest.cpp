@@ -447,6 +447,27 @@ TEST_F(FilePreferenceBackendTest,
     EXPECT_EQ(Backend().Load(), Version(3));
 }
 
+// Whatever an interrupted or meddled-with write left under the temporary names is replaced,
+// never written through.
+TEST_F(FilePreferenceBackendTest, LinksLeftUnderTheTemporaryNamesAreReplacedNotFollowed) {
+    WriteTwoVersions();
+    folder.Write("outside", "not ours");
+    std::filesystem::create_symlink(folder / "outside", folder / (std::string(STORE) + ".tmp"));
+    std::filesystem::create_symlink(std::string(BACKUP) + ".tmp",
+                                    folder / (std::string(BACKUP) + ".tmp"));
+    FilePreferenceBackend backend = Backend();
+    EXPECT_EQ(backend.Load(), Version(2));
+    EXPECT_TRUE(backend.Write(Version(3)));
+    EXPECT_EQ(folder.Read("outside"), "not ours");
+    EXPECT_EQ(Backend().Load(), Version(3));
+
+    std::filesystem::create_symlink(std::string(STORE) + ".tmp",
+                                    folder / (std::string(STORE) + ".tmp"));
+    EXPECT_TRUE(backend.Write(Version(4))) << "a loop of links there does not stop saving";
+    EXPECT_EQ(Backend().Load(), Version(4));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(FilePreferenceBackendTest, FifoInPlaceOfTheStoreFileDoesNotBlockTheLoad) {
     WriteTwoVersions();
     std::filesystem::remove(folder / STORE);

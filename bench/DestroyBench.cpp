@@ -13,6 +13,10 @@ namespace {
 
 class Cell final : public Engine::Component {};
 
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(4)->Range(625, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 void BM_DestroyTree(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     Engine::World world;
@@ -31,11 +35,7 @@ void BM_DestroyTree(benchmark::State& state) {
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_DestroyTree)
-    ->RangeMultiplier(4)
-    ->Range(625, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_DestroyTree)->Apply(Sizes);
 
 void BM_DestroySiblingsOneByOne(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
@@ -61,10 +61,6 @@ void BM_DestroySiblingsOneByOne(benchmark::State& state) {
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_DestroySiblingsOneByOne)
-    ->RangeMultiplier(4)
-    ->Range(625, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_DestroySiblingsOneByOne)->Apply(Sizes);
 
 }  // namespace

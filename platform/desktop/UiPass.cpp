@@ -241,6 +241,12 @@ GLuint UiPass::MakePage(bool sprite) {
     return id;
 }
 
+size_t UiPass::AddPage(bool sprite) {
+    std::vector<Page>& pages = sprite ? spritePages : textPages;
+    pages.push_back({MakePage(sprite), AtlasPacker(PageSize(sprite), sprite ? SPRITE_GUTTER : 1)});
+    return pages.size() - 1;
+}
+
 bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     if (!c.picture) return false;
     if (auto it = pass.sprites.find(SpriteKeyView{c.spritePath, c.overlay ? c.overlayPath : ""});
@@ -271,10 +277,7 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     const glm::ivec2 cell(pictureCell.x + overlayCell.x, std::max(pictureCell.y, overlayCell.y));
     std::optional<AtlasPlacement> placed;
     if (!c.picture->IsEmpty())
-        placed = PlaceOnPages(spritePages, cell, [this] {
-            spritePages.push_back({MakePage(true), AtlasPacker(PageSize(true), SPRITE_GUTTER)});
-            return spritePages.size() - 1;
-        });
+        placed = PlaceOnPages(spritePages, cell, [this] { return AddPage(true); });
     if (!placed) {
         Log::Warning("RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
                      "not drawn",
@@ -380,8 +383,7 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
             ++textResets;
             return size_t{0};
         }
-        textPages.push_back({MakePage(false), AtlasPacker(PageSize(false))});
-        return textPages.size() - 1;
+        return AddPage(false);
     });
     if (!placed) {
         Log::Warning("RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "

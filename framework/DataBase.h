@@ -17,7 +17,7 @@
 // and its .cpp includes framework/DataBaseDefinitions.h and instantiates it, at namespace
 // scope:
 //
-//     template class TesselCommon::DataBase<Game::GameData>;
+//     template class TesselCommon::DataBase<GameData>;
 //
 // Then:
 //

@@ -1,6 +1,7 @@
 // One save of a progress-sized record through the enciphered store, as the game does after
 // every change: the JSON text, the Triple DES cipher, Base64 and the store's Set. Target: at
 // most 20 microseconds on the main thread. A read back (Init) is timed beside it.
+#include "engine/PreferenceStore.h"
 #include "engine/World.h"
 #include "game/GameData.h"
 

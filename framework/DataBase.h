@@ -1,6 +1,7 @@
 // The base of records kept through AntiCheatPref, such as the game's progress record. A
 // record class derives from DataBase<itself>, declares its storage name (DataAttribute.h)
-// and its persisted fields (RecordField.h), and may override InitData:
+// and its persisted fields (RecordField.h), and may override InitData. Its header declares
+// the instantiation extern, so that the JSON form stays out of it:
 //
 //     class GameData : public TesselCommon::DataBase<GameData> {
 //     public:
@@ -11,6 +12,14 @@
 //     protected:
 //         void InitData() override;
 //     };
+//     extern template class TesselCommon::DataBase<GameData>;
+//
+// and its .cpp includes framework/DataBaseDefinitions.h and instantiates it, at namespace
+// scope:
+//
+//     template class TesselCommon::DataBase<GameData>;
+//
+// Then:
 //
 //     DataBase<GameData>::Init();            // at start-up
 //     DataBase<GameData>::INSTANCE->coin += 5;
@@ -19,23 +28,10 @@
 // Main thread only. The live record is reset to absent whenever a World is constructed.
 #pragma once
 
-#include "framework/AntiCheatPref.h"
 #include "framework/DataAttribute.h"
-#include "framework/FormatError.h"
-#include "framework/RecordJson.h"
-#include "framework/StoredValueBackup.h"
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/ProcessStatics.h"
-#include "engine/TypeName.h"
-#include "engine/World.h"
-
-#include <concepts>
 #include <memory>
-#include <optional>
 #include <string>
-#include <typeinfo>
 
 namespace TesselCommon {
 
@@ -54,55 +50,16 @@ public:
     // backup key beside the original; the record of the store's previous generation (the
     // backup) is used instead when it reads, else T starts fresh, and the log line says
     // which. A second call replaces INSTANCE by a newly restored record.
-    static void Init() {
-        static Engine::ProcessStatics::Registrar reset([] { INSTANCE.reset(); });
-        INSTANCE = std::make_unique<T>();
-        const std::string name = INSTANCE->Pref();
-        const std::string text = AntiCheatPref::GetString(name, "");
-        if (!text.empty()) {
-            try {
-                auto restored = std::make_unique<T>();
-                RecordJson::ReadText(text, *restored);
-                INSTANCE = std::move(restored);
-            } catch (const FormatError& e) {
-                const std::string storeKey = std::string(AntiCheatPref::prefix) + name;
-                const std::string backupKey =
-                    StoredValueBackup::Keep(Engine::World::Current().GetPreferences(), storeKey);
-                const bool restored = RestorePrevious(name);
-                Engine::Log::Error(
-                    "PREFS: the record stored under '{}' is unreadable ({}); kept it under '{}' "
-                    "and {} {}",
-                    storeKey, e.what(), backupKey,
-                    restored ? "restored the previous generation's record from the backup into"
-                             : "starting with a new",
-                    Engine::SimpleTypeName(typeid(T)));
-            }
-        }
-        static_cast<DataBase&>(*INSTANCE).InitData();
-    }
+    static void Init();
 
     // Stores INSTANCE through AntiCheatPref under its storage name; nothing when Init has not
     // run. Does not flush the store: the engine writes it at the end of the frame.
-    static void Save() {
-        if (!INSTANCE) return;
-        AntiCheatPref::SetString(INSTANCE->Pref(), RecordJson::ToText(*INSTANCE));
-    }
+    static void Save();
 
 private:
     // Replaces INSTANCE by the record of the store's previous generation, when that one
     // reads; whether it did.
-    static bool RestorePrevious(const std::string& name) {
-        std::optional<std::string> text = AntiCheatPref::RestorePrevious(name);
-        if (!text) return false;
-        auto restored = std::make_unique<T>();
-        try {
-            RecordJson::ReadText(*text, *restored);
-        } catch (const FormatError&) {
-            return false;
-        }
-        INSTANCE = std::move(restored);
-        return true;
-    }
+    static bool RestorePrevious(const std::string& name);
 
 protected:
     DataBase() = default;
@@ -116,18 +73,7 @@ private:
     // The storage name of the DataAttribute declaration of T (or of a base of T), cached.
     // Without one it logs and answers "" without caching it, so the record is stored under
     // the bare prefix.
-    std::string Pref() {
-        if (!pref.empty()) return pref;
-        if constexpr (requires {
-                          { T::DATA_ATTRIBUTE } -> std::convertible_to<const DataAttribute&>;
-                      }) {
-            pref = std::string(T::DATA_ATTRIBUTE.pref);
-            return pref;
-        } else {
-            Engine::Log::Error("Cannot find atrtribute: {}", Engine::FullTypeName(typeid(T)));
-            return std::string();
-        }
-    }
+    std::string Pref();
 
     std::string pref;  // not persisted: Fields() of T does not list it
 };

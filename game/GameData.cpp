@@ -3,6 +3,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "framework/DataBaseDefinitions.h"
 #include "framework/EventManager.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
@@ -118,3 +119,5 @@ bool GameData::IsNextUnlock(std::int32_t id) const {
 }
 
 }  // namespace Game
+
+template class TesselCommon::DataBase<Game::GameData>;

@@ -82,3 +82,5 @@ protected:
 };
 
 }  // namespace Game
+
+extern template class TesselCommon::DataBase<Game::GameData>;

@@ -4,7 +4,9 @@
 #include "framework/AntiCheatPref.h"
 #include "framework/Base64.h"
 #include "framework/BasePref.h"
+#include "framework/BasePrefDefinitions.h"
 #include "framework/DataBase.h"
+#include "framework/DataBaseDefinitions.h"
 #include "framework/EncryptUtils.h"
 #include "framework/RecordJson.h"
 

@@ -1,5 +1,6 @@
 // The configuration's checks and lookups, and the progress record's operations, events and
 // saves across restarts.
+#include "engine/PreferenceStore.h"
 #include "framework/AntiCheatPref.h"
 #include "framework/EventBehaviour.h"
 #include "framework/EventHandlerMethod.h"

@@ -52,16 +52,28 @@ PARALLEL=${LIFT_FUZZ_PARALLEL:-$(( JOBS < 6 ? JOBS : 6 ))}
 
 CXX_FUZZ=${LIFT_FUZZ_CXX:-clang++-14}
 # A tree configured with another compiler is configured afresh (CMake would drop the options).
+# The targets are built through one fixed path, whatever folder this checkout is in: the
+# sanitizers build the source files' paths into the programs, and a checkout elsewhere
+# would shift their layout, and with it every input that one seed tries. One build at a
+# time goes through the link (a lock beside it, held to the end of this script); the
+# programs land in this checkout.
+FIXED_SOURCE=${LIFT_FUZZ_SOURCE_LINK:-/tmp/lift-fuzz-source}
+exec 9>"$FIXED_SOURCE.lock"
+flock 9
+ln -sfn "$PWD" "$FIXED_SOURCE"
+# A tree configured with another compiler, or through another path, is configured afresh
+# (CMake would drop the options, or refuse the other source folder).
 if [ -f build-fuzz/CMakeCache.txt ] &&
-   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*${CXX_FUZZ}\$" build-fuzz/CMakeCache.txt; then
+   { ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*${CXX_FUZZ}\$" build-fuzz/CMakeCache.txt ||
+     ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$FIXED_SOURCE" build-fuzz/CMakeCache.txt; }; then
   rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
 fi
 # -O1 with line tables: quick to build on a small CI machine, fast enough to fuzz, and
 # stack traces that name the lines.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE= \
-  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DLIFT_FUZZ=ON -DLIFT_BUILD_TESTS=OFF \
-  -DLIFT_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$JOBS" --target "${TARGETS[@]}"
+cmake -S "$FIXED_SOURCE" -B "$FIXED_SOURCE/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_FUZZ" \
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DLIFT_FUZZ=ON \
+  -DLIFT_BUILD_TESTS=OFF -DLIFT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$FIXED_SOURCE/build-fuzz" -j "$JOBS" --target "${TARGETS[@]}"
 
 # Leaks are checked by the tests; a fuzz input that ends in a leak report is not a crash
 # of the game. Each input must finish within 10 s; no target waits on real time, and each
@@ -72,9 +84,11 @@ LIMITS=(-timeout=10 -rss_limit_mb=2048 -max_len=8192)
 # The check runs without address-space randomisation: libFuzzer feeds the values of the
 # target's comparisons back into its mutations, and pointers compared would otherwise
 # differ from run to run, and with them every input tried after.
-FIXED_ADDRESSES=()
+# The environment is the same fixed one too: its strings sit above the stack, so a longer
+# PWD (another checkout) or another variable would move every stack address.
+FIXED_ADDRESSES=(env -i ASAN_OPTIONS="$ASAN_OPTIONS" PATH=/usr/bin:/bin)
 if setarch "$(uname -m)" -R true 2>/dev/null; then
-  FIXED_ADDRESSES=(setarch "$(uname -m)" -R)
+  FIXED_ADDRESSES+=(setarch "$(uname -m)" -R)
 elif [ "$MODE" = check ]; then
   echo "fuzz: this machine does not let a program turn off address randomisation (setarch -R);" \
     "the fuzzing runs of the check may then try other inputs from run to run"

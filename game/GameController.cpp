@@ -119,12 +119,14 @@ void GameController::LoadGame() {
 void GameController::LoadItem() {
     const GameConfig& config = GameConfig::Get();
     const std::int32_t used = GameData::Get().itemIdUsed;
-    usedItemConfig = config.GetItemConfig(used);
-    nextItemConfig = config.GetNextItemConfig(used);
+    const ItemConfig* item = config.GetItemConfig(used);
+    const ItemConfig* next = config.GetNextItemConfig(used);
     const ItemConfig* afterNext = config.GetNextItemConfig2(used);
-    if (!usedItemConfig) Engine::ThrowMissingObject(typeid(ItemConfig));
-    ViewCurrentItem::Get().InitItem(*usedItemConfig);
-    ViewNextItem::Get().InitItem(nextItemConfig);
+    usedItemConfig = ItemConfigHandle(item);
+    nextItemConfig = ItemConfigHandle(next);
+    if (!item) Engine::ThrowMissingObject(typeid(ItemConfig));
+    ViewCurrentItem::Get().InitItem(*item);
+    ViewNextItem::Get().InitItem(next);
     if (ViewNextItem2::Exists()) ViewNextItem2::Get().InitItem(afterNext);
 }
 
@@ -137,8 +139,9 @@ void GameController::GamePlay() {
 }
 
 void GameController::LiftingComplete() {
-    if (!usedItemConfig) return;
-    const std::int64_t gain = usedItemConfig->strength;
+    const ItemConfig* item = usedItemConfig.Get();
+    if (!item) return;
+    const std::int64_t gain = item->strength;
     GameData::Get().UpdateStrength(gain);
     ViewShowTextFx::Get().ShowStrengthFx(gain);
 }
@@ -186,8 +189,9 @@ void GameController::CheckWarningUpgrade() {
 void GameController::EventUseItem(const UseItemEvent& evt) {
     LoadItem();
     // The offer and banner step.
-    if (evt.isUnlockNewItem && usedItemConfig &&
-        usedItemConfig->priceCoin > Tessel::RemoteConfig::CONFIG.minCoinToShowPopupOffer) {
+    const ItemConfig* item = usedItemConfig.Get();
+    if (evt.isUnlockNewItem && item &&
+        item->priceCoin > Tessel::RemoteConfig::CONFIG.minCoinToShowPopupOffer) {
         const Engine::Handle<GameController> self(this);
         Engine::World::Current().GetTweens().DelayedCall(OFFER_AFTER_UNLOCK_SECONDS, [self] {
             if (self) self->ShowPopupOffer();

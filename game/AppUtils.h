@@ -70,6 +70,12 @@ public:
     // std::invalid_argument when the field is not a number.
     static std::int32_t GetAppVersion();
 
+    // --- numbers
+
+    // `value` cut toward zero to a whole number; past the 64-bit range (the infinities
+    // included) it is held at the end of the range it passed, and NaN gives 0.
+    static std::int64_t TruncateToInt64(float value);
+
     // --- chance
 
     // A uniform integer from `from` inclusive to `to` exclusive (`from` when they are

@@ -40,15 +40,6 @@ namespace {
 Engine::Handle<GameController> instance;
 const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
 
-// Cut toward zero; a height past the 64-bit range (an absurd growth setting) is held at it,
-// and one that is not a number counts as 0.
-std::int64_t WholeFeet(float feet) {
-    if (!(feet == feet)) return 0;
-    if (feet >= 9.2233715e18f) return INT64_MAX;
-    if (feet <= -9.2233715e18f) return INT64_MIN;
-    return static_cast<std::int64_t>(feet);
-}
-
 // A remote waiting period in seconds; one that is not positive would run the routine every
 // frame (offers that come back as soon as they are declined), so it is logged and the
 // built-in default is waited instead.
@@ -158,9 +149,8 @@ void GameController::OnBtnSellClick() {
 
 void GameController::Sell(float product) {
     GameData& data = GameData::Get();
-    // Cut toward zero; a product past the 64-bit range (absurd strength) is held at it.
-    const std::int64_t gain =
-        product >= 9.2233715e18f ? INT64_MAX : static_cast<std::int64_t>(product);
+    // A product past the 64-bit range (absurd strength) is held at it.
+    const std::int64_t gain = AppUtils::TruncateToInt64(product);
     data.UpdateCoin(gain);
     data.UpdateStrength(-data.strength);
     CoinFly::Get().FlyCoin();
@@ -293,7 +283,8 @@ void GameController::Update(float dt) {
         hand->SetActive(true);
     }
     Character& character = Character::Get();
-    const std::int64_t h = WholeFeet(character.GetHeightFt());
+    // A height past the 64-bit range (an absurd growth setting) is held at it.
+    const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());
     if (h == lastHeightFt) return;
     lastHeightFt = h;
     textHeight->SetText(AppUtils::FormatNumber(h) + "ft");

@@ -50,6 +50,38 @@ float CheckPeriod(std::int64_t seconds, std::int64_t fallback, const char* name)
     return static_cast<float>(fallback);
 }
 
+// The game has no modes or levels: the banner rule is asked for the first level (the mode
+// is not consulted).
+constexpr int BANNER_MODE = 0;
+constexpr int BANNER_LEVEL = 0;
+
+void ShowBottomBanner() {
+    Tessel::TesselAdsSdk::ShowBanner(BANNER_MODE, BANNER_LEVEL, Tessel::AdsBannerPosition::Bottom);
+}
+
+// How far the height label floats above the character's head, in units of the body's
+// height scale, so that it clears the head at every size.
+constexpr float HEIGHT_LABEL_LIFT = 0.8f;
+
+// Each button of the scene and what its clicks do, in the order they are attached. Only the
+// marketing scenes have the test button.
+struct ButtonAction {
+    Engine::Handle<Engine::Button> GameController::*button;
+    void (GameController::*onClick)();
+    bool optional = false;
+};
+constexpr ButtonAction BUTTON_ACTIONS[] = {
+    {&GameController::btnSell, &GameController::OnBtnSellClick},
+    {&GameController::btnLifting, &GameController::OnBtnLiftingClick},
+    {&GameController::btnSellX2, &GameController::OnBtnSellX2Click},
+    {&GameController::btnAutoClick, &GameController::OnBtnAutoClick},
+    {&GameController::btnX2Speed, &GameController::OnBtnX2SpeedClick},
+    {&GameController::btnTest, &GameController::OnBtnTestClick, true},
+    {&GameController::btnBag, &GameController::OnBtnBagClick},
+    {&GameController::btnUpgrade, &GameController::OnBtnUpgradeClick},
+    {&GameController::btnSetting, &GameController::OnBtnSettingClick},
+};
+
 std::string BestHeightText() {
     return "Best: " + AppUtils::FormatNumber(GameData::Get().bestHeightFt) + "ft";
 }
@@ -67,21 +99,12 @@ void GameController::Awake() {
     EventBehaviour::Awake();
     instance = Engine::Handle<GameController>(this);
     GameManager::Init();
-    // The buttons and the lift cycle live on other objects and may outlive this one.
-    const Engine::Handle<GameController> self(this);
-    btnSell->AddListener([self] {
-        if (self) self->OnBtnSellClick();
-    });
-    btnLifting->AddListener([self] {
-        if (self) self->OnBtnLiftingClick();
-    });
-    TesselCommon::BindClick(*btnSellX2, *this, &GameController::OnBtnSellX2Click);
-    TesselCommon::BindClick(*btnAutoClick, *this, &GameController::OnBtnAutoClick);
-    TesselCommon::BindClick(*btnX2Speed, *this, &GameController::OnBtnX2SpeedClick);
-    if (btnTest) TesselCommon::BindClick(*btnTest, *this, &GameController::OnBtnTestClick);
-    TesselCommon::BindClick(*btnBag, *this, &GameController::OnBtnBagClick);
-    TesselCommon::BindClick(*btnUpgrade, *this, &GameController::OnBtnUpgradeClick);
-    TesselCommon::BindClick(*btnSetting, *this, &GameController::OnBtnSettingClick);
+    // The buttons live on other objects and may outlive this one: they hold it weakly.
+    for (const ButtonAction& action : BUTTON_ACTIONS) {
+        const Engine::Handle<Engine::Button>& button = this->*action.button;
+        if (action.optional && !button) continue;
+        TesselCommon::BindClick(*button, *this, action.onClick);
+    }
 }
 
 void GameController::OnDestroy() {
@@ -92,7 +115,7 @@ void GameController::Start() {
     LoadGame();
     // The advertisement start.
     TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
-    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    ShowBottomBanner();
     StartRoutine(HandlerShowInterstitial());
     StartRoutine(HandlerShowPopupOffer());  // not kept in timerShowOffer
     textBestHeight->SetText(BestHeightText());
@@ -123,6 +146,7 @@ void GameController::LoadItem() {
 
 void GameController::GamePlay() {
     state = GameState::PLAYING;
+    // The lift cycle lives on another object and may outlive this one.
     const Engine::Handle<GameController> self(this);
     ViewCurrentItem::Get().RunProgress([self] {
         if (self) self->LiftingComplete();
@@ -187,7 +211,7 @@ void GameController::EventUseItem(const UseItemEvent& evt) {
             if (self) self->ShowPopupOffer();
         });
     }
-    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    ShowBottomBanner();
 }
 
 // --- rewarded actions and offers
@@ -235,7 +259,7 @@ Engine::Routine GameController::HandlerShowInterstitial() {
             Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame, "timeToCheckShowInterstitialInGame")};
         if (IsFreeForUnaskedPopup())
             Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
-        Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+        ShowBottomBanner();
     }
 }
 
@@ -291,7 +315,7 @@ void GameController::Update(float dt) {
     Engine::Transform& label = textHeight->GetTransform();
     const glm::vec3 bodyScale = character.body->GetTransform().GetLocalScale();
     glm::vec3 p = label.GetLocalPosition();
-    p.y = character.GetHeight() + 0.8f * bodyScale.y;
+    p.y = character.GetHeight() + HEIGHT_LABEL_LIFT * bodyScale.y;
     label.SetLocalPosition(p);
     label.SetLocalScale(bodyScale);
     if (GameData::Get().UpdateHeightFt(h)) textBestHeight->SetText(BestHeightText());

@@ -25,7 +25,6 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -224,17 +223,6 @@ std::int32_t AppUtils::GetAppVersion() {
     } catch (const std::out_of_range& e) {
         throw std::out_of_range(fmt::format("version '{}': {}", version, e.what()));
     }
-}
-
-// --- numbers
-
-std::int64_t AppUtils::TruncateToInt64(float value) {
-    // 2^63, exact in a float; every float of smaller magnitude converts without overflow.
-    constexpr float RANGE_END = 9223372036854775808.f;
-    if (std::isnan(value)) return 0;
-    if (value >= RANGE_END) return std::numeric_limits<std::int64_t>::max();
-    if (value <= -RANGE_END) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
 }
 
 // --- chance

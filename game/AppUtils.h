@@ -9,10 +9,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <random>
 #include <span>
 #include <string>
@@ -69,6 +71,20 @@ public:
     // std::out_of_range when the text has no dot or the field does not fit 32 bits, and
     // std::invalid_argument when the field is not a number.
     static std::int32_t GetAppVersion();
+
+    // --- numbers
+
+    // `value` cut toward zero to a whole number; past the 64-bit range (the infinities
+    // included) it is held at the end of the range it passed, and NaN gives 0. Inline: the
+    // height label converts every frame.
+    static std::int64_t TruncateToInt64(float value) {
+        // 2^63, exact in a float; every float of smaller magnitude converts without overflow.
+        constexpr float RANGE_END = 9223372036854775808.f;
+        if (std::isnan(value)) return 0;
+        if (value >= RANGE_END) return std::numeric_limits<std::int64_t>::max();
+        if (value <= -RANGE_END) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(value);
+    }
 
     // --- chance
 

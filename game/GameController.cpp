@@ -40,15 +40,6 @@ namespace {
 Engine::Handle<GameController> instance;
 const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
 
-// Cut toward zero; a height past the 64-bit range (an absurd growth setting) is held at it,
-// and one that is not a number counts as 0.
-std::int64_t WholeFeet(float feet) {
-    if (!(feet == feet)) return 0;
-    if (feet >= 9.2233715e18f) return INT64_MAX;
-    if (feet <= -9.2233715e18f) return INT64_MIN;
-    return static_cast<std::int64_t>(feet);
-}
-
 // A remote waiting period in seconds; one that is not positive would run the routine every
 // frame (offers that come back as soon as they are declined), so it is logged and the
 // built-in default is waited instead.
@@ -58,6 +49,38 @@ float CheckPeriod(std::int64_t seconds, std::int64_t fallback, const char* name)
                          name, seconds, fallback);
     return static_cast<float>(fallback);
 }
+
+// The game has no modes or levels: the banner rule is asked for the first level (the mode
+// is not consulted).
+constexpr int BANNER_MODE = 0;
+constexpr int BANNER_LEVEL = 0;
+
+void ShowBottomBanner() {
+    Tessel::TesselAdsSdk::ShowBanner(BANNER_MODE, BANNER_LEVEL, Tessel::AdsBannerPosition::Bottom);
+}
+
+// How far the height label floats above the character's head, in units of the body's
+// height scale, so that it clears the head at every size.
+constexpr float HEIGHT_LABEL_LIFT = 0.8f;
+
+// Each button of the scene and what its clicks do, in the order they are attached. Only the
+// marketing scenes have the test button.
+struct ButtonAction {
+    Engine::Handle<Engine::Button> GameController::*button;
+    void (GameController::*onClick)();
+    bool optional = false;
+};
+constexpr ButtonAction BUTTON_ACTIONS[] = {
+    {&GameController::btnSell, &GameController::OnBtnSellClick},
+    {&GameController::btnLifting, &GameController::OnBtnLiftingClick},
+    {&GameController::btnSellX2, &GameController::OnBtnSellX2Click},
+    {&GameController::btnAutoClick, &GameController::OnBtnAutoClick},
+    {&GameController::btnX2Speed, &GameController::OnBtnX2SpeedClick},
+    {&GameController::btnTest, &GameController::OnBtnTestClick, true},
+    {&GameController::btnBag, &GameController::OnBtnBagClick},
+    {&GameController::btnUpgrade, &GameController::OnBtnUpgradeClick},
+    {&GameController::btnSetting, &GameController::OnBtnSettingClick},
+};
 
 std::string BestHeightText() {
     return "Best: " + AppUtils::FormatNumber(GameData::Get().bestHeightFt) + "ft";
@@ -76,21 +99,12 @@ void GameController::Awake() {
     EventBehaviour::Awake();
     instance = Engine::Handle<GameController>(this);
     GameManager::Init();
-    // The buttons and the lift cycle live on other objects and may outlive this one.
-    const Engine::Handle<GameController> self(this);
-    btnSell->AddListener([self] {
-        if (self) self->OnBtnSellClick();
-    });
-    btnLifting->AddListener([self] {
-        if (self) self->OnBtnLiftingClick();
-    });
-    TesselCommon::BindClick(*btnSellX2, *this, &GameController::OnBtnSellX2Click);
-    TesselCommon::BindClick(*btnAutoClick, *this, &GameController::OnBtnAutoClick);
-    TesselCommon::BindClick(*btnX2Speed, *this, &GameController::OnBtnX2SpeedClick);
-    if (btnTest) TesselCommon::BindClick(*btnTest, *this, &GameController::OnBtnTestClick);
-    TesselCommon::BindClick(*btnBag, *this, &GameController::OnBtnBagClick);
-    TesselCommon::BindClick(*btnUpgrade, *this, &GameController::OnBtnUpgradeClick);
-    TesselCommon::BindClick(*btnSetting, *this, &GameController::OnBtnSettingClick);
+    // The buttons live on other objects and may outlive this one: they hold it weakly.
+    for (const ButtonAction& action : BUTTON_ACTIONS) {
+        const Engine::Handle<Engine::Button>& button = this->*action.button;
+        if (action.optional && !button) continue;
+        TesselCommon::BindClick(*button, *this, action.onClick);
+    }
 }
 
 void GameController::OnDestroy() {
@@ -101,7 +115,7 @@ void GameController::Start() {
     LoadGame();
     // The advertisement start.
     TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
-    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    ShowBottomBanner();
     StartRoutine(HandlerShowInterstitial());
     StartRoutine(HandlerShowPopupOffer());  // not kept in timerShowOffer
     textBestHeight->SetText(BestHeightText());
@@ -119,17 +133,20 @@ void GameController::LoadGame() {
 void GameController::LoadItem() {
     const GameConfig& config = GameConfig::Get();
     const std::int32_t used = GameData::Get().itemIdUsed;
-    usedItemConfig = config.GetItemConfig(used);
-    nextItemConfig = config.GetNextItemConfig(used);
+    const ItemConfig* item = config.GetItemConfig(used);
+    const ItemConfig* next = config.GetNextItemConfig(used);
     const ItemConfig* afterNext = config.GetNextItemConfig2(used);
-    if (!usedItemConfig) Engine::ThrowMissingObject(typeid(ItemConfig));
-    ViewCurrentItem::Get().InitItem(*usedItemConfig);
-    ViewNextItem::Get().InitItem(nextItemConfig);
+    usedItemConfig = ItemConfigHandle(item);
+    nextItemConfig = ItemConfigHandle(next);
+    if (!item) Engine::ThrowMissingObject(typeid(ItemConfig));
+    ViewCurrentItem::Get().InitItem(*item);
+    ViewNextItem::Get().InitItem(next);
     if (ViewNextItem2::Exists()) ViewNextItem2::Get().InitItem(afterNext);
 }
 
 void GameController::GamePlay() {
     state = GameState::PLAYING;
+    // The lift cycle lives on another object and may outlive this one.
     const Engine::Handle<GameController> self(this);
     ViewCurrentItem::Get().RunProgress([self] {
         if (self) self->LiftingComplete();
@@ -137,8 +154,9 @@ void GameController::GamePlay() {
 }
 
 void GameController::LiftingComplete() {
-    if (!usedItemConfig) return;
-    const std::int64_t gain = usedItemConfig->strength;
+    const ItemConfig* item = usedItemConfig.Get();
+    if (!item) return;
+    const std::int64_t gain = item->strength;
     GameData::Get().UpdateStrength(gain);
     ViewShowTextFx::Get().ShowStrengthFx(gain);
 }
@@ -155,9 +173,8 @@ void GameController::OnBtnSellClick() {
 
 void GameController::Sell(float product) {
     GameData& data = GameData::Get();
-    // Cut toward zero; a product past the 64-bit range (absurd strength) is held at it.
-    const std::int64_t gain =
-        product >= 9.2233715e18f ? INT64_MAX : static_cast<std::int64_t>(product);
+    // A product past the 64-bit range (absurd strength) is held at it.
+    const std::int64_t gain = AppUtils::TruncateToInt64(product);
     data.UpdateCoin(gain);
     data.UpdateStrength(-data.strength);
     CoinFly::Get().FlyCoin();
@@ -186,14 +203,15 @@ void GameController::CheckWarningUpgrade() {
 void GameController::EventUseItem(const UseItemEvent& evt) {
     LoadItem();
     // The offer and banner step.
-    if (evt.isUnlockNewItem && usedItemConfig &&
-        usedItemConfig->priceCoin > Tessel::RemoteConfig::CONFIG.minCoinToShowPopupOffer) {
+    const ItemConfig* item = usedItemConfig.Get();
+    if (evt.isUnlockNewItem && item &&
+        item->priceCoin > Tessel::RemoteConfig::CONFIG.minCoinToShowPopupOffer) {
         const Engine::Handle<GameController> self(this);
         Engine::World::Current().GetTweens().DelayedCall(OFFER_AFTER_UNLOCK_SECONDS, [self] {
             if (self) self->ShowPopupOffer();
         });
     }
-    Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+    ShowBottomBanner();
 }
 
 // --- rewarded actions and offers
@@ -241,7 +259,7 @@ Engine::Routine GameController::HandlerShowInterstitial() {
             Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame, "timeToCheckShowInterstitialInGame")};
         if (IsFreeForUnaskedPopup())
             Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
-        Tessel::TesselAdsSdk::ShowBanner(0, 0, Tessel::AdsBannerPosition::Bottom);
+        ShowBottomBanner();
     }
 }
 
@@ -289,14 +307,15 @@ void GameController::Update(float dt) {
         hand->SetActive(true);
     }
     Character& character = Character::Get();
-    const std::int64_t h = WholeFeet(character.GetHeightFt());
+    // A height past the 64-bit range (an absurd growth setting) is held at it.
+    const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());
     if (h == lastHeightFt) return;
     lastHeightFt = h;
     textHeight->SetText(AppUtils::FormatNumber(h) + "ft");
     Engine::Transform& label = textHeight->GetTransform();
     const glm::vec3 bodyScale = character.body->GetTransform().GetLocalScale();
     glm::vec3 p = label.GetLocalPosition();
-    p.y = character.GetHeight() + 0.8f * bodyScale.y;
+    p.y = character.GetHeight() + HEIGHT_LABEL_LIFT * bodyScale.y;
     label.SetLocalPosition(p);
     label.SetLocalScale(bodyScale);
     if (GameData::Get().UpdateHeightFt(h)) textBestHeight->SetText(BestHeightText());

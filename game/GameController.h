@@ -14,7 +14,7 @@
 #include "framework/EventHandlerMethod.h"
 #include "game/EventConst.h"
 #include "game/GameState.h"
-#include "game/ItemConfig.h"
+#include "game/ItemConfigHandle.h"
 #include "game/UpdateCoinEvent.h"
 #include "game/UpdateStrengthEvent.h"
 #include "game/UseItemEvent.h"
@@ -53,8 +53,10 @@ public:
 
     // --- state
     GameState state = GameState::NON;
-    const ItemConfig* usedItemConfig = nullptr;
-    const ItemConfig* nextItemConfig = nullptr;
+    // Found again in the configuration in force at each read: a replaced configuration
+    // leaves none of its items behind here.
+    ItemConfigHandle usedItemConfig;
+    ItemConfigHandle nextItemConfig;
     float timeToShowHand = TIME_TO_SHOW_HAND;
     std::int64_t lastHeightFt = 0;
     // The pending boost-offer timer (not the one started with the scene) and the count of

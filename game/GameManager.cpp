@@ -10,6 +10,13 @@
 
 namespace Game {
 
+namespace {
+
+// Smooth enough for the tweens and the lift bar; more would only spend a phone's battery.
+constexpr int TARGET_FRAME_RATE = 60;
+
+}  // namespace
+
 bool GameManager::init = false;
 std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigLiftingSpeed;
 std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigEarningScale;
@@ -55,7 +62,7 @@ void GameManager::Init() {
     if (init) return;
     init = true;
     try {
-        Engine::World::Current().GetApplication().SetTargetFrameRate(60);
+        Engine::World::Current().GetApplication().SetTargetFrameRate(TARGET_FRAME_RATE);
         // The bus catalogue is built once; a start-up retried after a failure keeps it.
         if (TesselCommon::EventManager::GetEventMap().empty()) TesselCommon::EventManager::Init();
         GameConfig::Init();

@@ -21,6 +21,8 @@ namespace {
 const Engine::ProcessStatics::Registrar resetInstance([] { ViewCurrentItem::INSTANCE.Reset(); });
 
 constexpr float X2_SPEED_FACTOR = 0.5f;
+// The share of the lifting phase after which the lift counts: the item is overhead.
+constexpr float LIFT_CREDITED_AT = 0.5f;
 
 // A remote boost length as the countdown's whole seconds. Out-of-range values would wrap
 // into nonsense lengths (a negative or a tiny count), so they are held at the range.
@@ -94,7 +96,7 @@ void ViewCurrentItem::Update(float dt) {
     // Infinite in the first frame of a phase of length 0, so that frame credits and ends it.
     const float p = (currentMaxTime - time) / currentMaxTime;
     imgProgress->SetFillAmount(p);
-    if (p > 0.5f && !lifting) {
+    if (p > LIFT_CREDITED_AT && !lifting) {
         lifting = true;
         if (liftingCompleteAction) liftingCompleteAction();
     }

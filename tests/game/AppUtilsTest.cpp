@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -136,6 +137,36 @@ TEST_F(AppUtilsTest, AppVersionIsTheSecondField) {
         world.GetApplication().SetVersion(version);
         EXPECT_THROW(AppUtils::GetAppVersion(), std::invalid_argument) << version;
     }
+}
+
+// --- numbers
+
+TEST_F(AppUtilsTest, TruncateToInt64CutsTowardZeroAndHoldsAtTheRange) {
+    using Limits = std::numeric_limits<std::int64_t>;
+    const float belowTop = std::nextafter(9223372036854775808.f, 0.f);  // 2^63 - 2^39
+    const struct {
+        float value;
+        std::int64_t expected;
+    } cases[] = {
+        {0.f, 0},
+        {-0.f, 0},
+        {1.9f, 1},
+        {-1.9f, -1},
+        {16777217.f, 16777216},  // as the float holds it
+        {belowTop, 9223371487098961920},
+        {-belowTop, -9223371487098961920},
+        {9223372036854775808.f, Limits::max()},
+        {-9223372036854775808.f, Limits::min()},
+        {std::numeric_limits<float>::max(), Limits::max()},
+        {std::numeric_limits<float>::lowest(), Limits::min()},
+        {std::numeric_limits<float>::infinity(), Limits::max()},
+        {-std::numeric_limits<float>::infinity(), Limits::min()},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppUtils::TruncateToInt64(c.value), c.expected)
+            << "expected " << c.expected << " for " << c.value;
 }
 
 TEST_F(AppUtilsTest, LogWritesInfoAndLogErrorWritesTwoErrorLines) {

@@ -6,6 +6,7 @@
 #include "framework/AntiCheatPref.h"
 #include "framework/SoundManager.h"
 #include "game/CoinFly.h"
+#include "game/GameConfig.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
 #include "game/GameScene.h"
@@ -127,6 +128,34 @@ TEST_F(GameControllerTest, HeightLabelFollowsTheBodyAndTheBestIsKept) {
     StepSeconds(0.5f);
     EXPECT_EQ(controller().textHeight->GetText(), "6ft") << "the body shrinks back after a sale";
     EXPECT_EQ(GameData::Get().bestHeightFt, feet) << "the best stays";
+}
+
+TEST_F(GameControllerTest, ALiftAfterTheConfigurationIsReplacedReadsTheNewOne) {
+    // The configuration the controller loaded its item from is freed by the replacement.
+    const struct {
+        const char* what;
+        std::int32_t itemInUse;
+        int items;              // in the replacement
+        std::int64_t strength;  // of the item in use, in the replacement
+        std::int64_t credited;
+    } cases[] = {
+        {"the item's strength changed", 3, 10, 50, 50},
+        {"the item is gone", 3, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk = std::make_shared<TesselCommon::Testing::PreferenceDisk>();  // a new player
+        OpenScene();
+        GameData& data = GameData::Get();
+        data.UseItem(c.itemInUse);
+        const std::int64_t before = data.strength;
+        auto replacement = std::make_shared<GameConfig>(
+            GameConfig::Parse(Testing::SmallConfig(c.items), "replacement"));
+        if (c.itemInUse < c.items) replacement->listItem[c.itemInUse].strength = c.strength;
+        GameConfig::INSTANCE = std::move(replacement);
+        controller().LiftingComplete();
+        EXPECT_EQ(data.strength - before, c.credited);
+    }
 }
 
 TEST_F(GameControllerTest, LiftCycleAndButtonsOutliveADestroyedController) {

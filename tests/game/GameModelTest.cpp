@@ -8,6 +8,7 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/ItemConfigHandle.h"
 #include "game/ItemModels.h"
 #include "game/UpdateCoinEvent.h"
 #include "game/UpdateStrengthEvent.h"
@@ -174,6 +175,26 @@ TEST_F(GameModelTest, LookupsAtTheEndsOfTheLists) {
     EXPECT_EQ(GameManager::upgradeStepConfigLiftingSpeed->value, 0.8f)
         << "the cached step follows the level";
     EXPECT_EQ(config.GetNextLiftingSpeed()->value, 0.6f);
+}
+
+TEST_F(GameModelTest, AnItemHandleReadsTheConfigurationInForce) {
+    const ItemConfigHandle none;
+    const ItemConfigHandle third(GameConfig::Get().GetItemConfig(3));
+    EXPECT_TRUE(none.IsNone());
+    EXPECT_EQ(none.Get(), nullptr);
+    EXPECT_EQ(ItemConfigHandle(nullptr).Get(), nullptr);
+    EXPECT_EQ(third.Get()->strength, 4);
+
+    auto replacement = std::make_shared<GameConfig>(GameConfig::Get());
+    replacement->listItem[3].strength = 40;
+    GameConfig::INSTANCE = replacement;  // the one the handle was made from is freed
+    EXPECT_EQ(third.Get(), &replacement->listItem[3]);
+
+    GameConfig::INSTANCE = std::make_shared<GameConfig>(GameConfig::Parse(SmallConfig(3), "short"));
+    EXPECT_EQ(third.Get(), nullptr) << "an item the configuration no longer has";
+    EXPECT_FALSE(third.IsNone());
+    GameConfig::INSTANCE.reset();
+    EXPECT_EQ(third.Get(), nullptr) << "no configuration loaded";
 }
 
 TEST_F(GameModelTest, BrokenConfigurationStopsStartUpWithOneMessageNamingTheEntry) {

@@ -40,9 +40,12 @@ TEST_F(QuitSignalTest, ASignalEndsALongScriptSavedAndClean_SpawnsProcess) {
         std::int64_t totalStrength = 0;
         {
             ChildProcess child = Start();
-            // The last wait is the longest one command may run: far longer than the test.
-            ASSERT_TRUE(
-                child.Write("tap GameController.btnLifting\nwait 3\nstate\nwait 21600\nstate\n"));
+            // The last wait is the longest one command may run: far longer than the test. Game
+            // time stands during it, so the lifts that go on by themselves add nothing between
+            // the state read here and the signal, however late the signal lands.
+            ASSERT_TRUE(child.Write(
+                "tap GameController.btnLifting\nwait 3\ntimescale 0\nstate\nwait 21600\nstate\n"));
+            EXPECT_EQ(Answer(child)["ok"], true);
             EXPECT_EQ(Answer(child)["ok"], true);
             EXPECT_EQ(Answer(child)["ok"], true);
             const nlohmann::json state = Answer(child);

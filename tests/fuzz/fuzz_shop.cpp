@@ -26,8 +26,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -57,10 +55,7 @@ public:
     std::string first;
 };
 
-[[noreturn]] void Fault(const std::string& what) {
-    std::fprintf(stderr, "fuzz_shop: %s\n", what.c_str());
-    std::abort();
-}
+[[noreturn]] void Fault(const std::string& what) { Fuzz::Fault("fuzz_shop", what); }
 
 enum class Paid { COINS, WATCHED, NOT_WATCHED, NOTHING };
 enum class Where { NEXT_VIEW, BAG, UPGRADE };

@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected = Started(reading.record);
     if (reading.kind == Reading::REFUSED) {
         if (log.errors == errorsBefore)
-            Fuzz::Fault(TARGET, "a stored record that does not read was refused without an error line");
+            Fuzz::Fault(TARGET,
+                        "a stored record that does not read was refused without an error line");
         // The previous generation stands in when it reads; a value equal to the refused one
         // is not another generation.
         const Reading before = previous == stored ? Reading{} : Read(previous);
@@ -110,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game::GameData::Save();
     const Reading saved = Read(world.GetPreferences().GetString("anticheat_GameData"));
     if (saved.kind != Reading::RECORD || TesselCommon::RecordJson::ToText(saved.record) != loaded)
-        Fuzz::Fault(TARGET, fmt::format("the record {} saved does not read back as itself", loaded));
+        Fuzz::Fault(TARGET,
+                    fmt::format("the record {} saved does not read back as itself", loaded));
     return 0;
 }

@@ -29,14 +29,16 @@ void CheckItems(const GameConfig& config) {
     for (std::int64_t i = 0; i < n; ++i) {
         const Game::ItemConfig& item = config.listItem[i];
         if (item.id != i || item.priceCoin < 0)
-            Fuzz::Fault(TARGET, fmt::format("item {} has id {} and price {}", i, item.id,
-                                            item.priceCoin));
-        if (config.GetItemConfig(item.id) != &item || config.GetNextItemConfig(item.id) != at(i + 1) ||
+            Fuzz::Fault(TARGET,
+                        fmt::format("item {} has id {} and price {}", i, item.id, item.priceCoin));
+        if (config.GetItemConfig(item.id) != &item ||
+            config.GetNextItemConfig(item.id) != at(i + 1) ||
             config.GetNextItemConfig2(item.id) != at(i + 2))
             Fuzz::Fault(TARGET, fmt::format("the lookups of item {} of {} miss", i, n));
     }
     for (std::int32_t id : {LOWEST, -1, static_cast<std::int32_t>(n), HIGHEST})
-        if (config.GetItemConfig(id) || config.GetNextItemConfig(id) || config.GetNextItemConfig2(id))
+        if (config.GetItemConfig(id) || config.GetNextItemConfig(id) ||
+            config.GetNextItemConfig2(id))
             Fuzz::Fault(TARGET, fmt::format("item {} of {} is found", id, n));
 }
 
@@ -81,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        const std::string again = Fuzz::GameConfigWriter::ToJson(GameConfig::Parse(written, "fuzz"));
+        const std::string again =
+            Fuzz::GameConfigWriter::ToJson(GameConfig::Parse(written, "fuzz"));
         if (again != written)
             Fuzz::Fault(TARGET, fmt::format("written as {}, read back as {}", written, again));
     } catch (const Game::GameConfigError& e) {

@@ -44,9 +44,12 @@ std::string Describe(const Engine::PreferenceSnapshot::Entry* entry) {
     if (!entry) return "nothing";
     using Type = Engine::PreferenceSnapshot::Type;
     switch (entry->type) {
-        case Type::Int: return fmt::format("int {}", entry->intValue);
-        case Type::Float: return fmt::format("float {}", entry->floatValue);
-        case Type::String: break;
+        case Type::Int:
+            return fmt::format("int {}", entry->intValue);
+        case Type::Float:
+            return fmt::format("float {}", entry->floatValue);
+        case Type::String:
+            break;
     }
     return fmt::format("a string of {} bytes", entry->text.size());
 }

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Tessel::RemoteConfig again = Tessel::RemoteConfigJson::FromValues(
         Reread(json, "the tuning record as"), Tessel::RemoteConfig{}, badAgain);
     if (!badAgain.empty() || !(again == config))
-        Fuzz::Fault(TARGET, fmt::format("the tuning record {} read back as {} ({} values turned down)",
-                                        json, Tessel::RemoteConfigJson::ToJson(again),
-                                        badAgain.size()));
+        Fuzz::Fault(TARGET,
+                    fmt::format("the tuning record {} read back as {} ({} values turned down)",
+                                json, Tessel::RemoteConfigJson::ToJson(again), badAgain.size()));
     return 0;
 }

@@ -55,7 +55,9 @@ public:
     std::string first;
 };
 
-[[noreturn]] void Fault(const std::string& what) { Fuzz::Fault("fuzz_shop", what); }
+[[noreturn]] void Fault(const std::string& what) {
+    Fuzz::Fault("fuzz_shop", what);
+}
 
 enum class Paid { COINS, WATCHED, NOT_WATCHED, NOTHING };
 enum class Where { NEXT_VIEW, BAG, UPGRADE };

@@ -15,6 +15,7 @@
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlHaptics.h"
 #include "platform/local/DataDirectory.h"
+#include "platform/local/DataFolderLock.h"
 #include "platform/local/FileResourceReader.h"
 #include "platform/local/QuitSignals.h"
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
+    // Before anything reads or tidies the folder; held until the game ends.
+    const Engine::DataFolderLock folderLock(data.path);
+    if (folderLock.IsInUse()) return Engine::DataFolderLock::EXIT_FOLDER_IN_USE;
     Engine::DesktopHostOptions options;
     options.dataDir = data.path;
     options.window.samples = samples;

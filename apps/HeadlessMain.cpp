@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/local/DataDirectory.h"
+#include "platform/local/DataFolderLock.h"
 #include "platform/local/QuitSignals.h"
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
+    // Before anything reads or tidies the folder; held until the run ends.
+    const Engine::DataFolderLock folderLock(data.path);
+    if (folderLock.IsInUse()) return Engine::DataFolderLock::EXIT_FOLDER_IN_USE;
     Engine::HeadlessHostOptions options;
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);

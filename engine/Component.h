@@ -66,6 +66,7 @@ private:
     bool awake = false;
     bool started = false;
     bool destroying = false;
+    bool gone = false;  // its OnDestroy ran; released at the end of the destruction pass
     std::uint32_t routineCount = 0;  // live routines owned, so deactivation skips the rest
 };
 

@@ -94,6 +94,11 @@ private:
     bool activeInHierarchy = true;
     bool surviveFlag = false;
     bool destroying = false;
+    // Set by the World during one pass of end-of-frame destruction: `gone` once the object's
+    // destruction steps ran (it is released at the end of the pass), `queuedForDestroy`
+    // while it is in the pass's queue.
+    bool gone = false;
+    bool queuedForDestroy = false;
 };
 
 }  // namespace Engine

@@ -6,6 +6,14 @@
 namespace Engine {
 
 Object::Object() : id(ObjectTable::Add(this)) {}
-Object::~Object() { ObjectTable::Remove(id); }
+Object::~Object() {
+    Retire();
+}
+
+void Object::Retire() noexcept {
+    if (id.IsNone()) return;
+    ObjectTable::Remove(id);
+    id = ObjectId{};
+}
 
 }  // namespace Engine

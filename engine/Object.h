@@ -13,9 +13,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // None once the object is retired.
     ObjectId GetId() const { return id; }
 
 private:
+    friend class World;
+
+    // Frees the slot ahead of the object's destruction: handles read as absent from now on,
+    // while the memory stays until the World releases a whole batch of destroyed objects.
+    void Retire() noexcept;
+
     ObjectId id;
 };
 

@@ -301,6 +301,7 @@ void World::RunUpdates(float dt) {
 }
 
 void World::RunDestructions() {
+    ++destructionDepth;
     while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
         std::vector<Component*> deadComponents;
         deadComponents.swap(componentDestroyQueue);
@@ -310,65 +311,89 @@ void World::RunDestructions() {
         std::vector<GameObject*> dead;
         dead.swap(destroyQueue);
         // An object queued with an ancestor that is also queued goes with the ancestor.
+        for (GameObject* o : dead) o->queuedForDestroy = true;
         for (GameObject* o : dead) {
             bool underQueuedAncestor = false;
-            for (Transform* t = o->GetTransform().GetParent(); t; t = t->GetParent())
-                if (std::find(dead.begin(), dead.end(), &t->GetGameObject()) != dead.end()) underQueuedAncestor = true;
+            for (Transform* t = o->GetTransform().GetParent(); t && !underQueuedAncestor;
+                 t = t->GetParent())
+                underQueuedAncestor = t->GetGameObject().queuedForDestroy;
             if (!underQueuedAncestor) DestroyNow(*o);
         }
+        for (GameObject* o : dead) o->queuedForDestroy = false;  // before any is released
+        // A pass run from an OnDestroy leaves the releasing to the outer one, whose lists
+        // still point at what it destroyed.
+        if (destructionDepth == 1) ReleaseGone();
     }
-    if (componentsRemoved) CompactComponentList();
+    --destructionDepth;
 }
 
 void World::DestroyNow(GameObject& object) {
+    if (object.gone) return;
     std::vector<GameObject*> subtree;
+    // Objects already gone in this pass (parented here by an OnDestroy) are not taken twice.
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        if (o.gone) return;
         subtree.push_back(&o);
         for (Transform* child : o.GetTransform().GetChildren()) collect(child->GetGameObject());
     };
     collect(object);
     for (GameObject* o : subtree)
-        for (auto& c : o->components) {
+        // Counted first: a component added by an OnDestroy gets no OnDestroy of its own.
+        for (size_t i = 0, n = o->components.size(); i < n; ++i) {
+            Component* c = o->components[i].get();
             scheduler->StopAll(*c);
             if (c->awake) Guard([&] { c->OnDestroy(); }, [&] { return Describe("OnDestroy", *c); });
         }
     // OnDestroy may have parented new objects under the dying ones: take them along.
     subtree.clear();
     collect(object);
-
-    Transform* parent = object.GetTransform().GetParent();
-    std::vector<Transform*>& siblings = parent ? parent->children : roots;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.GetTransform()), siblings.end());
-
+    // Handles read as absent from here, as if the objects were gone already; their memory
+    // and their places in the lists stay until ReleaseGone.
     for (GameObject* o : subtree) {
         o->destroying = true;
+        o->gone = true;
+        o->Retire();
         for (auto& c : o->components) {
             c->destroying = true;
-            auto it = std::find(components.begin(), components.end(), c.get());
-            if (it != components.end()) *it = nullptr;
+            c->gone = true;
+            c->Retire();
         }
     }
-    componentsRemoved = true;
-    std::erase_if(pendingStart, [&](Component* c) { return c->owner->destroying && std::find(subtree.begin(), subtree.end(), c->owner) != subtree.end(); });
-    std::erase_if(objects, [&](const std::unique_ptr<GameObject>& o) {
-        return o->destroying && std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
-    });
+    goneTops.push_back(&object);
 }
 
 void World::DestroyComponentNow(Component& component) {
     scheduler->StopAll(component);
     if (component.awake) Guard([&] { component.OnDestroy(); }, [&] { return Describe("OnDestroy", component); });
-    auto it = std::find(components.begin(), components.end(), &component);
-    if (it != components.end()) *it = nullptr;
-    componentsRemoved = true;
-    std::erase(pendingStart, &component);
-    auto& owned = component.owner->components;
-    std::erase_if(owned, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    component.gone = true;
+    component.Retire();
+    goneComponentOwners.push_back(component.owner);
 }
 
-void World::CompactComponentList() {
-    std::erase(components, nullptr);
-    componentsRemoved = false;
+void World::ReleaseGone() {
+    if (goneTops.empty() && goneComponentOwners.empty()) return;
+    // One sweep per list that lost members, in place, so sibling and creation order stay.
+    std::vector<std::vector<Transform*>*> siblingLists;
+    siblingLists.reserve(goneTops.size());
+    for (GameObject* top : goneTops) siblingLists.push_back(&top->GetSiblingList());
+    std::sort(siblingLists.begin(), siblingLists.end());
+    siblingLists.erase(std::unique(siblingLists.begin(), siblingLists.end()), siblingLists.end());
+    for (std::vector<Transform*>* siblings : siblingLists)
+        std::erase_if(*siblings, [](Transform* t) { return t->GetGameObject().gone; });
+
+    const auto isGone = [](Component* c) { return !c || c->gone; };
+    std::erase_if(components, isGone);
+    std::erase_if(pendingStart, isGone);
+    // Asked for again by an OnDestroy after they went with an ancestor.
+    std::erase_if(componentDestroyQueue, isGone);
+    std::erase_if(destroyQueue, [](GameObject* o) { return o->gone; });
+    for (GameObject* owner : goneComponentOwners)
+        if (!owner->gone)
+            std::erase_if(owner->components,
+                          [](const std::unique_ptr<Component>& c) { return c->gone; });
+    std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->gone; });
+    goneTops.clear();
+    goneComponentOwners.clear();
 }
 
 void World::DestroySceneObjects() {

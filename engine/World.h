@@ -220,7 +220,7 @@ private:
     void RunDestructions();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
-    void CompactComponentList();
+    void ReleaseGone();
 
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Application> application;
@@ -246,6 +246,11 @@ private:
     std::vector<Component*> startBatch;  // RunStarts' working list
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
+    // Destroyed in the current destruction pass, released together at its end, so that the
+    // pass costs time in proportion to what it destroys (plus one sweep of each list).
+    std::vector<GameObject*> goneTops;             // the top object of each destroyed subtree
+    std::vector<GameObject*> goneComponentOwners;  // owners of components destroyed alone
+    int destructionDepth = 0;  // an OnDestroy may run a destruction pass of its own
     std::vector<glm::vec2> taps;
     std::vector<std::pair<glm::vec2, glm::vec2>> scrolls;  // position, delta
     std::vector<AppNotice> notices;
@@ -253,7 +258,6 @@ private:
     int nextPollerId = 1;
     int buildDepth = 0;
     bool inFrame = false;
-    bool componentsRemoved = false;
     bool tearingDown = false;
     World* previousCurrent = nullptr;
     // Last: a host's service may use the world while it goes.

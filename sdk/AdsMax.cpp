@@ -11,7 +11,9 @@
 #include "sdk/TesselConfig.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace Tessel {
 
@@ -20,6 +22,59 @@ using Engine::AdInfo;
 using Engine::Log;
 
 namespace {
+
+// Failed loads in a row after which the back-off stops doubling: the sixth and every later
+// one wait 2^6 = 64 s.
+constexpr int MAX_RETRY_DOUBLINGS = 6;
+// Banner sizes in points: the standard phone banner, and a tablet's leaderboard.
+constexpr std::pair<float, float> PHONE_BANNER_SIZE{320.f, 50.f};
+constexpr std::pair<float, float> TABLET_BANNER_SIZE{728.f, 90.f};
+
+// The full-screen formats, in the order they are set up.
+constexpr std::array<AdFormat, 2> FULL_SCREEN{AdFormat::Interstitial, AdFormat::Rewarded};
+
+// What tells the full-screen formats apart besides their state: the configured unit and
+// the log lines. Indexed as AdsMax's records: Interstitial, then Rewarded.
+struct FullScreenFormat {
+    std::string TesselConfig::*unit;
+    const char* unitMissing;
+    const char* loading;
+    const char* loaded;
+    const char* loadFailed;     // the error follows
+    const char* displayFailed;  // the error follows
+    const char* dismissed;
+    const char* notShown;  // another full-screen ad is on screen
+};
+
+constexpr std::array<FullScreenFormat, 2> FULL_SCREEN_FORMATS{{
+    {&TesselConfig::maxInterstitial,
+     "MAX: no interstitial ad unit in the SDK configuration (maxInterstitial); interstitials "
+     "are off",
+     "MAX: Interstitial is loading...", "MAX: Interstitial is loaded",
+     "MAX: Interstital load failed with error code ",
+     "MAX: Interstitial failed to display with error code ", "MAX: Interstitial dismissed",
+     "MAX: a full-screen ad is already on screen; the interstitial is not shown"},
+    {&TesselConfig::maxRewarded,
+     "MAX: no rewarded ad unit in the SDK configuration (maxRewarded); rewarded videos are off",
+     "MAX: Rewarded video is loading...", "MAX: Rewarded Video is loaded",
+     "MAX: Rewarded Video load failed with error code ",
+     "MAX: Rewarded Video failed to display with error code: ", "MAX: Rewarded Video dismissed",
+     "MAX: a full-screen ad is already on screen; the rewarded video is not shown"},
+}};
+
+std::size_t IndexOf(AdFormat format) {
+    static_assert(static_cast<int>(AdFormat::Interstitial) == 0 &&
+                  static_cast<int>(AdFormat::Rewarded) == 1);
+    return static_cast<std::size_t>(format);
+}
+
+const FullScreenFormat& FormatOf(AdFormat format) {
+    return FULL_SCREEN_FORMATS[IndexOf(format)];
+}
+
+bool IsFullScreen(AdFormat format) {
+    return format == AdFormat::Interstitial || format == AdFormat::Rewarded;
+}
 
 // Runs `f` on the adapter while it exists.
 template <typename F>
@@ -40,14 +95,10 @@ AdsMax::AdsMax()
     hasTopBanner = !config.maxBannerTop.empty();
     hasBottomBanner = !config.maxBannerBottom.empty();
     bannerID = config.maxBannerBottom;
-    interstitialOn = !config.maxInterstitial.empty();
-    rewardedOn = !config.maxRewarded.empty();
-    if (!interstitialOn)
-        Log::Warning("MAX: no interstitial ad unit in the SDK configuration (maxInterstitial); "
-                     "interstitials are off");
-    if (!rewardedOn)
-        Log::Warning("MAX: no rewarded ad unit in the SDK configuration (maxRewarded); rewarded "
-                     "videos are off");
+    for (AdFormat format : FULL_SCREEN) {
+        Of(format).on = !UnitOf(format).empty();
+        if (!Of(format).on) Log::Warning("{}", FormatOf(format).unitMissing);
+    }
     if (!hasTopBanner && !hasBottomBanner)
         Log::Warning("MAX: no banner ad unit in the SDK configuration (maxBannerBottom, "
                      "maxBannerTop); banners are off");
@@ -83,6 +134,14 @@ std::shared_ptr<Engine::IAdMediation> AdsMax::Service() {
     return service;
 }
 
+AdsMax::FullScreenAd& AdsMax::Of(AdFormat format) {
+    return fullScreen[IndexOf(format)];
+}
+
+const AdsMax::FullScreenAd& AdsMax::Of(AdFormat format) const {
+    return fullScreen[IndexOf(format)];
+}
+
 void AdsMax::OnInitialized() {
     if (initialized) {
         Log::Warning("MAX: the service reported its initialisation again; ignored");
@@ -90,32 +149,31 @@ void AdsMax::OnInitialized() {
     }
     initialized = true;
     Log::Info("MAX: Initialized");
-    SetUpInterstitial();
-    SetUpRewarded();
+    for (AdFormat format : FULL_SCREEN)
+        if (Of(format).on) Load(format);
     SetUpBanners();
-}
-
-void AdsMax::SetUpInterstitial() {
-    if (interstitialOn) LoadInterstitial();
-}
-
-void AdsMax::SetUpRewarded() {
-    if (rewardedOn) LoadRewarded();
 }
 
 void AdsMax::SetUpBanners() {
     const TesselConfig& config = TesselConfig::CONFIG;
     const std::shared_ptr<Engine::IAdMediation> service = Service();
     if (!service) return;
-    if (hasBottomBanner)
-        service->CreateBanner(config.maxBannerBottom, Engine::BannerPosition::BottomCenter);
-    if (hasTopBanner) service->CreateBanner(config.maxBannerTop, Engine::BannerPosition::TopCenter);
-    if (hasBottomBanner)
-        service->SetBannerBackgroundColor(config.maxBannerBottom, 0.f, 0.f, 0.f, 0.f);
-    if (hasTopBanner) service->SetBannerBackgroundColor(config.maxBannerTop, 0.f, 0.f, 0.f, 0.f);
+    struct Banner {
+        bool configured;
+        const std::string& unit;
+        Engine::BannerPosition position;
+    };
+    // Made bottom first, then given a clear background, then hidden until shown.
+    const Banner banners[] = {
+        {hasBottomBanner, config.maxBannerBottom, Engine::BannerPosition::BottomCenter},
+        {hasTopBanner, config.maxBannerTop, Engine::BannerPosition::TopCenter}};
+    for (const Banner& b : banners)
+        if (b.configured) service->CreateBanner(b.unit, b.position);
+    for (const Banner& b : banners)
+        if (b.configured) service->SetBannerBackgroundColor(b.unit, 0.f, 0.f, 0.f, 0.f);
     bannerID = config.maxBannerBottom;
-    if (hasBottomBanner) service->HideBanner(config.maxBannerBottom);
-    if (hasTopBanner) service->HideBanner(config.maxBannerTop);
+    for (const Banner& b : banners)
+        if (b.configured) service->HideBanner(b.unit);
     // A banner asked for while the service was still starting shows now, at the position
     // asked for then.
     if (bannerShown) {
@@ -126,54 +184,38 @@ void AdsMax::SetUpBanners() {
 
 // --- loading
 
-void AdsMax::LoadInterstitial() {
+void AdsMax::Load(AdFormat format) {
     const std::shared_ptr<Engine::IAdMediation> service = Service();
     if (!service) return;
-    Log::Info("MAX: Interstitial is loading...");
-    service->LoadAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
-}
-
-void AdsMax::LoadRewarded() {
-    const std::shared_ptr<Engine::IAdMediation> service = Service();
-    if (!service) return;
-    Log::Info("MAX: Rewarded video is loading...");
-    service->LoadAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
+    Log::Info("{}", FormatOf(format).loading);
+    service->LoadAd(format, UnitOf(format));
 }
 
 void AdsMax::RetryLoad(AdFormat format, const Engine::AdError& error) {
-    const bool inter = format == AdFormat::Interstitial;
-    int& attempt = inter ? interstitialRetryAttempt : rewardedRetryAttempt;
-    Engine::TweenHandle& timer = inter ? tweenInterstitial : tweenRewardedVideo;
-    ++attempt;
-    const double delay = std::pow(2.0, std::min(6, attempt));
+    FullScreenAd& ad = Of(format);
+    ++ad.retryAttempt;
+    const double delay = std::pow(2.0, std::min(MAX_RETRY_DOUBLINGS, ad.retryAttempt));
     // The log writer escapes the break, so the sink gets one line holding "\n".
-    Log::Info("{}{}\nRetrying in {}s...",
-              inter ? "MAX: Interstital load failed with error code "
-                    : "MAX: Rewarded Video load failed with error code ",
-              error.Describe(), delay);
+    Log::Info("{}{}\nRetrying in {}s...", FormatOf(format).loadFailed, error.Describe(), delay);
     Engine::TweenManager& tweens = Engine::World::Current().GetTweens();
-    tweens.Stop(timer);
-    timer = tweens.DelayedCall(static_cast<float>(delay), Bind(self, [inter](AdsMax& a) {
-        (inter ? a.tweenInterstitial : a.tweenRewardedVideo) = {};
-        if (inter) a.LoadInterstitial();
-        else a.LoadRewarded();
-    }));
+    tweens.Stop(ad.retry);
+    auto reload = Bind(self, [format](AdsMax& a) {
+        a.Of(format).retry = {};
+        a.Load(format);
+    });
+    ad.retry = tweens.DelayedCall(static_cast<float>(delay), std::move(reload));
 }
 
 const std::string& AdsMax::UnitOf(AdFormat format) const {
-    return format == AdFormat::Interstitial ? TesselConfig::CONFIG.maxInterstitial
-                                            : TesselConfig::CONFIG.maxRewarded;
+    return TesselConfig::CONFIG.*FormatOf(format).unit;
 }
 
 void AdsMax::OnLoaded(AdFormat format, const AdInfo& ad) {
     switch (format) {
         case AdFormat::Interstitial:
-            Log::Info("MAX: Interstitial is loaded");
-            interstitialRetryAttempt = 0;
-            break;
         case AdFormat::Rewarded:
-            Log::Info("MAX: Rewarded Video is loaded");
-            rewardedRetryAttempt = 0;
+            Log::Info("{}", FormatOf(format).loaded);
+            Of(format).retryAttempt = 0;
             break;
         case AdFormat::Banner:
             Log::Info("MAX: Banner loaded");
@@ -190,46 +232,44 @@ void AdsMax::OnLoadFailed(AdFormat format, const std::string&, const Engine::AdE
         Log::Warning("MAX: Banner ad failed to load with error code {}", error.Describe());
         return;
     }
-    if (format == AdFormat::Interstitial || format == AdFormat::Rewarded) RetryLoad(format, error);
+    if (IsFullScreen(format)) RetryLoad(format, error);
 }
 
 // --- showing
 
-void AdsMax::ShowInterstitial(std::function<void()> onClosed) {
+std::shared_ptr<Engine::IAdMediation> AdsMax::ServiceForShow(AdFormat format) {
     if (onScreen) {
-        Log::Warning("MAX: a full-screen ad is already on screen; the interstitial is not shown");
-        if (onClosed) onClosed();
-        return;
+        Log::Warning("{}", FormatOf(format).notShown);
+        return nullptr;
     }
-    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    return Service();
+}
+
+void AdsMax::Show(Engine::IAdMediation& service, AdFormat format) {
+    onScreen = format;
+    revenueOfShowSeen = false;
+    service.ShowAd(format, UnitOf(format), TesselAdsSdk::GetPlacementOnShow(), {});
+}
+
+void AdsMax::ShowInterstitial(std::function<void()> onClosed) {
+    const std::shared_ptr<Engine::IAdMediation> service = ServiceForShow(AdFormat::Interstitial);
     if (!service) {
         if (onClosed) onClosed();
         return;
     }
     onInterstitialClosed = std::move(onClosed);
-    onScreen = AdFormat::Interstitial;
-    revenueOfShowSeen = false;
-    service->ShowAd(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial,
-                    TesselAdsSdk::GetPlacementOnShow(), {});
+    Show(*service, AdFormat::Interstitial);
 }
 
 void AdsMax::ShowRewarded(std::function<void(bool)> onRewardedClosed) {
-    if (onScreen) {
-        Log::Warning("MAX: a full-screen ad is already on screen; the rewarded video is not shown");
-        if (onRewardedClosed) onRewardedClosed(false);
-        return;
-    }
-    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    const std::shared_ptr<Engine::IAdMediation> service = ServiceForShow(AdFormat::Rewarded);
     if (!service) {
         if (onRewardedClosed) onRewardedClosed(false);
         return;
     }
     this->onRewardedClosed = std::move(onRewardedClosed);
     rewarded = false;
-    onScreen = AdFormat::Rewarded;
-    revenueOfShowSeen = false;
-    service->ShowAd(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded,
-                    TesselAdsSdk::GetPlacementOnShow(), {});
+    Show(*service, AdFormat::Rewarded);
 }
 
 bool AdsMax::IsForAdOnScreen(AdFormat format, const AdInfo& ad, const char* what) const {
@@ -247,16 +287,11 @@ void AdsMax::OnDisplayed(AdFormat format, const AdInfo& ad) {
 }
 
 void AdsMax::OnDisplayFailed(AdFormat format, const AdInfo& ad, const Engine::AdError& error) {
-    if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) return;
+    if (!IsFullScreen(format)) return;
     if (!IsForAdOnScreen(format, ad, "display-failed")) return;
     onScreen.reset();
-    if (format == AdFormat::Interstitial) {
-        Log::Warning("MAX: Interstitial failed to display with error code {}", error.Describe());
-        LoadInterstitial();
-    } else {
-        Log::Warning("MAX: Rewarded Video failed to display with error code: {}", error.Describe());
-        LoadRewarded();
-    }
+    Log::Warning("{}{}", FormatOf(format).displayFailed, error.Describe());
+    Load(format);
 }
 
 void AdsMax::OnClicked(AdFormat format, const AdInfo&) {
@@ -275,32 +310,31 @@ void AdsMax::OnReward(const AdInfo& ad) {
 }
 
 void AdsMax::OnHidden(AdFormat format, const AdInfo& ad) {
-    if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) return;
+    if (!IsFullScreen(format)) return;
     if (!IsForAdOnScreen(format, ad, "hidden")) return;
     onScreen.reset();
+    Log::Info("{}", FormatOf(format).dismissed);
+    // Copied: the callback may start the next ad, which replaces the stored one.
     if (format == AdFormat::Interstitial) {
-        Log::Info("MAX: Interstitial dismissed");
-        // Copied: the callback may start the next ad, which replaces the stored one.
         if (auto closed = onInterstitialClosed) closed();
-        LoadInterstitial();
-    } else {
-        Log::Info("MAX: Rewarded Video dismissed");
-        if (auto closed = onRewardedClosed) closed(rewarded);
-        LoadRewarded();
+    } else if (auto closed = onRewardedClosed) {
+        closed(rewarded);
     }
+    Load(format);
+}
+
+bool AdsMax::IsReady(AdFormat format) {
+    if (!Of(format).on || onScreen) return false;
+    const std::shared_ptr<Engine::IAdMediation> service = Service();
+    return service && service->IsAdReady(format, UnitOf(format));
 }
 
 bool AdsMax::IsRewardedReady() {
-    if (!rewardedOn || onScreen) return false;
-    const std::shared_ptr<Engine::IAdMediation> service = Service();
-    return service && service->IsAdReady(AdFormat::Rewarded, TesselConfig::CONFIG.maxRewarded);
+    return IsReady(AdFormat::Rewarded);
 }
 
 bool AdsMax::IsInterstitialReady() {
-    if (!interstitialOn || onScreen) return false;
-    const std::shared_ptr<Engine::IAdMediation> service = Service();
-    return service &&
-           service->IsAdReady(AdFormat::Interstitial, TesselConfig::CONFIG.maxInterstitial);
+    return IsReady(AdFormat::Interstitial);
 }
 
 // --- banners
@@ -338,8 +372,7 @@ void AdsMax::HideBanner() {
 
 std::pair<float, float> AdsMax::GetBannerSize() {
     const std::shared_ptr<Engine::IAdMediation> service = Service();
-    return service && service->IsTablet() ? std::pair<float, float>{728.f, 90.f}
-                                          : std::pair<float, float>{320.f, 50.f};
+    return service && service->IsTablet() ? TABLET_BANNER_SIZE : PHONE_BANNER_SIZE;
 }
 
 // --- revenue
@@ -350,8 +383,7 @@ void AdsMax::OnRevenuePaid(AdFormat format, const AdInfo& ad) {
                      Engine::ToString(format), ad.adUnitIdentifier, ad.revenue);
         return;
     }
-    const bool fullScreen = format == AdFormat::Interstitial || format == AdFormat::Rewarded;
-    if (fullScreen) {
+    if (IsFullScreen(format)) {
         if (revenueOfShowSeen) {
             Log::Warning("MAX: a second revenue for one {} show; ignored", Engine::ToString(format));
             return;

@@ -15,6 +15,7 @@
 #include "engine/TweenHandle.h"
 #include "sdk/IAdsManager.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +46,10 @@ public:
     std::pair<float, float> GetBannerSize() override;
 
     // For tests and the driver.
-    int GetInterstitialRetryAttempt() const { return interstitialRetryAttempt; }
-    int GetRewardedRetryAttempt() const { return rewardedRetryAttempt; }
+    int GetInterstitialRetryAttempt() const {
+        return Of(Engine::AdFormat::Interstitial).retryAttempt;
+    }
+    int GetRewardedRetryAttempt() const { return Of(Engine::AdFormat::Rewarded).retryAttempt; }
     const std::string& GetBannerId() const { return bannerID; }
     bool HasTopBanner() const { return hasTopBanner; }
     bool HasBottomBanner() const { return hasBottomBanner; }
@@ -55,12 +58,19 @@ public:
     bool IsBannerShown() const { return bannerShown; }
 
 private:
+    // What the adapter keeps of one full-screen format: one record a format, indexed by it.
+    struct FullScreenAd {
+        bool on = false;            // its ad unit is configured
+        int retryAttempt = 0;       // failed loads since the last fill
+        Engine::TweenHandle retry;  // the reload after a failed load, while pending
+    };
+    // The record of Interstitial or Rewarded.
+    FullScreenAd& Of(Engine::AdFormat format);
+    const FullScreenAd& Of(Engine::AdFormat format) const;
+
     void OnInitialized();
-    void SetUpInterstitial();
-    void SetUpRewarded();
     void SetUpBanners();
-    void LoadInterstitial();
-    void LoadRewarded();
+    void Load(Engine::AdFormat format);
     // The back-off after a failed load of `format`.
     void RetryLoad(Engine::AdFormat format, const Engine::AdError& error);
 
@@ -75,6 +85,12 @@ private:
 
     // The unit configured for a full-screen format.
     const std::string& UnitOf(Engine::AdFormat format) const;
+    // The service for a show of `format`, or none (the show then closes at once): another
+    // full-screen ad is on screen (logged), or the service is gone.
+    std::shared_ptr<Engine::IAdMediation> ServiceForShow(Engine::AdFormat format);
+    // Puts `format` on screen through `service`.
+    void Show(Engine::IAdMediation& service, Engine::AdFormat format);
+    bool IsReady(Engine::AdFormat format);
     // True when a callback for `format` names the ad that is on screen; else logs why not.
     bool IsForAdOnScreen(Engine::AdFormat format, const Engine::AdInfo& ad, const char* what) const;
     void ReportImpression(const Engine::AdInfo& ad);
@@ -89,11 +105,8 @@ private:
     // Expires with the adapter, so callbacks the service still holds do nothing then.
     std::shared_ptr<AdsMax*> self;
 
-    int interstitialRetryAttempt = 0;
-    int rewardedRetryAttempt = 0;
+    std::array<FullScreenAd, 2> fullScreen;  // Interstitial, Rewarded
     std::string bannerID;
-    Engine::TweenHandle tweenInterstitial;
-    Engine::TweenHandle tweenRewardedVideo;
     bool rewarded = false;
     std::function<void()> onInterstitialClosed;
     std::function<void(bool)> onRewardedClosed;
@@ -102,8 +115,6 @@ private:
     bool hasBottomBanner = false;
 
     bool initialized = false;
-    bool interstitialOn = false;
-    bool rewardedOn = false;
     std::optional<Engine::AdFormat> onScreen;
     bool revenueOfShowSeen = false;
     bool bannerShown = false;

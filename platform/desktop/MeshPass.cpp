@@ -8,6 +8,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "platform/desktop/BufferGrowth.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -134,6 +135,9 @@ constexpr glm::vec2 HAZE_RANGE{10.f, 40.f};
 // Groups wider than this, or lifted higher above the ground, cast no blob (walls, floors).
 constexpr float BLOB_MAX_SPAN = 8.f;
 constexpr float BLOB_MAX_HEIGHT = 4.f;
+// The instance buffer's smallest store (about 140 instances), so the first frames of a
+// scene do not reallocate it mesh by mesh.
+constexpr size_t INSTANCE_BUFFER_FLOOR = size_t{16} * 1024;
 
 }  // namespace
 
@@ -333,15 +337,8 @@ void MeshPass::Gather(World& world, const Camera& camera) {
 }
 
 void MeshPass::UploadInstances() {
-    const size_t bytes = instances.size() * sizeof(Instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    if (bytes > instanceBytes) {
-        instanceBytes = std::max(bytes + bytes / 2, size_t{16} * 1024);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
-    if (bytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    UploadGrowing(instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Instance),
+                  INSTANCE_BUFFER_FLOOR);
 }
 
 void MeshPass::GatherShadows() {

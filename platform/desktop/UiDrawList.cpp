@@ -43,21 +43,33 @@ void DropLastCharacter(std::string& text) {
 
 constexpr const char* ELLIPSIS = "\u2026";
 
+// A badge icon's side as a share of its image's shorter side, alone on the image.
+constexpr float BADGE_ICON_SHARE = 0.66f;
+// An image at least this many times as wide as high has room for the icon beside its
+// caption, at its left end: a side of this share of the image's height, centred this share
+// of the height from the left edge.
+constexpr float BADGE_WIDE_ASPECT = 1.5f;
+constexpr float BADGE_BESIDE_CAPTION_SHARE = 0.62f;
+constexpr float BADGE_BESIDE_CAPTION_CENTRE = 0.42f;
+// Behind the caption of a squarish image: large, and faint enough for the caption to read.
+constexpr float BADGE_BEHIND_CAPTION_SHARE = 0.8f;
+constexpr float BADGE_BEHIND_CAPTION_OPACITY = 0.4f;
+
 }  // namespace
 
 UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption) {
     const glm::vec2 size = r.GetSize();
     const float shortSide = std::min(size.x, size.y);
     glm::vec2 centre = r.GetCenter();
-    float side = shortSide * 0.66f;
+    float side = shortSide * BADGE_ICON_SHARE;
     float opacity = 1.f;
-    if (hasCaption && size.x >= 1.5f * size.y) {
-        side = size.y * 0.62f;
-        centre.x = r.min.x + size.y * 0.42f;
+    if (hasCaption && size.x >= BADGE_WIDE_ASPECT * size.y) {
+        side = size.y * BADGE_BESIDE_CAPTION_SHARE;
+        centre.x = r.min.x + size.y * BADGE_BESIDE_CAPTION_CENTRE;
     } else if (hasCaption) {
         // No room beside the caption: a large faint icon behind it.
-        side = shortSide * 0.8f;
-        opacity = 0.4f;
+        side = shortSide * BADGE_BEHIND_CAPTION_SHARE;
+        opacity = BADGE_BEHIND_CAPTION_OPACITY;
     }
     return {{centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)}, opacity};
 }

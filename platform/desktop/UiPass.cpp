@@ -3,7 +3,9 @@
 #include "platform/desktop/UiPass.h"
 
 #include "engine/Log.h"
+#include "platform/desktop/AtlasPlacement.h"
 #include "platform/desktop/Bitmap.h"
+#include "platform/desktop/BufferGrowth.h"
 
 #include <glm/common.hpp>
 
@@ -136,6 +138,10 @@ bool UsesSpritePages(Program p) {
 constexpr int SPRITE_MIP_LEVELS = 3;
 constexpr int SPRITE_GUTTER = 1 << SPRITE_MIP_LEVELS;
 
+// The vertex buffer's smallest store (about 220 quads), so the first frames of a screen do
+// not reallocate it quad by quad.
+constexpr size_t VERTEX_BUFFER_FLOOR = size_t{64} * 1024;
+
 int AlignUp(int v, int a) {
     return (v + a - 1) / a * a;
 }
@@ -235,6 +241,12 @@ GLuint UiPass::MakePage(bool sprite) {
     return id;
 }
 
+size_t UiPass::AddPage(bool sprite) {
+    std::vector<Page>& pages = sprite ? spritePages : textPages;
+    pages.push_back({MakePage(sprite), AtlasPacker(PageSize(sprite), sprite ? SPRITE_GUTTER : 1)});
+    return pages.size() - 1;
+}
+
 bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     if (!c.picture) return false;
     if (auto it = pass.sprites.find(SpriteKeyView{c.spritePath, c.overlay ? c.overlayPath : ""});
@@ -263,31 +275,22 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     const glm::ivec2 pictureCell = CellOf(c.picture);
     const glm::ivec2 overlayCell = CellOf(overlay);
     const glm::ivec2 cell(pictureCell.x + overlayCell.x, std::max(pictureCell.y, overlayCell.y));
-    std::optional<glm::ivec2> at;
-    int page = 0;
-    if (!c.picture->IsEmpty()) {
-        for (; page < static_cast<int>(spritePages.size()) && !at; ++page)
-            at = spritePages[static_cast<size_t>(page)].packer.Place(cell);
-        if (!at) {
-            spritePages.push_back({MakePage(true), AtlasPacker(PageSize(true), SPRITE_GUTTER)});
-            page = static_cast<int>(spritePages.size());
-            at = spritePages.back().packer.Place(cell);
-        }
-        --page;
-    }
-    if (!at) {
+    std::optional<AtlasPlacement> placed;
+    if (!c.picture->IsEmpty())
+        placed = PlaceOnPages(spritePages, cell, [this] { return AddPage(true); });
+    if (!placed) {
         Log::Warning("RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
                      "not drawn",
                      c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
         sprites.emplace(key, SpriteEntry{out, c.picture, overlay, {0, 0}});
         return false;
     }
-    const Page& p = spritePages[static_cast<size_t>(page)];
-    UploadSprite(*c.picture, overlay, p, *at);
+    const Page& p = spritePages[static_cast<size_t>(placed->page)];
+    UploadSprite(*c.picture, overlay, p, placed->at);
     const glm::vec2 side(p.packer.GetSize());
-    const glm::vec2 origin = glm::vec2(*at) + glm::vec2(SPRITE_GUTTER);
+    const glm::vec2 origin = glm::vec2(placed->at) + glm::vec2(SPRITE_GUTTER);
     const glm::vec2 overlayOrigin = origin + glm::vec2(pictureCell.x, 0);
-    out.page = page;
+    out.page = placed->page;
     out.uv = {origin / side, (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
     // Without an overlay every corner samples the middle of the clear cell.
     out.uv1 = overlay ? Rect{overlayOrigin / side,
@@ -296,7 +299,7 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
                       : Rect{overlayOrigin / side, overlayOrigin / side};
     out.width = c.picture->GetWidth();
     out.height = c.picture->GetHeight();
-    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, *at});
+    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, placed->at});
     return true;
 }
 
@@ -370,11 +373,7 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
         return false;
     }
     const glm::ivec2 cell(r.width + 2, r.height + 2);  // with its gutter
-    std::optional<glm::ivec2> at;
-    int page = 0;
-    for (; page < static_cast<int>(textPages.size()) && !at; ++page)
-        at = textPages[static_cast<size_t>(page)].packer.Place(cell);
-    if (!at) {
+    const std::optional<AtlasPlacement> placed = PlaceOnPages(textPages, cell, [this] {
         if (static_cast<int>(textPages.size()) >= MAX_TEXT_PAGES) {
             // Full: start the pages afresh; the frame's texts come back as they are drawn.
             Log::Debug("RENDER: the text atlas is full ({} texts); emptied", texts.size());
@@ -382,33 +381,28 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
             for (Page& p : textPages) p.packer.Clear();
             ++textGeneration;
             ++textResets;
-            page = 1;
-            at = textPages.front().packer.Place(cell);
-        } else {
-            textPages.push_back({MakePage(false), AtlasPacker(PageSize(false))});
-            page = static_cast<int>(textPages.size());
-            at = textPages.back().packer.Place(cell);
+            return size_t{0};
         }
-    }
-    --page;
-    if (!at) {
+        return AddPage(false);
+    });
+    if (!placed) {
         Log::Warning("RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "
                      "is not drawn",
                      key.text, key.pixelSize, r.width, r.height);
         texts.emplace(stored, TextEntry{out, {0, 0}});
         return false;
     }
-    const Page& p = textPages[static_cast<size_t>(page)];
-    UploadText(r, p, *at);
+    const Page& p = textPages[static_cast<size_t>(placed->page)];
+    UploadText(r, p, placed->at);
     const glm::vec2 side(p.packer.GetSize());
-    const glm::vec2 origin = glm::vec2(*at) + glm::vec2(1.f);
-    out.page = page;
+    const glm::vec2 origin = glm::vec2(placed->at) + glm::vec2(1.f);
+    out.page = placed->page;
     out.uv = {origin / side, (origin + glm::vec2(r.width, r.height)) / side};
     out.uv1 = out.uv;
     out.width = r.width;
     out.height = r.height;
     out.padding = r.padding;
-    texts.emplace(stored, TextEntry{out, *at});
+    texts.emplace(stored, TextEntry{out, placed->at});
     return true;
 }
 
@@ -478,14 +472,8 @@ void UiPass::Forget() {
 
 void UiPass::Upload() {
     const std::vector<UiBatcher::Vertex>& v = batcher.GetVertices();
-    const size_t bytes = v.size() * sizeof(UiBatcher::Vertex);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    if (bytes > vboBytes) {
-        vboBytes = std::max(bytes + bytes / 2, size_t{64} * 1024);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
+    UploadGrowing(vbo, vboBytes, v.data(), v.size() * sizeof(UiBatcher::Vertex),
+                  VERTEX_BUFFER_FLOOR);
 }
 
 void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {

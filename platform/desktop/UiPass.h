@@ -119,6 +119,8 @@ private:
     void RestorePages();
     glm::ivec2 PageSize(bool sprite) const;
     GLuint MakePage(bool sprite);
+    // Adds an empty sprite or text page and answers its index.
+    size_t AddPage(bool sprite);
     void Upload();
     void DeleteTextures();
 

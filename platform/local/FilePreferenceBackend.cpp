@@ -5,6 +5,7 @@
 //   {
 //     "format": "lift-prefs",
 //     "version": 1,
+//     "removed": [ "old key" ],
 //     "values": {
 //       "blob":   { "type": "string", "hex": "00ff" },
 //       "coins":  { "type": "int",    "value": 1200 },
@@ -19,16 +20,20 @@
 //   "inf" and "-inf".
 // - "string" values are in "value" when they are valid UTF-8; other byte strings are in
 //   "hex" (two lowercase hex digits per byte) instead, so any bytes survive a round trip.
+// - "removed" (only when not empty): the keys that the file this one replaced held and this
+//   one drops on purpose (a deleted preference). Reading, a value that the backup holds and
+//   the store file lacks is taken back from the backup unless its key is listed there: a key
+//   name damaged in the file would otherwise lose its value unseen.
 // - Members not listed here are ignored when reading.
 //
 // Reading: a file that is not a regular file, cannot be read through, is empty, cut short,
 // not JSON, or has another "format", another "version" or no "values" object is damaged as
 // a whole; it is renamed to <file>.bad-<unix time>[-n] and the backup is used instead. A
 // file that cannot be opened at all (no permission) is not damaged: it is left where it is
-// and never written over. The backup is read too, as the generation before the store file. A single value with an
-// unknown type or a value that does not fit its type is skipped; the rest of the file is
-// used and a copy of the file is kept under a .bad- name, so the skipped value is not lost
-// when the file is next written.
+// and never written over. The backup is read too, as the generation before the store file. A single
+// value with an unknown type or a value that does not fit its type is skipped; the rest of the file
+// is used and a copy of the file is kept under a .bad- name, so the skipped value is not lost when
+// the file is next written.
 #include "platform/local/FilePreferenceBackend.h"
 
 #include "engine/Log.h"
@@ -39,11 +44,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -184,6 +191,7 @@ struct ReadResult {
     std::string problem;  // what is wrong, when Damaged or Unopenable
     PreferenceSnapshot content;
     std::vector<std::string> skipped;  // "key: problem" of each value left out, when Ok
+    std::vector<std::string> removed;  // "removed": keys the write of this file dropped, sorted
     std::string text;                  // the bytes read
 };
 
@@ -235,6 +243,13 @@ void Decode(ReadResult& result) {
         else
             result.content.Set(std::move(entry));
     }
+    // Only a guard against bringing keys back: a list that is not one is as good as none.
+    if (const auto removed = document.find("removed");
+        removed != document.end() && removed->is_array()) {
+        for (const json& key : *removed)
+            if (key.is_string()) result.removed.push_back(key.get<std::string>());
+        std::sort(result.removed.begin(), result.removed.end());
+    }
     result.status = Status::Ok;
 }
 
@@ -247,6 +262,14 @@ ReadResult ReadFile(StoreFiles& files, const fs::path& path) {
     const int fd = files.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
         if (fd == -ENOENT) return result;
+        // A loop of symbolic links, a socket or a device without a driver is no store file,
+        // whoever may open it: it is damaged, not merely out of reach.
+        if (fd == -ELOOP || fd == -ENXIO || fd == -ENODEV) {
+            result.status = Status::Damaged;
+            result.problem = fd == -ELOOP ? "not a regular file: a loop of symbolic links"
+                                          : "not a regular file: " + ErrnoText(-fd);
+            return result;
+        }
         result.status = Status::Unopenable;
         result.problem = ErrnoText(-fd);
         return result;
@@ -339,6 +362,54 @@ fs::path CopyAside(StoreFiles& files, const fs::path& path, std::string_view byt
         return {};
     }
     return target;
+}
+
+std::vector<std::string> KeysOf(const PreferenceSnapshot& snapshot) {
+    std::vector<std::string> keys;
+    keys.reserve(snapshot.Size());
+    for (const Entry& entry : snapshot.entries) keys.push_back(entry.key);
+    return keys;
+}
+
+std::vector<std::string> Quoted(const std::vector<std::string>& keys) {
+    std::vector<std::string> quoted;
+    quoted.reserve(keys.size());
+    for (const std::string& key : keys) quoted.push_back("'" + key + "'");
+    return quoted;
+}
+
+struct Restoration {
+    std::vector<std::string> restored;  // keys put back from the previous generation
+    std::vector<std::string> unknown;   // keys of the store file the previous one lacks
+};
+
+// Puts back into `main` every value of the previous generation that the store file lacks
+// although its writer did not drop it on purpose (the file's "removed" list): one damaged
+// byte in a key name would otherwise lose the value under it without a word, and the next
+// write would rotate the backup that still holds it away.
+Restoration RestoreMissing(ReadResult& main, const PreferenceSnapshot& previous) {
+    Restoration result;
+    std::vector<Entry> missing;
+    for (const Entry& entry : previous.entries)
+        if (!main.content.Find(entry.key) &&
+            !std::binary_search(main.removed.begin(), main.removed.end(), entry.key)) {
+            result.restored.push_back(entry.key);
+            missing.push_back(entry);
+        }
+    if (missing.empty()) return result;
+    for (const Entry& entry : main.content.entries)
+        if (!previous.Find(entry.key)) result.unknown.push_back(entry.key);
+    // One merge of the two sorted lists, not an insertion each: a file holding nothing and a
+    // backup holding many values must not make the start-up quadratic.
+    std::vector<Entry> merged;
+    merged.reserve(main.content.entries.size() + missing.size());
+    std::merge(std::make_move_iterator(main.content.entries.begin()),
+               std::make_move_iterator(main.content.entries.end()),
+               std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()),
+               std::back_inserter(merged),
+               [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    main.content.entries = std::move(merged);
+    return result;
 }
 
 std::string JoinSkipped(const std::vector<std::string>& skipped) {
@@ -438,6 +509,22 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
 
         if (used->status != Status::Ok) return {};
         const fs::path& usedPath = used == &main ? path : backupPath;
+        // What is on disk under the store file's name, for the next write's "removed" list.
+        writtenKeys = KeysOf(used->content);
+        if (used == &main) {
+            const Restoration restoration = RestoreMissing(main, previous);
+            const std::size_t n = restoration.restored.size();
+            if (n > 0)
+                Log::Error(
+                    "PREFS: store file {} lacks {} value{} that its backup {} holds ({}), as "
+                    "when a key name in the file is damaged; restored {} from the backup{}",
+                    path.string(), n, n == 1 ? "" : "s", backupPath.string(),
+                    JoinSkipped(Quoted(restoration.restored)), n == 1 ? "it" : "them",
+                    restoration.unknown.empty()
+                        ? std::string()
+                        : "; keys only in the store file, kept as they are: " +
+                              JoinSkipped(Quoted(restoration.unknown)));
+        }
         if (!used->skipped.empty()) {
             std::string error;
             const fs::path copy = CopyAside(files, usedPath, used->text, error);
@@ -476,23 +563,35 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
                                 "is kept as it is",
                                 path.string()));
     std::string text;
+    std::vector<std::string> keys;
     try {
         json values = json::object();
         for (const Entry& entry : snapshot.entries) {
             // The store never lets such a key in; a snapshot built elsewhere might.
             if (!PreferenceSnapshot::IsUtf8(entry.key)) continue;
             values[entry.key] = EntryToJson(entry);
+            keys.push_back(entry.key);
         }
-        const json document = {
+        json document = {
             {"format", FORMAT_NAME}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
+        // The keys of the file this one replaces (and so of the next backup) that it drops:
+        // without the list the next Load would take their absence for damage.
+        std::vector<std::string> removed;
+        std::set_difference(writtenKeys.begin(), writtenKeys.end(), keys.begin(), keys.end(),
+                            std::back_inserter(removed));
+        if (!removed.empty()) document["removed"] = std::move(removed);
         text = document.dump(2);
         text.push_back('\n');
     } catch (const std::exception& e) {
         return Fail(fmt::format("could not encode the store for {} ({})", path.string(), e.what()));
     }
 
-    // 1. The new version, complete and on disk, under the temporary name.
-    const int fd = files.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // 1. The new version, complete and on disk, under the temporary name: made afresh, so
+    // that whatever was left there (a link to another file, a loop of links) is replaced
+    // rather than written through or in the way.
+    files.Unlink(tempPath.c_str());
+    const int fd = files.Open(tempPath.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return Fail(fmt::format("could not create {} ({}); preferences are not saved",
                                 tempPath.string(), ErrnoText(-fd)));
@@ -531,6 +630,7 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
         return Fail(fmt::format("could not rename {} to {} ({}); preferences are not saved",
                                 tempPath.string(), path.string(), ErrnoText(-renamed)));
     }
+    writtenKeys = std::move(keys);
     const int dirFd = files.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd >= 0) {
         const int synced = files.Fsync(dirFd);

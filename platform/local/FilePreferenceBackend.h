@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -29,21 +30,25 @@ public:
                                    StoreFiles& files = StoreFiles::Posix());
 
     // Reads the store file. A missing file falls back to the backup, then to empty. A
-    // damaged file (unreadable, not a regular file, empty, cut short, not JSON, another
-    // format or version, a wrong shape) is renamed to <file>.bad-<unix time>, one error line
-    // says what was wrong and where it went, and the backup is used (or nothing, if it is
-    // damaged or missing too). A file that exists but cannot be opened (no permission) is
-    // not damaged: one error line says so, it stays where it is and is never written over
-    // by this back end (a store file: every Write fails; a backup: it is not replaced). Single damaged values inside a good file are skipped and logged, and a copy of
-    // the file is kept under a .bad- name so that nothing is lost. Never throws.
-    // Main thread, before any Write.
+    // damaged file (unreadable, not a regular file (a loop of symbolic links included),
+    // empty, cut short, not JSON, another format or version, a wrong shape) is renamed to
+    // <file>.bad-<unix time>, one error line says what was wrong and where it went, and the
+    // backup is used (or nothing, if it is damaged or missing too). A value that the backup
+    // holds and a good store file lacks (a damaged key name, say) is taken from the backup,
+    // with one error line, unless the file lists its key as removed on purpose. A file that
+    // exists but cannot be opened (no permission) is not damaged: one error line says so, it
+    // stays where it is and is never written over by this back end (a store file: every
+    // Write fails; a backup: it is not replaced). Single damaged values inside a good file
+    // are skipped and logged, and a copy of the file is kept under a .bad- name so that
+    // nothing is lost. Never throws. Main thread, before any Write.
     PreferenceSnapshot Load() override;
 
-    // Writes <file>.tmp and syncs it, turns the current file into the backup (a hard link,
-    // so the store file never goes missing), renames the temporary file over the store
-    // file and syncs the folder. Returns true once the new version is durable; on failure
-    // logs the reason (once while the same failure repeats) and the previous version stays
-    // in place. Never throws. Writer thread, one call at a time.
+    // Writes <file>.tmp and syncs it (listing, under "removed", the keys of the file it
+    // replaces that `snapshot` no longer holds), turns the current file into the backup (a
+    // hard link, so the store file never goes missing), renames the temporary file over the
+    // store file and syncs the folder. Returns true once the new version is durable; on
+    // failure logs the reason (once while the same failure repeats) and the previous version
+    // stays in place. Never throws. Writer thread, one call at a time.
     bool Write(const PreferenceSnapshot& snapshot) override;
 
     // The string under `key` in the backup file as Load found it, when Load used the store
@@ -63,6 +68,9 @@ private:
     std::filesystem::path tempPath;
     std::filesystem::path backupTempPath;
     PreferenceSnapshot previous;  // the backup's content at Load; read-only afterwards
+    // The keys of the file under the store file's name (the next backup), sorted: what Load
+    // found there, then what each write put there. Writer thread after Load.
+    std::vector<std::string> writtenKeys;
     std::string lastWriteError;  // the last failure logged; empty after a success
     // Set by Load when the file could not be opened (as opposed to read and found damaged):
     // such a file is never written over.

@@ -169,7 +169,11 @@ std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocu
 }
 
 void DesktopRemoteConfig::LoadCache() {
-    if (options.cacheFile.empty() || !fs::exists(options.cacheFile)) return;
+    if (options.cacheFile.empty()) return;
+    // Only a cache that is not there at all is no cache; anything else at its name that
+    // cannot be read (a loop of symbolic links, say) is damaged and set aside below.
+    std::error_code ec;
+    if (fs::symlink_status(options.cacheFile, ec).type() == fs::file_type::not_found) return;
     std::string error;
     std::optional<CachedDocument> cache;
     if (const std::optional<std::string> text =

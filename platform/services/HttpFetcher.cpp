@@ -17,6 +17,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,11 @@ bool StartsWithIgnoreCase(const std::string& s, std::string_view prefix) {
     for (std::size_t i = 0; i < prefix.size(); ++i)
         if (Lower(s[i]) != prefix[i]) return false;
     return true;
+}
+
+// The port a URL that names none means, and that its Host header then leaves out.
+const char* DefaultPort(bool tls) {
+    return tls ? "443" : "80";
 }
 
 // http[s]://host[:port][/target]; IPv6 hosts in brackets. No user info: a URL that carries
@@ -89,7 +95,7 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
         url.host = authority.substr(0, colon);
         url.port = colon == std::string::npos ? "" : authority.substr(colon + 1);
     }
-    if (url.port.empty()) url.port = url.tls ? "443" : "80";
+    if (url.port.empty()) url.port = DefaultPort(url.tls);
     // Only what a host name or address holds, and a target without spaces or control
     // characters: nothing from the URL can reshape the request.
     if (url.host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=
@@ -134,6 +140,13 @@ std::string DescribeError(const beast::error_code& ec) {
     return text;
 }
 
+// The most a response's status line and header fields may take; a longer header ends the
+// fetch as failed before any of the body is read.
+constexpr std::uint32_t MAX_HEADER_BYTES = 16 * 1024;
+// How long the io_context runs between two looks at the deadline and the cancel flag: what
+// a cancelled fetch may take to end.
+constexpr std::chrono::milliseconds RUN_SLICE{20};
+
 // One request and its response on a fresh connection. Runs the io_context in short slices
 // so the deadline and the cancel flag are checked.
 class Exchange {
@@ -146,10 +159,10 @@ public:
     std::optional<http::response<http::string_body>> Run(std::string& error) {
         parser.emplace();
         parser->body_limit(options.maxBytes);
-        parser->header_limit(16 * 1024);
+        parser->header_limit(MAX_HEADER_BYTES);
         request = {http::verb::get, url.target, 11};
         const bool ipv6 = url.host.find(':') != std::string::npos;
-        const bool defaultPort = url.port == (url.tls ? "443" : "80");
+        const bool defaultPort = url.port == DefaultPort(url.tls);
         std::string hostHeader = ipv6 ? "[" + url.host + "]" : url.host;
         if (!defaultPort) hostHeader += ":" + url.port;
         request.set(http::field::host, hostHeader);
@@ -164,10 +177,10 @@ public:
             if (tlsStream)
                 tlsStream->async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
                     if (ec) return Fail("TLS handshake with " + url.host + " failed: " + DescribeError(ec));
-                    Send();
+                    Send(*tlsStream);
                 });
             else
-                Send();
+                Send(plain);
         });
         while (!done) {
             if (cancel && cancel->load()) {
@@ -179,7 +192,7 @@ public:
                 Fail(fmt::format("no answer within {} ms", options.timeout.count()));
                 break;
             }
-            io.run_for(std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(20)));
+            io.run_for(std::min<std::chrono::steady_clock::duration>(deadline - now, RUN_SLICE));
             if (io.stopped() && !done) Fail("the connection ended without an answer");
         }
         if (!failure.empty()) {
@@ -250,8 +263,11 @@ private:
         return true;
     }
 
-    void Send() {
-        auto onWrite = [this](beast::error_code ec, std::size_t) {
+    // The request and its response over `stream`, the plain socket or the TLS stream over
+    // it: once connected, both take this one path.
+    template <typename Stream>
+    void Send(Stream& stream) {
+        auto onWrite = [this, &stream](beast::error_code ec, std::size_t) {
             if (ec) return Fail("sending the request failed: " + ec.message());
             auto onRead = [this](beast::error_code ec, std::size_t) {
                 if (ec) return Fail("reading the response failed: " + DescribeError(ec));
@@ -260,24 +276,15 @@ private:
             };
             // The header first: a declared length past the limit ends the fetch before any
             // of the body is read.
-            auto onHeader = [this, onRead](beast::error_code ec, std::size_t) {
+            auto onHeader = [this, &stream, onRead](beast::error_code ec, std::size_t) {
                 if (ec) return Fail("reading the response failed: " + DescribeError(ec));
                 if (parser->content_length() && *parser->content_length() > options.maxBytes)
                     return Fail(DescribeError(http::error::body_limit));
-                if (tlsStream)
-                    http::async_read(*tlsStream, buffer, *parser, onRead);
-                else
-                    http::async_read(plain, buffer, *parser, onRead);
+                http::async_read(stream, buffer, *parser, onRead);
             };
-            if (tlsStream)
-                http::async_read_header(*tlsStream, buffer, *parser, onHeader);
-            else
-                http::async_read_header(plain, buffer, *parser, onHeader);
+            http::async_read_header(stream, buffer, *parser, onHeader);
         };
-        if (tlsStream)
-            http::async_write(*tlsStream, request, onWrite);
-        else
-            http::async_write(plain, request, onWrite);
+        http::async_write(stream, request, onWrite);
     }
 
     void Fail(std::string reason) {

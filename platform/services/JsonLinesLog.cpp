@@ -89,7 +89,11 @@ void JsonLinesLog::Tidy() {
     std::vector<fs::path> runs;
     std::vector<fs::path> setAside;  // damaged files of earlier runs, kept for a look
     const std::string asideMark = std::string(EXTENSION) + ".bad-";
-    for (const auto& entry : fs::directory_iterator(options.folder, ec)) {
+    // Stepped with error codes: a range-for would throw on a folder that fails mid-listing.
+    std::error_code listError;
+    for (fs::directory_iterator it(options.folder, listError), end; !listError && it != end;
+         it.increment(listError)) {
+        const fs::directory_entry& entry = *it;
         if (!entry.is_regular_file(ec)) continue;
         if (entry.path().filename().string().find(asideMark) != std::string::npos) {
             setAside.push_back(entry.path());
@@ -110,6 +114,11 @@ void JsonLinesLog::Tidy() {
             setAside.push_back(aside);
         }
     }
+    if (listError)
+        Log::Warning(
+            "{}: cannot list the folder {} ({}); the logs of earlier runs are left as they "
+            "are (check the folder's permissions)",
+            options.tag, options.folder.string(), listError.message());
     // Names start with the start time, so the oldest sort first. This run's file is one more;
     // the set-aside files are held to the same number, or every damaged run would stay.
     const auto removeOldest = [&](std::vector<fs::path>& files, std::size_t keep) {

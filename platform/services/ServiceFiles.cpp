@@ -32,7 +32,10 @@ fs::path ServiceFiles::SetAside(const fs::path& path, std::string& error) {
 
 std::string ServiceFiles::WriteAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path temp = path.string() + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    // Made afresh: a link left under the name is removed, not written through.
+    std::error_code ec;
+    fs::remove(temp, ec);
+    std::FILE* file = std::fopen(temp.c_str(), "wbx");
     if (!file) return "cannot create " + temp.string() + ": " + ErrorText(errno);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
               ::fsync(::fileno(file)) == 0;
@@ -41,7 +44,6 @@ std::string ServiceFiles::WriteAtomically(const fs::path& path, std::string_view
         ok = false;
         code = errno;
     }
-    std::error_code ec;
     if (ok) fs::rename(temp, path, ec);
     if (ok && !ec) return {};
     const std::string reason = ok ? ec.message() : ErrorText(code);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <system_error>
 
 namespace Engine {
 
@@ -13,7 +14,19 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     ServiceSettings settings;
     const std::filesystem::path path = dataDir / FILE_NAME;
     std::ifstream in(path);
-    if (!in) return settings;
+    if (!in) {
+        // Missing is the usual case; anything else there that will not open deserves a word.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() !=
+            std::filesystem::file_type::not_found) {
+            (void)std::filesystem::status(path, ec);  // for the reason a link does not resolve
+            Log::Warning(
+                "SERVICES: {} cannot be read ({}); using the default service settings (fix or "
+                "remove the file)",
+                path.string(), ec ? ec.message() : std::string("it cannot be opened"));
+        }
+        return settings;
+    }
     const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (!json.is_object()) {
         Log::Warning("SERVICES: {} is not a JSON object; using the default service settings", path.string());

@@ -1,8 +1,9 @@
 // Settings of the desktop service back ends, read from "services.json" in the data folder:
 //   {"remoteConfig": "https://example.com/tuning.json", "remoteConfigCaFile": "/path/ca.pem",
 //    "nameServers": "192.0.2.53,[2001:db8::53]:5353", "logRunsKept": 30}
-// Every key is optional. A missing file gives the defaults silently; a file that does not
-// read as such an object, or a key of the wrong kind, is logged and the defaults stand.
+// Every key is optional. A missing file gives the defaults silently; a file that cannot be
+// read (a loop of symbolic links, no permission) or does not read as such an object, or a
+// key of the wrong kind, is logged and the defaults stand.
 #pragma once
 
 #include <filesystem>

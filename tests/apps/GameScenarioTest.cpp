@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Apps {
@@ -154,6 +156,57 @@ TEST_F(GameScenarioTest, PopupsEquipAnOlderItemBuyAnUpgradeAndSwitchTheMusicAndA
     const nlohmann::json& again = third[2]["visible"];
     EXPECT_NE(std::find(again.begin(), again.end(), "PopupSetting.btnMusicOn"), again.end())
         << "and on again after it was switched on";
+}
+
+// One flipped bit in a key name of the saved file hides the value under it; the backup, the
+// previous generation, still holds it under the right name.
+TEST_F(GameScenarioTest, AFlippedBitInAKeyNameOfTheSaveLosesNeitherProgressNorSettings) {
+    std::vector<nlohmann::json> first =
+        Run(Lifts(10) +
+            "tap GameController.btnSell\nframes 1\n"
+            "tap GameController.btnSetting\nwait 0.4\ntap PopupSetting.btnMusicOn\n"
+            "tap PopupSetting.btnClose\nwait 0.3\nstate\nquit\n");
+    const nlohmann::json& saved = first[first.size() - 2];
+    ASSERT_GT(saved["coin"].get<int>(), 0) << saved.dump();
+
+    // The backup one write older would hold older values wherever the last write changed
+    // any; as a copy of the last generation it holds exactly what was saved.
+    const std::filesystem::path file = dataDir / "prefs.json";
+    std::filesystem::copy_file(file, dataDir / "prefs.json.bak",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::pair<std::string, std::string> flips[] = {
+        {"\"anticheat_GameData\"", "\"anticheat_GameDat`\""}, {"\"onMusic\"", "\"onMusik\""}};
+    for (const auto& [from, to] : flips) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+    std::vector<nlohmann::json> second =
+        Run("frames 1\nstate\ntap GameController.btnSetting\nwait 0.4\nstate\n"
+            "tap PopupSetting.btnClose\nwait 0.3\n" +
+            Lifts(1) + "quit\n");
+    const nlohmann::json& restarted = second[1];
+    EXPECT_EQ(restarted["coin"], saved["coin"]) << "the progress comes back from the backup";
+    EXPECT_EQ(restarted["itemIdUsed"], saved["itemIdUsed"]);
+    const nlohmann::json& shown = second[4]["visible"];
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "PopupSetting.btnMusicOff"), shown.end())
+        << "the music stays off: " << shown.dump();
+
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(text.find("\"anticheat_GameData\""), std::string::npos)
+        << "the next save writes the record back under its name";
+    std::vector<nlohmann::json> third = Run("frames 1\nstate\n");
+    EXPECT_EQ(third[1]["coin"], saved["coin"]);
 }
 
 TEST_F(GameScenarioTest, TheBagScrollsByDragSoItsLastRowCanBeReached) {

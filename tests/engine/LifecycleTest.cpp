@@ -1,5 +1,6 @@
 // Order of the component lifecycle steps, deferred destruction and handles.
 #include "engine/GameObject.h"
+#include "engine/ObjectTable.h"
 #include "engine/RecordingLogSink.h"
 #include "engine/World.h"
 
@@ -130,6 +131,85 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndHandlesReadAbsent) {
 
     Handle<Recorder> never;
     EXPECT_THROW(never->GetName(), MissingObjectError);
+}
+
+TEST_F(LifecycleTest,
+       ManyDestroyedInOneFrameEachGetOneOnDestroyInQueueOrderAndTheRestKeepTheirOrder) {
+    const int live = ObjectTable::LiveCount();
+    GameObject& parent = world.CreateObject("parent");
+    std::vector<Handle<Recorder>> cells;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& cell = world.CreateObject("c" + std::to_string(i), &parent.GetTransform());
+        cells.push_back(cell.AddComponent<Recorder>(journal));
+        world.CreateObject("label", &cell.GetTransform()).AddComponent<Recorder>(journal);
+    }
+    world.Step(0.1f);
+    journal.clear();
+
+    // Every third cell, newest first, one by one; then a cell and its child both asked for.
+    std::vector<std::string> expected, survivors;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0 && i != 100)
+            expected.push_back("c" + std::to_string(i) + ".Update"),
+                expected.push_back("label.Update");
+    for (int i = 297; i >= 0; i -= 3) {
+        world.Destroy(cells[static_cast<size_t>(i)]->GetGameObject());
+        expected.push_back("c" + std::to_string(i) + ".OnDestroy");
+        expected.push_back("label.OnDestroy");
+    }
+    GameObject& hundred = cells[100]->GetGameObject();
+    world.Destroy(hundred.GetTransform().GetChild(0)->GetGameObject());
+    world.Destroy(hundred);
+    expected.insert(expected.end(), {"c100.OnDestroy", "label.OnDestroy"});
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0 && i != 100) survivors.push_back("c" + std::to_string(i));
+    world.Step(0.1f);
+
+    EXPECT_EQ(journal, expected)
+        << "updates in creation order, then one OnDestroy each in queue order";
+    std::vector<std::string> children;
+    for (const Transform* child : parent.GetTransform().GetChildren())
+        children.push_back(child->GetGameObject().GetName());
+    EXPECT_EQ(children, survivors) << "the remaining siblings keep their order";
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(cells[static_cast<size_t>(i)].IsAlive(), i % 3 != 0 && i != 100) << "cell " << i;
+    EXPECT_EQ(ObjectTable::LiveCount(), live + 1 + 2 * 2 * static_cast<int>(survivors.size()))
+        << "the parent and each survivor's two objects and two components";
+
+    journal.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(journal.size(), 2 * survivors.size()) << "only the survivors update";
+    EXPECT_EQ(journal.front(), "c1.Update");
+}
+
+// What one OnDestroy sees of the others destroyed in the same frame, and what it destroys.
+TEST_F(LifecycleTest, OnDestroySeesEarlierOnesOfItsFrameGoneAndWhatItDestroysGoesInTheSameFrame) {
+    struct Watcher : Component {
+        Watcher(std::vector<std::string>& journal, Handle<GameObject> other,
+                Handle<GameObject> toDestroy)
+            : journal(journal), other(other), toDestroy(toDestroy) {}
+        void OnDestroy() override {
+            journal.push_back(GetName() + (other.IsAlive() ? " sees it" : " sees it gone"));
+            if (toDestroy) World::Current().Destroy(*toDestroy);
+        }
+        std::vector<std::string>& journal;
+        Handle<GameObject> other, toDestroy;
+    };
+    GameObject& first = world.CreateObject("first");
+    GameObject& second = world.CreateObject("second");
+    GameObject& later = world.CreateObject("later");
+    later.AddComponent<Recorder>(journal);
+    first.AddComponent<Watcher>(journal, &second, nullptr);
+    second.AddComponent<Watcher>(journal, &first, &later);
+    world.Step(0.1f);
+    journal.clear();
+
+    world.Destroy(first);
+    world.Destroy(second);
+    world.Step(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"later.Update", "first sees it",
+                                                 "second sees it gone", "later.OnDestroy"}));
+    EXPECT_TRUE(world.GetRoots().empty());
 }
 
 TEST_F(LifecycleTest, StaleHandleNeverResolvesToALaterObject) {

@@ -360,6 +360,114 @@ TEST_F(FilePreferenceBackendTest, PreviousGenerationIsTheBackupAsLoadFoundIt) {
     EXPECT_EQ(fromBackup.GetPreviousString("name"), std::nullopt);
 }
 
+// ---- Values missing from a good store file --------------------------------------------
+
+// The store file's text with `from` (a quoted key) replaced by `to`, one flipped bit.
+void ReplaceInFile(const TempFolder& folder, const std::string& from, const std::string& to) {
+    std::string text = folder.Read(STORE);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << text;
+    text.replace(at, from.size(), to);
+    folder.Write(STORE, text);
+}
+
+TEST_F(FilePreferenceBackendTest, ValueUnderADamagedKeyNameIsTakenFromTheBackupWithOneLine) {
+    {
+        auto store = Store();
+        store->SetString("anticheat_GameData", "record 1");
+        store->SetInt("onMusic", 0);
+        ASSERT_TRUE(store->Save());
+        store->SetString("anticheat_GameData", "record 2");
+        ASSERT_TRUE(store->Save());
+    }
+    ReplaceInFile(folder, "\"anticheat_GameData\"", "\"anticheat_GameDat`\"");
+    ReplaceInFile(folder, "\"onMusic\"", "\"onMusik\"");
+    {
+        auto store = Store();
+        EXPECT_EQ(store->GetString("anticheat_GameData"), "record 1")
+            << "the record of the previous generation";
+        EXPECT_EQ(store->GetInt("onMusic", 1), 0);
+        EXPECT_EQ(store->GetString("anticheat_GameDat`"), "record 2")
+            << "the damaged key is kept for a look, not taken as the record";
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << "expected one error line";
+        std::string line;
+        for (const auto& l : log.Lines())
+            if (l.level == LogLevel::Error) line = l.text;
+        for (const char* part : {"PREFS: store file ", "lacks 2 values that its backup",
+                                 "'anticheat_GameData'; 'onMusic'", "restored them from the backup",
+                                 "keys only in the store file, kept as they are: "
+                                 "'anticheat_GameDat`'; 'onMusik'"})
+            EXPECT_NE(line.find(part), std::string::npos)
+                << "expected \"" << part << "\" in: " << line;
+        store->SetInt("coins", 5);
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = Store();
+    EXPECT_EQ(store->GetString("anticheat_GameData"), "record 1")
+        << "the next save keeps it, so the backup's rotation does not lose it";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "nothing more to restore";
+}
+
+TEST_F(FilePreferenceBackendTest, KeyDeletedOnPurposeIsNotBroughtBackFromTheBackup) {
+    {
+        auto store = Store();
+        store->SetInt("kept", 1);
+        store->SetInt("deleted", 2);
+        ASSERT_TRUE(store->Save());
+        store->DeleteKey("deleted");
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_EQ(nlohmann::json::parse(folder.Read(STORE))["removed"],
+              nlohmann::json::array({"deleted"}));
+    {
+        auto store = Store();
+        EXPECT_FALSE(store->HasKey("deleted"));
+        EXPECT_EQ(store->GetInt("kept"), 1);
+        store->SetInt("kept", 3);
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_FALSE(nlohmann::json::parse(folder.Read(STORE)).contains("removed"))
+        << "the backup no longer holds it either";
+    EXPECT_FALSE(Store()->HasKey("deleted"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(FilePreferenceBackendTest,
+       SymbolicLinkLoopInPlaceOfTheStoreFileIsMovedAsideAndSavingGoesOn) {
+    WriteTwoVersions();
+    std::filesystem::remove(folder / STORE);
+    std::filesystem::create_symlink(STORE, folder / STORE);  // a link to itself
+    FilePreferenceBackend backend = Backend();
+    EXPECT_EQ(backend.Load(), Version(1)) << "the backup, as for any damaged file";
+    ASSERT_EQ(BadFiles().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / BadFiles()[0]))
+        << "the link itself moved aside";
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a regular file: a loop of symbolic links"), 1);
+    EXPECT_TRUE(backend.Write(Version(3))) << "the folder saves again";
+    EXPECT_EQ(Backend().Load(), Version(3));
+}
+
+// Whatever an interrupted or meddled-with write left under the temporary names is replaced,
+// never written through.
+TEST_F(FilePreferenceBackendTest, LinksLeftUnderTheTemporaryNamesAreReplacedNotFollowed) {
+    WriteTwoVersions();
+    folder.Write("outside", "not ours");
+    std::filesystem::create_symlink(folder / "outside", folder / (std::string(STORE) + ".tmp"));
+    std::filesystem::create_symlink(std::string(BACKUP) + ".tmp",
+                                    folder / (std::string(BACKUP) + ".tmp"));
+    FilePreferenceBackend backend = Backend();
+    EXPECT_EQ(backend.Load(), Version(2));
+    EXPECT_TRUE(backend.Write(Version(3)));
+    EXPECT_EQ(folder.Read("outside"), "not ours");
+    EXPECT_EQ(Backend().Load(), Version(3));
+
+    std::filesystem::create_symlink(std::string(STORE) + ".tmp",
+                                    folder / (std::string(STORE) + ".tmp"));
+    EXPECT_TRUE(backend.Write(Version(4))) << "a loop of links there does not stop saving";
+    EXPECT_EQ(Backend().Load(), Version(4));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(FilePreferenceBackendTest, FifoInPlaceOfTheStoreFileDoesNotBlockTheLoad) {
     WriteTwoVersions();
     std::filesystem::remove(folder / STORE);

@@ -256,6 +256,22 @@ TEST_F(DesktopRemoteConfigTest, DamagedCacheIsSetAsideAndAFreshStartMade) {
     }
 }
 
+TEST_F(DesktopRemoteConfigTest, CacheThatIsASymbolicLinkLoopIsSetAsideLikeADamagedOne) {
+    const std::filesystem::path cache = data / DesktopRemoteConfig::CACHE_FILE;
+    std::filesystem::create_symlink(cache.filename(), cache);  // a link to itself
+    auto remote = Make("");
+    EXPECT_TRUE(remote->GetKeys().empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "no background work may fail on it";
+    ASSERT_EQ(log.Count(LogLevel::Warning, "REMOTE: the cached remote configuration " +
+                                               cache.string() + " is damaged"),
+              1);
+    const auto aside =
+        data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(data / aside[0])) << "the link itself is kept aside";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cache)));
+}
+
 TEST_F(DesktopRemoteConfigTest, ADocumentNearTheSizeLimitStaysUsableFromTheCache) {
     // Within the limit as served (4096 bytes here), but longer once the cache wraps it and
     // writes its numbers as texts.

@@ -59,8 +59,17 @@ std::optional<double> TextParse::ParseDouble(std::string_view s) {
 }
 
 std::optional<float> TextParse::ParseFloat(std::string_view s) {
+    constexpr double LARGEST = std::numeric_limits<float>::max();
+    // Half a step of the largest float above it: the nearest float of a number from there
+    // on is infinite. Below it a number rounds to the largest float, as the largest
+    // float's own shortest text (3.4028235e38, a little above it) does.
+    static const double TOO_LARGE =
+        LARGEST + std::ldexp(1.0, std::numeric_limits<float>::max_exponent -
+                                      std::numeric_limits<float>::digits - 1);
     const std::optional<double> value = ParseDouble(s);
-    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+    if (!value || std::fabs(*value) >= TOO_LARGE) return std::nullopt;
+    // Converting a double past the float range is undefined, so the rounding is done here.
+    if (std::fabs(*value) > LARGEST) return static_cast<float>(std::copysign(LARGEST, *value));
     return static_cast<float>(*value);
 }
 

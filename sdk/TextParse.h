@@ -18,7 +18,7 @@ public:
     static std::optional<std::int32_t> ParseInt32(std::string_view s);
     static std::optional<std::int64_t> ParseInt64(std::string_view s);
     // A finite decimal number with "." as separator and an optional exponent ("1.5",
-    // "-2", "3e2"), nothing else; a 32-bit float must also fit its range.
+    // "-2", "3e2"), nothing else; a 32-bit float must also round to a finite float.
     static std::optional<double> ParseDouble(std::string_view s);
     static std::optional<float> ParseFloat(std::string_view s);
 };

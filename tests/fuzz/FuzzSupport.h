@@ -1,6 +1,7 @@
 // What every fuzz target shares: a log that swallows its lines (the targets log on most
-// inputs, and printing them would cost more than the parsing), resources from memory, and
-// a world that plays the same way on every run.
+// inputs, and printing them would cost more than the parsing) but counts the warnings and
+// errors, resources from memory, a world that plays the same way on every run, and the
+// way a target reports a broken promise.
 #pragma once
 
 #include "engine/Clock.h"
@@ -10,6 +11,9 @@
 #include "sdk/AppUtils.h"
 #include "tests/support/MemoryResources.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,12 +21,26 @@
 
 namespace Fuzz {
 
+// The counts let an oracle ask whether a refusal was told: an input the code turns down
+// must leave a line that says why.
 class QuietLog final : public Engine::ILogSink {
 public:
     QuietLog() { Engine::Log::SetSink(this); }
-    void Write(Engine::LogLevel, std::string_view line) override { bytes += line.size(); }
-    std::size_t bytes = 0;
+    void Write(Engine::LogLevel level, std::string_view line) override {
+        bytes += line.size();
+        if (level == Engine::LogLevel::Warning) ++warnings;
+        if (level == Engine::LogLevel::Error) ++errors;
+    }
+    std::atomic<std::size_t> bytes = 0, warnings = 0, errors = 0;
 };
+
+// A promise the target checks is broken: says which on stderr, where libFuzzer's report
+// shows it above the input, and stops as a crash does, so the input is kept.
+[[noreturn]] inline void Fault(std::string_view target, std::string_view what) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(target.size()), target.data(),
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+}
 
 using ::Testing::MemoryResources;
 

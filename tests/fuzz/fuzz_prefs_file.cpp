@@ -1,5 +1,7 @@
 // Fuzzes the preference file's reader: the input is the store file, and after a line
-// "--bak--" the backup file. Load must answer a snapshot, never crash, hang or throw.
+// "--bak--" the backup file. Load must answer a snapshot, never crash, hang or throw, and
+// whatever it answered must be written and loaded back as the same values, then written
+// again as the same file.
 #include "platform/local/FilePreferenceBackend.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -7,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,34 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string Describe(const Engine::PreferenceSnapshot::Entry* entry) {
+    if (!entry) return "nothing";
+    using Type = Engine::PreferenceSnapshot::Type;
+    switch (entry->type) {
+        case Type::Int:
+            return fmt::format("int {}", entry->intValue);
+        case Type::Float:
+            return fmt::format("float {}", entry->floatValue);
+        case Type::String:
+            break;
+    }
+    return fmt::format("a string of {} bytes", entry->text.size());
+}
+
+// The first key whose value differs, for the fault's message.
+std::string FirstDifference(const Engine::PreferenceSnapshot& before,
+                            const Engine::PreferenceSnapshot& after) {
+    for (const auto* snapshot : {&before, &after})
+        for (const Engine::PreferenceSnapshot::Entry& entry : snapshot->entries) {
+            const auto* was = before.Find(entry.key);
+            const auto* now = after.Find(entry.key);
+            if (!was || !now || !(*was == *now))
+                return fmt::format("'{}' was {}, read back as {}", entry.key, Describe(was),
+                                   Describe(now));
+        }
+    return "the order of the entries";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,10 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(Folder() / "prefs.json", main);
     if (hasBackup) WriteFile(Folder() / "prefs.json.bak", backup);
     Engine::FilePreferenceBackend backend(Folder());
-    // What was loaded must write out and read back as the same file.
-    if (!backend.Write(backend.Load())) return 0;
+    const Engine::PreferenceSnapshot loaded = backend.Load();
+    if (!backend.Write(loaded)) return 0;
     const std::string first = ReadFile(Folder() / "prefs.json");
     Engine::FilePreferenceBackend again(Folder());
-    if (again.Write(again.Load()) && ReadFile(Folder() / "prefs.json") != first) std::abort();
+    const Engine::PreferenceSnapshot reloaded = again.Load();
+    if (reloaded != loaded)
+        Fuzz::Fault("fuzz_prefs_file",
+                    fmt::format("{} values loaded, {} after a write and a load; {}", loaded.Size(),
+                                reloaded.Size(), FirstDifference(loaded, reloaded)));
+    if (again.Write(reloaded) && ReadFile(Folder() / "prefs.json") != first)
+        Fuzz::Fault("fuzz_prefs_file", "the same values written twice gave two files");
     return 0;
 }

@@ -26,8 +26,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -58,8 +56,7 @@ public:
 };
 
 [[noreturn]] void Fault(const std::string& what) {
-    std::fprintf(stderr, "fuzz_shop: %s\n", what.c_str());
-    std::abort();
+    Fuzz::Fault("fuzz_shop", what);
 }
 
 enum class Paid { COINS, WATCHED, NOT_WATCHED, NOTHING };

@@ -57,8 +57,10 @@ nlohmann::json AdsDriver::State(Engine::World& world) {
         }
         const std::string banner = network->GetBannerOnScreen();
         const auto position = network->GetBannerPosition(banner);
-        if (banner.empty() || !position) ads["banner"] = nullptr;
-        else ads["banner"] = *position == Engine::BannerPosition::TopCenter ? "top" : "bottom";
+        if (banner.empty() || !position)
+            ads["banner"] = nullptr;
+        else
+            ads["banner"] = *position == Engine::BannerPosition::TopCenter ? "top" : "bottom";
     }
     nlohmann::json recent = nlohmann::json::array();
     for (const Tessel::AdShowRecord& r : Tessel::TesselAdsSdk::GetRecentShows()) {

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
                    "multisampling samples per pixel, 0 for none (default: 4 on a hardware GPU, "
                    "none on a software renderer)")
         ->check(CLI::Range(0, 16));
-    app.add_option("--remote-config", remoteConfig,
-                   "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
-                   "services.json of the data folder)");
+    app.add_option(
+        "--remote-config", remoteConfig,
+        "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
+        "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::World& world = host->GetWorld();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
+    if (std::optional<std::string> error =
+            Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
         std::cerr << *error << "\n";
         return 1;
     }
@@ -119,8 +121,9 @@ int main(int argc, char** argv) {
         Engine::Log::Info("GAME: {} received; saving and ending as at a closed window",
                           Engine::QuitSignals::GetName());
     if (!host->Shutdown()) {
-        Engine::Log::Error("GAME: the game could not be saved at exit; the last progress is lost "
-                           "(check free space and the data folder's permissions)");
+        Engine::Log::Error(
+            "GAME: the game could not be saved at exit; the last progress is lost "
+            "(check free space and the data folder's permissions)");
         if (code == 0) code = 4;
     }
     if (stats) {
@@ -130,8 +133,8 @@ int main(int argc, char** argv) {
                 ? 0.0
                 : std::chrono::duration<double, std::milli>(shown - launched).count();
         std::cout << "STATS: " << host->GetStats().Describe() << ", static picture drawn "
-                  << host->GetRenderer().GetMeshPass().GetStaticRedraws() << " times"  << ", first frame " << firstFrameMs
-                  << " ms after launch\n";
+                  << host->GetRenderer().GetMeshPass().GetStaticRedraws() << " times"
+                  << ", first frame " << firstFrameMs << " ms after launch\n";
     }
     return code;
 }

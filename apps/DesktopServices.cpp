@@ -24,13 +24,15 @@ namespace {
 
 std::map<std::string, std::string> ReadEventTokens(Engine::World& world) {
     std::map<std::string, std::string> tokens;
-    const std::optional<std::string> text = world.GetResources().LoadText(DesktopServices::EVENT_TOKENS_RESOURCE);
+    const std::optional<std::string> text =
+        world.GetResources().LoadText(DesktopServices::EVENT_TOKENS_RESOURCE);
     if (!text) return tokens;
     const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) {
-        Engine::Log::Warning("SDK: {} is not a JSON object of event names and tokens; no named event goes to "
-                             "attribution",
-                             DesktopServices::EVENT_TOKENS_RESOURCE);
+        Engine::Log::Warning(
+            "SDK: {} is not a JSON object of event names and tokens; no named event goes to "
+            "attribution",
+            DesktopServices::EVENT_TOKENS_RESOURCE);
         return tokens;
     }
     for (const auto& [name, token] : json.items()) {
@@ -45,7 +47,8 @@ std::map<std::string, std::string> ReadEventTokens(Engine::World& world) {
 
 }  // namespace
 
-DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, const std::string& remoteConfigSource) {
+DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
+                                        const std::string& remoteConfigSource) {
     const Engine::ServiceSettings settings = Engine::ServiceSettings::Read(dataDir);
     Engine::DesktopRemoteConfigOptions remote;
     remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
@@ -54,12 +57,14 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir, co
     remote.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
     remote.nameServers = settings.nameServers;
     if (remote.source.empty())
-        Engine::Log::Info("SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
-                          "values or the built-in defaults apply",
-                          "remoteConfig", Engine::ServiceSettings::FILE_NAME);
+        Engine::Log::Info(
+            "SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
+            "values or the built-in defaults apply",
+            "remoteConfig", Engine::ServiceSettings::FILE_NAME);
     DesktopServices services;
     services.analytics = std::make_unique<Engine::DesktopAnalytics>(dataDir, settings.logRunsKept);
-    services.attribution = std::make_unique<Engine::DesktopAttribution>(dataDir, settings.logRunsKept);
+    services.attribution =
+        std::make_unique<Engine::DesktopAttribution>(dataDir, settings.logRunsKept);
     services.remoteConfig = std::make_unique<Engine::DesktopRemoteConfig>(std::move(remote));
     return services;
 }
@@ -75,8 +80,9 @@ void DesktopServices::Start(Engine::World& world) {
     try {
         Tessel::AdjustManager::Init();
     } catch (const Tessel::AdjustConfigError& e) {
-        Engine::Log::Error("SDK: {} (set the adjust... tokens in tessel-service); the SDK services stay off",
-                           e.what());
+        Engine::Log::Error(
+            "SDK: {} (set the adjust... tokens in tessel-service); the SDK services stay off",
+            e.what());
         return;
     }
     Tessel::FirebaseManager::Init();

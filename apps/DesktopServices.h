@@ -27,7 +27,8 @@ public:
 
     // The back ends over `dataDir` and its "services.json"; `remoteConfigSource` (the
     // --remote-config value) replaces the settings' source when not empty.
-    static DesktopServices Create(const std::filesystem::path& dataDir, const std::string& remoteConfigSource);
+    static DesktopServices Create(const std::filesystem::path& dataDir,
+                                  const std::string& remoteConfigSource);
 
     // Main thread, once, before the game's start-up: records the install time, makes the
     // analytics fan-out object (TesselLogger with the attribution sink, its tokens from

@@ -65,7 +65,8 @@ nlohmann::json OpenPopups(const Engine::World& world) {
 
 }  // namespace
 
-std::optional<std::string> GameDriver::StartGame(Engine::World& world, const std::function<void()>& startServices) {
+std::optional<std::string> GameDriver::StartGame(Engine::World& world,
+                                                 const std::function<void()>& startServices) {
     Tessel::TesselConfig::RuntimeInit();
     Game::GameScene::Register(world);
     if (startServices) startServices();
@@ -107,8 +108,8 @@ nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
         // strtod reads "inf", "nan" and out-of-range numbers too; a limit must be a real wait.
         if (end != text.c_str() + text.size() || !std::isfinite(limit) || limit < 0)
             return {{"ok", false},
-                    {"error", "remote needs a finite number of seconds, got " +
-                                  Engine::Utf8::Quote(text)}};
+                    {"error",
+                     "remote needs a finite number of seconds, got " + Engine::Utf8::Quote(text)}};
     }
     // Nothing will ever settle a chain that was never started: waiting would only burn the
     // limit in real time.
@@ -116,8 +117,8 @@ nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
         return {{"ok", true}, {"settled", false}, {"fetch", "not started"}};
     // Frames of no duration: the game's time stands while the fetch runs beside it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!Tessel::FirebaseManager::remoteConfigSettled && std::chrono::steady_clock::now() < until &&
-           !Engine::QuitSignals::IsRaised()) {
+    while (!Tessel::FirebaseManager::remoteConfigSettled &&
+           std::chrono::steady_clock::now() < until && !Engine::QuitSignals::IsRaised()) {
         world.Step(0.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -179,7 +180,8 @@ nlohmann::json GameDriver::State() const {
     if (Game::GameController::Exists())
         state["heightFt"] = Game::GameController::Get().lastHeightFt;
     state["ads"] = AdsDriver::State(world);
-    state["remoteConfig"] = nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
+    state["remoteConfig"] =
+        nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
     nlohmann::json analytics = nlohmann::json::object();
     nlohmann::json unwritten = nlohmann::json::object();
     if (auto* log = dynamic_cast<Engine::DesktopAnalytics*>(&world.GetAnalytics())) {
@@ -232,7 +234,8 @@ std::optional<std::string> GameDriver::Drag(std::string_view name, float dy) {
     const Engine::Canvas* canvas = Engine::Canvas::Of(*target);
     if (!canvas || !target->GetTransform().IsRect())
         return Engine::Utf8::Quote(name) + " is not a UI rectangle under a canvas";
-    const glm::vec2 from = canvas->CanvasToScreen(target->GetTransform().GetWorldRect().GetCenter());
+    const glm::vec2 from =
+        canvas->CanvasToScreen(target->GetTransform().GetWorldRect().GetCenter());
     world.QueueScroll(from, {0.f, dy * canvas->GetScaleFactor()});
     return std::nullopt;
 }

@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
     play->add_option("--resources", resources, "folder laid over the built-in resources");
     play->add_option("--script", script, "file of commands (default: standard input)");
-    play->add_option("--remote-config", remoteConfig,
-                     "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
-                     "services.json of the data folder)");
+    play->add_option(
+        "--remote-config", remoteConfig,
+        "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
+        "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
     Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
 
     Engine::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
+    if (std::optional<std::string> error =
+            Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
         std::cerr << *error << "\n";
         return 1;
     }
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         // The progress of the frames played so far is still saved below.
-        Engine::Log::Error("DRIVER: the script stopped on an error ({}); saving and ending", e.what());
+        Engine::Log::Error("DRIVER: the script stopped on an error ({}); saving and ending",
+                           e.what());
         code = 1;
     }
     if (Engine::QuitSignals::IsRaised())

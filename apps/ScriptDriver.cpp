@@ -99,7 +99,9 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         Print({{"ok", true}});
     } else if (command == "drag" && hooks.drag) {
         const size_t split = argument.find_last_of(" \t");
-        auto dy = split == std::string_view::npos ? std::nullopt : ParseNumber<float>(Trim(argument.substr(split)));
+        auto dy = split == std::string_view::npos
+                      ? std::nullopt
+                      : ParseNumber<float>(Trim(argument.substr(split)));
         if (!dy || !std::isfinite(*dy)) {
             Fail("drag needs an object name and a distance, got " + Quote(argument));
             return true;
@@ -125,10 +127,12 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         if (host.Shutdown())
             Print({{"ok", true}});
         else
-            Fail("quit: the game could not be saved (the data folder is full or not writable; "
-                 "see the log)");
+            Fail(
+                "quit: the game could not be saved (the data folder is full or not writable; "
+                "see the log)");
         return false;
-    } else if (std::optional<nlohmann::json> answer = hooks.command ? hooks.command(command, argument) : std::nullopt) {
+    } else if (std::optional<nlohmann::json> answer =
+                   hooks.command ? hooks.command(command, argument) : std::nullopt) {
         if (answer->value("ok", true) == false) hadError = true;
         Print(*answer);
     } else {
@@ -141,13 +145,12 @@ std::optional<std::string> ScriptDriver::CheckLength(double frames,
                                                      const std::string& command) const {
     const double scale = host.GetWorld().GetClock().GetTimeScale();
     const double gameSeconds = frames * FRAME_SECONDS * scale;
-    if (frames <= maxCommandFrames && gameSeconds <= MAX_COMMAND_GAME_SECONDS)
-        return std::nullopt;
+    if (frames <= maxCommandFrames && gameSeconds <= MAX_COMMAND_GAME_SECONDS) return std::nullopt;
     return fmt::format(
         "{} is longer than one command may run (at most {} frames and {} h of game time; "
         "at time scale {} that is {} s of game time); split it into shorter commands",
-        Engine::Utf8::Excerpt(command), maxCommandFrames, MAX_COMMAND_GAME_SECONDS / 3600,
-        scale, std::min(MAX_COMMAND_GAME_SECONDS / scale, maxCommandFrames * FRAME_SECONDS));
+        Engine::Utf8::Excerpt(command), maxCommandFrames, MAX_COMMAND_GAME_SECONDS / 3600, scale,
+        std::min(MAX_COMMAND_GAME_SECONDS / scale, maxCommandFrames * FRAME_SECONDS));
 }
 
 std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {

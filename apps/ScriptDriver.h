@@ -6,7 +6,8 @@
 //                 one frame to deliver it                 {"ok":true} or {"ok":false,"error":"..."}
 //   drag NAME DY  drag from the centre of the named object DY canvas units up (negative:
 //                 down) and run one frame: it scrolls the view under that point
-//                                                           {"ok":true} or {"ok":false,"error":"..."}
+//                                                           {"ok":true} or
+//                                                           {"ok":false,"error":"..."}
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}, or an
@@ -68,7 +69,9 @@ public:
     bool HadError() const { return hadError; }
     // Lowers the frames one command may run (at most MAX_COMMAND_FRAMES), for tools that
     // play many short scripts.
-    void SetMaxCommandFrames(int frames) { maxCommandFrames = std::min(frames, MAX_COMMAND_FRAMES); }
+    void SetMaxCommandFrames(int frames) {
+        maxCommandFrames = std::min(frames, MAX_COMMAND_FRAMES);
+    }
 
 private:
     std::optional<std::string> TapByName(std::string_view name);

@@ -26,9 +26,9 @@ void BM_SteadyFrameIdleComponents(benchmark::State& state) {
     for (auto _ : state) world.Step(1.f / 60.f);
     std::uint64_t allocations = Testing::AllocationCounter::ProgramTotal() - before;
 
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");

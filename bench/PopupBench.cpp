@@ -32,7 +32,9 @@ void BM_OpenPopup(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Popup::INSTANCE().Show();
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count());
         state.PauseTiming();
         Popup& popup = Popup::INSTANCE();
         popup.advancedConfig.animScaleWhenClose = false;
@@ -44,7 +46,11 @@ void BM_OpenPopup(benchmark::State& state) {
     state.counters["goal_ms"] = GOAL_MS;
 }
 BENCHMARK(BM_OpenPopup<Game::PopupBag>)->Name("BM_OpenPopupBag")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenPopup<Game::PopupUpgrade>)->Name("BM_OpenPopupUpgrade")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenPopup<Game::PopupSetting>)->Name("BM_OpenPopupSetting")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenPopup<Game::PopupUpgrade>)
+    ->Name("BM_OpenPopupUpgrade")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenPopup<Game::PopupSetting>)
+    ->Name("BM_OpenPopupSetting")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

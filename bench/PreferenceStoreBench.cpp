@@ -36,7 +36,8 @@ private:
 // roughly what the game keeps.
 void FillStore(Engine::PreferenceStore& store) {
     store.SetString("anticheat_GameData", std::string(2048, 'Q'));
-    for (int i = 0; i < 40; ++i) store.SetString(fmt::format("pref_key_{:02}", i), std::string(40, 'v'));
+    for (int i = 0; i < 40; ++i)
+        store.SetString(fmt::format("pref_key_{:02}", i), std::string(40, 'v'));
     store.SetInt("onMusic", 1);
     store.SetInt("onSound", 1);
     store.SetInt("onVibration", 1);
@@ -54,7 +55,8 @@ void RunFrames(benchmark::State& state, Change change) {
     store.EndFrame();
     int handedOff = 1;
     for (auto _ : state) {
-        while (written.writes.load(std::memory_order_relaxed) < handedOff) std::this_thread::yield();
+        while (written.writes.load(std::memory_order_relaxed) < handedOff)
+            std::this_thread::yield();
         // The writer still files its result and goes back to sleep; a frame later it has.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         auto start = std::chrono::steady_clock::now();
@@ -68,7 +70,8 @@ void RunFrames(benchmark::State& state, Change change) {
 
 void BM_PreferenceIntChangeAndHandOff(benchmark::State& state) {
     std::int32_t counter = 0;
-    RunFrames(state, [&](Engine::PreferenceStore& store) { store.SetInt("pref_counter", ++counter); });
+    RunFrames(state,
+              [&](Engine::PreferenceStore& store) { store.SetInt("pref_counter", ++counter); });
 }
 BENCHMARK(BM_PreferenceIntChangeAndHandOff)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

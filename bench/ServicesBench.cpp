@@ -20,10 +20,10 @@ void BM_AnalyticsLogEvent(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder();
     {
         Engine::DesktopAnalytics analytics(folder, 2);
-        for (auto _ : state)
-            analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
+        for (auto _ : state) analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
         analytics.Flush();  // after the timed loop: the writer's work is not the main thread's
-        state.counters["written"] = static_cast<double>(analytics.GetWrittenCounts()["ad_show_rewarded"]);
+        state.counters["written"] =
+            static_cast<double>(analytics.GetWrittenCounts()["ad_show_rewarded"]);
     }
     std::filesystem::remove_all(folder);
 }

@@ -27,7 +27,9 @@ bool Button::RemoveListener(ListenerId id) {
     return std::erase_if(listeners, [id](const Listener& l) { return l.id == id; }) > 0;
 }
 
-void Button::RemoveAllListeners() { listeners.clear(); }
+void Button::RemoveAllListeners() {
+    listeners.clear();
+}
 
 void Button::SetInteractable(bool on) {
     interactable = on;
@@ -45,7 +47,8 @@ void Button::Click() {
         if (!stillListening) continue;
         Guard([&] { (*listener.call)(); },
               [&] {
-                  return self ? fmt::format("click listener {} of button '{}'", listener.id, GetName())
+                  return self ? fmt::format("click listener {} of button '{}'", listener.id,
+                                            GetName())
                               : fmt::format("click listener {} of a destroyed button", listener.id);
               });
     }
@@ -60,7 +63,9 @@ double Button::SecondsSincePress() const {
     return GetWorld().GetClock().GetRealtimeSinceStartup() - pressTime;
 }
 
-bool Button::IsPressed() const { return pressed && SecondsSincePress() < PRESS_RELEASE_SECONDS; }
+bool Button::IsPressed() const {
+    return pressed && SecondsSincePress() < PRESS_RELEASE_SECONDS;
+}
 
 float Button::GetPressScale() const {
     if (!IsPressed()) return 1.f;

@@ -22,21 +22,28 @@ Canvas::Canvas() : creationSequence(++nextCreationSequence) {}
 
 void Canvas::Awake() {
     if (Transform* parent = GetTransform().GetParent())
-        Log::Warning("UI: canvas '{}' is under '{}'; only a canvas at the scene root follows the screen, "
-                     "this one keeps the rectangle it was built with",
-                     GetName(), parent->GetGameObject().GetName());
+        Log::Warning(
+            "UI: canvas '{}' is under '{}'; only a canvas at the scene root follows the screen, "
+            "this one keeps the rectangle it was built with",
+            GetName(), parent->GetGameObject().GetName());
     GetWorld().GetUI().Register(*this);
     Refresh();
 }
 
-void Canvas::Update(float) { Refresh(); }
+void Canvas::Update(float) {
+    Refresh();
+}
 
-void Canvas::OnDestroy() { GetWorld().GetUI().Unregister(*this); }
+void Canvas::OnDestroy() {
+    GetWorld().GetUI().Unregister(*this);
+}
 
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
-    if (!(resolution.x > 0.f && resolution.y > 0.f && std::isfinite(resolution.x) && std::isfinite(resolution.y))) {
-        Log::Warning("UI: canvas '{}' reference resolution {}x{} is not usable; keeping {}x{}", GetName(),
-                     resolution.x, resolution.y, referenceResolution.x, referenceResolution.y);
+    if (!(resolution.x > 0.f && resolution.y > 0.f && std::isfinite(resolution.x) &&
+          std::isfinite(resolution.y))) {
+        Log::Warning("UI: canvas '{}' reference resolution {}x{} is not usable; keeping {}x{}",
+                     GetName(), resolution.x, resolution.y, referenceResolution.x,
+                     referenceResolution.y);
         return;
     }
     referenceResolution = resolution;
@@ -57,11 +64,17 @@ float Canvas::GetScaleFactor() const {
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-glm::vec2 Canvas::GetSize() const { return GetWorld().GetUI().GetScreenSize() / GetScaleFactor(); }
+glm::vec2 Canvas::GetSize() const {
+    return GetWorld().GetUI().GetScreenSize() / GetScaleFactor();
+}
 
-glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPosition) const { return screenPosition / GetScaleFactor(); }
+glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPosition) const {
+    return screenPosition / GetScaleFactor();
+}
 
-glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPosition) const { return canvasPosition * GetScaleFactor(); }
+glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPosition) const {
+    return canvasPosition * GetScaleFactor();
+}
 
 Rect Canvas::CanvasToScreen(const Rect& canvasRect) const {
     float scale = GetScaleFactor();

@@ -9,18 +9,32 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const { return owner->GetTransform(); }
-World& Component::GetWorld() const { return owner->GetWorld(); }
-const std::string& Component::GetName() const { return owner->GetName(); }
-bool Component::IsActiveInHierarchy() const { return owner && owner->IsActiveInHierarchy(); }
+Transform& Component::GetTransform() const {
+    return owner->GetTransform();
+}
+World& Component::GetWorld() const {
+    return owner->GetWorld();
+}
+const std::string& Component::GetName() const {
+    return owner->GetName();
+}
+bool Component::IsActiveInHierarchy() const {
+    return owner && owner->IsActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return GetWorld().GetScheduler().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetWorld().GetScheduler().Stop(handle); }
-void Component::StopAllRoutines() { GetWorld().GetScheduler().StopAll(*this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetWorld().GetScheduler().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    GetWorld().GetScheduler().StopAll(*this);
+}
 
-std::string Component::GetTypeName() const { return SimpleTypeName(typeid(*this)); }
+std::string Component::GetTypeName() const {
+    return SimpleTypeName(typeid(*this));
+}
 
 }  // namespace Engine

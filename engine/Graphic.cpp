@@ -5,6 +5,8 @@
 
 namespace Engine {
 
-void Graphic::Awake() { GetTransform().MakeRect(); }
+void Graphic::Awake() {
+    GetTransform().MakeRect();
+}
 
 }  // namespace Engine

@@ -25,7 +25,8 @@ void GridLayout::Arrange() {
         ++placed;
     }
     const int rows = (placed + perRow - 1) / perRow;
-    const float height = rows > 0 ? padding.y * 2.f + rows * cellSize.y + (rows - 1) * spacing.y : 0.f;
+    const float height =
+        rows > 0 ? padding.y * 2.f + rows * cellSize.y + (rows - 1) * spacing.y : 0.f;
     glm::vec2 size = self.GetSizeDelta();
     size.y = height;
     self.SetSizeDelta(size);

@@ -21,8 +21,8 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* object) : pointer(object), id(object ? object->GetId() : ObjectId{}) {}
     template <typename U>
-        requires std::derived_from<U, T>
-    Handle(const Handle<U>& other) : pointer(other.Get()), id(other.Get() ? other.GetId() : ObjectId{}) {}
+    requires std::derived_from<U, T> Handle(const Handle<U>& other)
+        : pointer(other.Get()), id(other.Get() ? other.GetId() : ObjectId{}) {}
 
     // The object, or nullptr when it is absent.
     T* Get() const noexcept { return ObjectTable::Resolve(id) ? pointer : nullptr; }

@@ -9,7 +9,8 @@ namespace Engine {
 
 void Label::SetFontSize(float size) {
     if (!(size > 0.f) || !std::isfinite(size)) {
-        Log::Warning("UI: label '{}' font size {} is not a positive number; keeping {}", GetName(), size, fontSize);
+        Log::Warning("UI: label '{}' font size {} is not a positive number; keeping {}", GetName(),
+                     size, fontSize);
         return;
     }
     fontSize = size;

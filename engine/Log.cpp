@@ -74,12 +74,18 @@ std::atomic<LogLevel> currentLevel{LogLevel::Info};
 
 }  // namespace
 
-void Log::SetSink(ILogSink* sink) { currentSink.store(sink); }
+void Log::SetSink(ILogSink* sink) {
+    currentSink.store(sink);
+}
 ILogSink* Log::GetSink() {
     return currentSink.load();
 }
-void Log::SetLevel(LogLevel level) { currentLevel.store(level); }
-LogLevel Log::GetLevel() { return currentLevel.load(std::memory_order_relaxed); }
+void Log::SetLevel(LogLevel level) {
+    currentLevel.store(level);
+}
+LogLevel Log::GetLevel() {
+    return currentLevel.load(std::memory_order_relaxed);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     if (level < GetLevel()) return;
@@ -98,10 +104,14 @@ void Log::Write(LogLevel level, std::string_view line) {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }

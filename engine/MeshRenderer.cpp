@@ -5,6 +5,8 @@
 
 namespace Engine {
 
-glm::mat4 MeshRenderer::GetWorldMatrix() const { return GetTransform().GetLocalToWorldMatrix(); }
+glm::mat4 MeshRenderer::GetWorldMatrix() const {
+    return GetTransform().GetLocalToWorldMatrix();
+}
 
 }  // namespace Engine

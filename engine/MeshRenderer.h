@@ -14,7 +14,8 @@ namespace Engine {
 class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
-    explicit MeshRenderer(PrimitiveMesh mesh, glm::vec4 color = glm::vec4(1.f)) : mesh(mesh), color(color) {}
+    explicit MeshRenderer(PrimitiveMesh mesh, glm::vec4 color = glm::vec4(1.f))
+        : mesh(mesh), color(color) {}
 
     PrimitiveMesh GetMesh() const { return mesh; }
     void SetMesh(PrimitiveMesh m) { mesh = m; }

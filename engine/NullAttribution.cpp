@@ -6,7 +6,8 @@
 namespace Engine {
 
 void NullAttribution::Start(const AttributionConfig& config) {
-    Log::Debug("ATTRIBUTION: no attribution back end; start in {} ignored", ToString(config.environment));
+    Log::Debug("ATTRIBUTION: no attribution back end; start in {} ignored",
+               ToString(config.environment));
 }
 
 void NullAttribution::TrackEvent(const AttributionEvent& event) {

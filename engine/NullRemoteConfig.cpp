@@ -18,15 +18,21 @@ void NullRemoteConfig::CheckDependencies(std::function<void(ServiceDependencySta
 }
 
 void NullRemoteConfig::SetConfigSettings(const RemoteConfigSettings&, Continuation then) {
-    Post([then = std::move(then)] { then(ServiceTaskResult::Failed("no remote configuration service")); });
+    Post([then = std::move(then)] {
+        then(ServiceTaskResult::Failed("no remote configuration service"));
+    });
 }
 
 void NullRemoteConfig::SetDefaults(std::map<std::string, std::string>, Continuation then) {
-    Post([then = std::move(then)] { then(ServiceTaskResult::Failed("no remote configuration service")); });
+    Post([then = std::move(then)] {
+        then(ServiceTaskResult::Failed("no remote configuration service"));
+    });
 }
 
 void NullRemoteConfig::FetchAndActivate(Continuation then) {
-    Post([then = std::move(then)] { then(ServiceTaskResult::Failed("no remote configuration service")); });
+    Post([then = std::move(then)] {
+        then(ServiceTaskResult::Failed("no remote configuration service"));
+    });
 }
 
 }  // namespace Engine

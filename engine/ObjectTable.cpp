@@ -59,6 +59,8 @@ Object* ObjectTable::Resolve(ObjectId id) noexcept {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-int ObjectTable::LiveCount() noexcept { return GetTable().live; }
+int ObjectTable::LiveCount() noexcept {
+    return GetTable().live;
+}
 
 }  // namespace Engine

@@ -45,7 +45,8 @@ PreferenceSnapshot::Entry PreferenceSnapshot::Entry::Float(std::string key, floa
 bool PreferenceSnapshot::Entry::operator==(const Entry& other) const {
     return key == other.key && type == other.type && text == other.text &&
            intValue == other.intValue &&
-           std::bit_cast<std::uint32_t>(floatValue) == std::bit_cast<std::uint32_t>(other.floatValue);
+           std::bit_cast<std::uint32_t>(floatValue) ==
+               std::bit_cast<std::uint32_t>(other.floatValue);
 }
 
 const PreferenceSnapshot::Entry* PreferenceSnapshot::Find(std::string_view key) const {
@@ -76,6 +77,8 @@ bool PreferenceSnapshot::Erase(std::string_view key) {
     return true;
 }
 
-bool PreferenceSnapshot::IsUtf8(std::string_view text) { return Utf8::IsValid(text); }
+bool PreferenceSnapshot::IsUtf8(std::string_view text) {
+    return Utf8::IsValid(text);
+}
 
 }  // namespace Engine

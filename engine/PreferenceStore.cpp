@@ -65,8 +65,9 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 
 void PreferenceStore::Store(Entry entry) {
     if (!PreferenceSnapshot::IsUtf8(entry.key)) {
-        Log::Error("PREFS: key is not valid UTF-8 text and cannot be stored; value ignored "
-                   "(use a plain text key)");
+        Log::Error(
+            "PREFS: key is not valid UTF-8 text and cannot be stored; value ignored "
+            "(use a plain text key)");
         return;
     }
     if (content.Set(std::move(entry))) changed = true;
@@ -91,7 +92,9 @@ std::optional<std::string> PreferenceStore::GetPreviousString(std::string_view k
     return backend ? backend->GetPreviousString(key) : std::nullopt;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return content.Find(key) != nullptr; }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return content.Find(key) != nullptr;
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     if (content.Erase(key)) changed = true;

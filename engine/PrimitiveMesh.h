@@ -19,14 +19,22 @@ enum class PrimitiveMesh {
 // The enumerator's name ("Cube"), for log lines and debug views; "Unknown" out of range.
 constexpr const char* ToString(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return "Cube";
-        case PrimitiveMesh::Sphere: return "Sphere";
-        case PrimitiveMesh::Capsule: return "Capsule";
-        case PrimitiveMesh::Cylinder: return "Cylinder";
-        case PrimitiveMesh::Plane: return "Plane";
-        case PrimitiveMesh::Quad: return "Quad";
-        case PrimitiveMesh::Cone: return "Cone";
-        case PrimitiveMesh::Torus: return "Torus";
+        case PrimitiveMesh::Cube:
+            return "Cube";
+        case PrimitiveMesh::Sphere:
+            return "Sphere";
+        case PrimitiveMesh::Capsule:
+            return "Capsule";
+        case PrimitiveMesh::Cylinder:
+            return "Cylinder";
+        case PrimitiveMesh::Plane:
+            return "Plane";
+        case PrimitiveMesh::Quad:
+            return "Quad";
+        case PrimitiveMesh::Cone:
+            return "Cone";
+        case PrimitiveMesh::Torus:
+            return "Torus";
     }
     return "Unknown";
 }

@@ -13,7 +13,9 @@ std::vector<std::function<void()>>& Resets() {
 
 }  // namespace
 
-ProcessStatics::Registrar::Registrar(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+ProcessStatics::Registrar::Registrar(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void ProcessStatics::ResetAll() {
     for (auto& reset : Resets()) reset();

@@ -29,7 +29,9 @@ void Resources::RegisterTemplate(std::string path, TemplateBuilder builder) {
     templates[std::move(path)] = std::move(builder);
 }
 
-bool Resources::HasTemplate(std::string_view path) const { return templates.find(path) != templates.end(); }
+bool Resources::HasTemplate(std::string_view path) const {
+    return templates.find(path) != templates.end();
+}
 
 GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
     auto it = templates.find(path);

@@ -56,7 +56,9 @@ public:
         std::suspend_always await_transform(WaitForFixedUpdate) noexcept {
             return Set(WaitKind::FixedTick, 0.f);
         }
-        std::suspend_always await_transform(NextFrame) noexcept { return Set(WaitKind::Frame, 0.f); }
+        std::suspend_always await_transform(NextFrame) noexcept {
+            return Set(WaitKind::Frame, 0.f);
+        }
         std::suspend_always await_transform(WaitUntil w) noexcept {
             predicate = std::move(w.predicate);
             return Set(WaitKind::Predicate, 0.f);

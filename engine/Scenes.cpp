@@ -6,9 +6,13 @@
 
 namespace Engine {
 
-void Scenes::Register(std::string name, SceneBuilder builder) { builders[std::move(name)] = std::move(builder); }
+void Scenes::Register(std::string name, SceneBuilder builder) {
+    builders[std::move(name)] = std::move(builder);
+}
 
-bool Scenes::Has(std::string_view name) const { return builders.find(name) != builders.end(); }
+bool Scenes::Has(std::string_view name) const {
+    return builders.find(name) != builders.end();
+}
 
 bool Scenes::Load(std::string_view name) {
     if (!Has(name)) {

@@ -8,8 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectTable.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace Engine {
 
@@ -71,7 +71,8 @@ void Scheduler::RunFixedTick() {
     size_t count = entries.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries[i];
-        if (!e.coroutine || e.running || e.coroutine.promise().wait != WaitKind::FixedTick) continue;
+        if (!e.coroutine || e.running || e.coroutine.promise().wait != WaitKind::FixedTick)
+            continue;
         if (e.waitTick >= fixedTicks) continue;
         Resume(entries[i]);
     }
@@ -82,12 +83,17 @@ bool Scheduler::IsDue(const Entry& e) const {
     if (!e.coroutine || e.running || e.waitFrame >= clock.GetFrameCount()) return false;
     const Routine::promise_type& p = e.coroutine.promise();
     switch (p.wait) {
-        case WaitKind::Frame: return true;
-        case WaitKind::GameSeconds: return clock.GetTime() >= e.until;
-        case WaitKind::RealSeconds: return clock.GetRealtimeSinceStartup() >= e.until;
-        case WaitKind::Predicate: return true;  // the predicate is checked by RunDue
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::GameSeconds:
+            return clock.GetTime() >= e.until;
+        case WaitKind::RealSeconds:
+            return clock.GetRealtimeSinceStartup() >= e.until;
+        case WaitKind::Predicate:
+            return true;  // the predicate is checked by RunDue
         case WaitKind::FixedTick:
-        case WaitKind::None: return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }
@@ -101,7 +107,10 @@ void Scheduler::RunDue() {
             bool ready = false;
             Entry& e = entries[i];
             bool ok = Guard([&] { ready = !p.predicate || p.predicate(); },
-                            [&] { return fmt::format("a routine's wait condition on '{}'", e.owner->GetName()); });
+                            [&] {
+                                return fmt::format("a routine's wait condition on '{}'",
+                                                   e.owner->GetName());
+                            });
             if (!ok) {
                 Finish(entries[i]);
                 continue;
@@ -122,14 +131,16 @@ bool Scheduler::Resume(Entry& entryRef) {
     entryRef.running = true;
     coroutine.resume();
 
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
     Entry& entry = *it;
     entry.running = false;
     Routine::promise_type& p = coroutine.promise();
     if (coroutine.done()) {
         if (p.error)
-            LogEscapedException(fmt::format("a routine of {} on '{}'", owner->GetTypeName(), owner->GetName()),
-                                p.error);
+            LogEscapedException(
+                fmt::format("a routine of {} on '{}'", owner->GetTypeName(), owner->GetName()),
+                p.error);
         Finish(entry);
         return false;
     }
@@ -155,13 +166,15 @@ void Scheduler::Finish(Entry& entry) {
     entry.coroutine = nullptr;
     entry.stopRequested = true;
     // The owner may already be gone when the world tears down; only touch it while alive.
-    if (ObjectTable::Resolve(entry.ownerId) && entry.owner->routineCount > 0) --entry.owner->routineCount;
+    if (ObjectTable::Resolve(entry.ownerId) && entry.owner->routineCount > 0)
+        --entry.owner->routineCount;
     needsCompact = true;
 }
 
 void Scheduler::Compact() {
     if (!needsCompact) return;
-    if (std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.running; })) return;
+    if (std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.running; }))
+        return;
     std::erase_if(entries, [](const Entry& e) { return !e.coroutine; });
     needsCompact = false;
 }

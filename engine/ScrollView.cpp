@@ -31,7 +31,9 @@ void ScrollView::ScrollBy(glm::vec2 canvasDelta) {
     SetScrollOffset(offset + canvasDelta.y / scale);
 }
 
-Rect ScrollView::GetClipRect() const { return GetTransform().GetWorldRect(); }
+Rect ScrollView::GetClipRect() const {
+    return GetTransform().GetWorldRect();
+}
 
 void ScrollView::Place() {
     if (!content) return;

@@ -9,15 +9,24 @@ namespace Engine {
 
 const char* ToString(TapStatus status) {
     switch (status) {
-        case TapStatus::Ok: return "Ok";
-        case TapStatus::NotFound: return "NotFound";
-        case TapStatus::NotOnCanvas: return "NotOnCanvas";
-        case TapStatus::NoButton: return "NoButton";
-        case TapStatus::OffScreen: return "OffScreen";
-        case TapStatus::Clipped: return "Clipped";
-        case TapStatus::NothingHit: return "NothingHit";
-        case TapStatus::Covered: return "Covered";
-        case TapStatus::NotInteractable: return "NotInteractable";
+        case TapStatus::Ok:
+            return "Ok";
+        case TapStatus::NotFound:
+            return "NotFound";
+        case TapStatus::NotOnCanvas:
+            return "NotOnCanvas";
+        case TapStatus::NoButton:
+            return "NoButton";
+        case TapStatus::OffScreen:
+            return "OffScreen";
+        case TapStatus::Clipped:
+            return "Clipped";
+        case TapStatus::NothingHit:
+            return "NothingHit";
+        case TapStatus::Covered:
+            return "Covered";
+        case TapStatus::NotInteractable:
+            return "NotInteractable";
     }
     return "Unknown";
 }

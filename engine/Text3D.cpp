@@ -9,8 +9,8 @@ namespace Engine {
 
 void Text3D::SetCharacterSize(float size) {
     if (!(size > 0.f) || !std::isfinite(size)) {
-        Log::Warning("UI: 3D text '{}' character size {} is not a positive number; keeping {}", GetName(), size,
-                     characterSize);
+        Log::Warning("UI: 3D text '{}' character size {} is not a positive number; keeping {}",
+                     GetName(), size, characterSize);
         return;
     }
     characterSize = size;

@@ -148,7 +148,9 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 
 // --- UI rectangle
 
-void Transform::MakeRect() { isRect = true; }
+void Transform::MakeRect() {
+    isRect = true;
+}
 
 void Transform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     MakeRect();
@@ -166,7 +168,9 @@ void Transform::SetSizeDelta(glm::vec2 s) {
     sizeDelta = s;
 }
 
-glm::vec2 Transform::GetOffsetMin() const { return GetAnchoredPosition() - sizeDelta * pivot; }
+glm::vec2 Transform::GetOffsetMin() const {
+    return GetAnchoredPosition() - sizeDelta * pivot;
+}
 
 glm::vec2 Transform::GetOffsetMax() const {
     return GetAnchoredPosition() + sizeDelta * (glm::vec2(1.f) - pivot);
@@ -178,7 +182,8 @@ void Transform::SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax) {
     SetAnchoredPosition(offsetMin + sizeDelta * pivot);
 }
 
-void Transform::SetRect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivotPoint) {
+void Transform::SetRect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                        glm::vec2 pivotPoint) {
     MakeRect();
     anchorMin = anchorMax = anchor;
     pivot = pivotPoint;
@@ -187,7 +192,8 @@ void Transform::SetRect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, gl
 }
 
 glm::vec2 Transform::GetRectSize() const {
-    if (parent && parent->isRect) return (anchorMax - anchorMin) * parent->GetRectSize() + sizeDelta;
+    if (parent && parent->isRect)
+        return (anchorMax - anchorMin) * parent->GetRectSize() + sizeDelta;
     return sizeDelta;
 }
 

@@ -76,7 +76,10 @@ public:
     glm::vec2 GetSizeDelta() const { return sizeDelta; }
     void SetSizeDelta(glm::vec2 s);
     glm::vec2 GetAnchoredPosition() const { return {localPosition.x, localPosition.y}; }
-    void SetAnchoredPosition(glm::vec2 p) { localPosition.x = p.x; localPosition.y = p.y; }
+    void SetAnchoredPosition(glm::vec2 p) {
+        localPosition.x = p.x;
+        localPosition.y = p.y;
+    }
     // Corner offsets from the anchors (lower left, upper right).
     glm::vec2 GetOffsetMin() const;
     glm::vec2 GetOffsetMax() const;

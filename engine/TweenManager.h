@@ -45,7 +45,8 @@ public:
     TweenHandle Move(Transform& target, glm::vec3 to, float seconds, TweenOptions options = {});
     // As Scale, for the position of `target` relative to its parent (for a UI rectangle:
     // its anchored position in x and y).
-    TweenHandle MoveLocal(Transform& target, glm::vec3 to, float seconds, TweenOptions options = {});
+    TweenHandle MoveLocal(Transform& target, glm::vec3 to, float seconds,
+                          TweenOptions options = {});
 
     // Calls `call` once, `seconds` of real time from now (the time scale does not slow it),
     // in the tween phase of the first frame that reaches that time, and never in the frame
@@ -87,7 +88,8 @@ private:
         std::function<void()> callback;
     };
 
-    TweenHandle StartTween(Kind kind, Transform& target, glm::vec3 to, float seconds, TweenOptions options);
+    TweenHandle StartTween(Kind kind, Transform& target, glm::vec3 to, float seconds,
+                           TweenOptions options);
     TweenHandle Add(Entry entry);
     // Resolves whether the entry's object still stands; false: it is gone or going.
     bool IsTargetAlive(const Entry& entry) const;

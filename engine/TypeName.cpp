@@ -12,8 +12,8 @@ namespace Engine {
 
 std::string FullTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -25,8 +25,9 @@ std::string SimpleTypeName(const std::type_info& type) {
 }
 
 void ThrowMissingObject(const std::type_info& type) {
-    throw MissingObjectError("missing object: a " + SimpleTypeName(type) +
-                             " reference was used after its object was destroyed, or before it was set");
+    throw MissingObjectError(
+        "missing object: a " + SimpleTypeName(type) +
+        " reference was used after its object was destroyed, or before it was set");
 }
 
 }  // namespace Engine

@@ -46,7 +46,10 @@ void DeliverPointerDown(GameObject& object) {
         for (IPointerDownHandler* handler : handlers) {
             if (!alive) return;
             Guard([&] { handler->OnPointerDown(); },
-                  [&] { return fmt::format("pointer-down handler on '{}'", alive ? candidate.GetName() : "?"); });
+                  [&] {
+                      return fmt::format("pointer-down handler on '{}'",
+                                         alive ? candidate.GetName() : "?");
+                  });
         }
         return;
     }
@@ -56,7 +59,8 @@ void DeliverPointerDown(GameObject& object) {
 
 UISystem::UISystem(World& world, glm::vec2 screenSize) : world(world), screenSize(screenSize) {
     if (!IsUsableSize(screenSize)) {
-        Log::Warning("UI: screen size {}x{} is not usable; using 1080x1920", screenSize.x, screenSize.y);
+        Log::Warning("UI: screen size {}x{} is not usable; using 1080x1920", screenSize.x,
+                     screenSize.y);
         this->screenSize = {1080.f, 1920.f};
     }
 }
@@ -65,15 +69,17 @@ UISystem::~UISystem() = default;
 
 void UISystem::SetScreenSize(glm::vec2 size) {
     if (!IsUsableSize(size)) {
-        Log::Warning("UI: screen size {}x{} is not usable; keeping {}x{}", size.x, size.y, screenSize.x,
-                     screenSize.y);
+        Log::Warning("UI: screen size {}x{} is not usable; keeping {}x{}", size.x, size.y,
+                     screenSize.x, screenSize.y);
         return;
     }
     screenSize = size;
     for (Canvas* canvas : GetCanvases()) canvas->Refresh();
 }
 
-void UISystem::Register(Canvas& canvas) { canvases.emplace_back(&canvas); }
+void UISystem::Register(Canvas& canvas) {
+    canvases.emplace_back(&canvas);
+}
 
 void UISystem::Unregister(Canvas& canvas) {
     std::erase_if(canvases, [&](const Handle<Canvas>& h) { return !h || h.Get() == &canvas; });
@@ -97,8 +103,8 @@ void UISystem::GetCanvases(std::vector<Canvas*>& out) const {
 }
 
 bool UISystem::IsOnScreen(glm::vec2 p) const {
-    return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.f && p.y >= 0.f && p.x <= screenSize.x &&
-           p.y <= screenSize.y;
+    return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.f && p.y >= 0.f &&
+           p.x <= screenSize.x && p.y <= screenSize.y;
 }
 
 Graphic* UISystem::HitTestCanvas(Canvas& canvas, Transform& node, glm::vec2 canvasPosition) const {
@@ -112,7 +118,8 @@ Graphic* UISystem::HitTestCanvas(Canvas& canvas, Transform& node, glm::vec2 canv
     const std::vector<Transform*>& children = node.GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         // A nested canvas is a layer of its own and is tested as one.
-        if (&(*it)->GetGameObject() != &canvas.GetGameObject() && (*it)->GetGameObject().GetComponent<Canvas>())
+        if (&(*it)->GetGameObject() != &canvas.GetGameObject() &&
+            (*it)->GetGameObject().GetComponent<Canvas>())
             continue;
         if (Graphic* hit = HitTestCanvas(canvas, **it, canvasPosition)) return hit;
     }
@@ -132,7 +139,8 @@ Graphic* UISystem::HitTest(glm::vec2 screenPosition) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         Canvas& canvas = **it;
         canvas.Refresh();
-        if (Graphic* hit = HitTestCanvas(canvas, canvas.GetTransform(), canvas.ScreenToCanvas(screenPosition)))
+        if (Graphic* hit =
+                HitTestCanvas(canvas, canvas.GetTransform(), canvas.ScreenToCanvas(screenPosition)))
             return hit;
     }
     return nullptr;
@@ -140,8 +148,8 @@ Graphic* UISystem::HitTest(glm::vec2 screenPosition) {
 
 void UISystem::DeliverTap(glm::vec2 screenPosition) {
     if (!IsOnScreen(screenPosition)) {
-        Log::Warning("UI: tap at ({}, {}) is off the {}x{} screen; dropped", screenPosition.x, screenPosition.y,
-                     screenSize.x, screenSize.y);
+        Log::Warning("UI: tap at ({}, {}) is off the {}x{} screen; dropped", screenPosition.x,
+                     screenPosition.y, screenSize.x, screenSize.y);
         return;
     }
     lastTapRealtime = world.GetClock().GetRealtimeSinceStartup();
@@ -196,7 +204,8 @@ TapResult UISystem::TapObject(GameObject& target, std::string_view label) {
     if (!button) return fail(TapStatus::NoButton);
 
     canvas->Refresh();
-    result.screenPosition = canvas->CanvasToScreen(object->GetTransform().GetWorldRect().GetCenter());
+    result.screenPosition =
+        canvas->CanvasToScreen(object->GetTransform().GetWorldRect().GetCenter());
     if (!IsOnScreen(result.screenPosition)) return fail(TapStatus::OffScreen);
     const glm::vec2 centre = object->GetTransform().GetWorldRect().GetCenter();
     for (Transform* t = object->GetTransform().GetParent(); t; t = t->GetParent())

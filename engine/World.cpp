@@ -56,9 +56,12 @@ World::World(WorldOptions options)
                                  : std::make_unique<SilentAudioBackend>(*clock);
     haptics = options.haptics ? std::move(options.haptics) : std::make_unique<NullHaptics>();
     adMediation = std::make_unique<NullAdMediation>();
-    analytics = options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
-    attribution = options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
-    remoteConfig = options.remoteConfig ? std::move(options.remoteConfig) : std::make_unique<NullRemoteConfig>();
+    analytics =
+        options.analytics ? std::move(options.analytics) : std::make_unique<NullAnalytics>();
+    attribution =
+        options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
+    remoteConfig = options.remoteConfig ? std::move(options.remoteConfig)
+                                        : std::make_unique<NullRemoteConfig>();
 }
 
 void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
@@ -88,7 +91,9 @@ World& World::Current() {
     return *currentWorld;
 }
 
-World* World::TryCurrent() noexcept { return currentWorld; }
+World* World::TryCurrent() noexcept {
+    return currentWorld;
+}
 
 // --- objects
 
@@ -126,13 +131,16 @@ GameObject* World::Find(std::string_view name) const {
     return found;
 }
 
-void World::VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive) const {
+void World::VisitObjects(const std::function<bool(GameObject&)>& visitor,
+                         bool includeInactive) const {
     ForEachObject(visitor, includeInactive);
 }
 
 // --- lifecycle
 
-World::BuildScope::BuildScope(World& world) : world(world) { ++world.buildDepth; }
+World::BuildScope::BuildScope(World& world) : world(world) {
+    ++world.buildDepth;
+}
 
 World::BuildScope::~BuildScope() {
     if (--world.buildDepth == 0) world.WakePending();
@@ -212,8 +220,12 @@ void World::Step(float unscaledDt) {
     if (renderer) Guard([&] { renderer->Render(*this); }, [] { return "rendering"; });
 }
 
-void World::QueueTap(glm::vec2 screenPosition) { taps.push_back(screenPosition); }
-void World::QueueNotice(AppNotice notice) { notices.push_back(notice); }
+void World::QueueTap(glm::vec2 screenPosition) {
+    taps.push_back(screenPosition);
+}
+void World::QueueNotice(AppNotice notice) {
+    notices.push_back(notice);
+}
 void World::QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta) {
     scrolls.emplace_back(screenPosition, screenDelta);
 }
@@ -250,12 +262,14 @@ void World::DeliverNotice(AppNotice notice) {
                       [&] { return Describe("OnApplicationPause", *c); });
                 break;
             case AppNotice::Quitting:
-                Guard([&] { c->OnApplicationQuit(); }, [&] { return Describe("OnApplicationQuit", *c); });
+                Guard([&] { c->OnApplicationQuit(); },
+                      [&] { return Describe("OnApplicationQuit", *c); });
                 break;
         }
     }
     // The system may end the app without another word after any of these.
-    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused || notice == AppNotice::Quitting) {
+    if (notice == AppNotice::FocusLost || notice == AppNotice::Paused ||
+        notice == AppNotice::Quitting) {
         preferences->Save();
         analytics->Flush();
         attribution->Flush();
@@ -364,7 +378,8 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     scheduler->StopAll(component);
-    if (component.awake) Guard([&] { component.OnDestroy(); }, [&] { return Describe("OnDestroy", component); });
+    if (component.awake)
+        Guard([&] { component.OnDestroy(); }, [&] { return Describe("OnDestroy", component); });
     component.gone = true;
     component.Retire();
     goneComponentOwners.push_back(component.owner);

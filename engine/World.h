@@ -50,7 +50,7 @@ class UISystem;
 
 struct WorldOptions {
     glm::vec2 screenSize{1080.f, 1920.f};
-    std::unique_ptr<IResourceReader> resourceReader;      // null: no resource files
+    std::unique_ptr<IResourceReader> resourceReader;        // null: no resource files
     std::unique_ptr<IPreferenceBackend> preferenceBackend;  // null: preferences in memory only
     // null: silent, but playbacks still last their clip's length of real time
     std::unique_ptr<IAudioBackend> audioBackend;
@@ -86,7 +86,8 @@ public:
     GameObject* Find(std::string_view name) const;
     // Visits objects in hierarchy order (roots in order, each depth first); stops when the
     // visitor returns false. Inactive objects and their children are skipped unless asked.
-    void VisitObjects(const std::function<bool(GameObject&)>& visitor, bool includeInactive = false) const;
+    void VisitObjects(const std::function<bool(GameObject&)>& visitor,
+                      bool includeInactive = false) const;
     // The same walk with any callable, making no std::function: for walks every frame.
     template <typename Visitor>
     void ForEachObject(Visitor&& visitor, bool includeInactive = false) const {
@@ -96,19 +97,22 @@ public:
     template <typename T>
     T* FindFirstOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        ForEachObject([&](GameObject& o) { return (found = o.GetComponent<T>()) == nullptr; }, includeInactive);
+        ForEachObject([&](GameObject& o) { return (found = o.GetComponent<T>()) == nullptr; },
+                      includeInactive);
         return found;
     }
     template <typename T>
     int CountOfType(bool includeInactive = false) const {
         int n = 0;
         std::vector<T*> scratch;
-        VisitObjects([&](GameObject& o) {
-            scratch.clear();
-            o.GetComponents(scratch);
-            n += static_cast<int>(scratch.size());
-            return true;
-        }, includeInactive);
+        VisitObjects(
+            [&](GameObject& o) {
+                scratch.clear();
+                o.GetComponents(scratch);
+                n += static_cast<int>(scratch.size());
+                return true;
+            },
+            includeInactive);
         return n;
     }
     const std::vector<Transform*>& GetRoots() const { return roots; }
@@ -125,7 +129,6 @@ private:
     }
 
 public:
-
     // While a BuildScope is open, Awake of new components waits until the outermost scope
     // closes, then runs in creation order for those whose object is active: builders can
     // set fields before the components wake, as scenes and templates need.

@@ -72,7 +72,8 @@ private:
             return nullptr;
         } else {
             constexpr ResourcePathAttribute attribute = T::RESOURCE_PATH;
-            const std::string path = attribute.name.empty() ? typeName : std::string(attribute.name);
+            const std::string path =
+                attribute.name.empty() ? typeName : std::string(attribute.name);
             Engine::GameObject* made = nullptr;
             try {
                 made = world.GetResources().Instantiate(path);
@@ -87,9 +88,9 @@ private:
                     t.SetSiblingIndex(attribute.siblingIndex);
                 }
             } catch (const std::exception& e) {
-                Engine::Log::Error("POPUP: {} could not be made from its template '{}': {}; {}",
-                                   typeName, path, e.what(),
-                                   made ? "going on with what was made" : "an empty object stands in");
+                Engine::Log::Error(
+                    "POPUP: {} could not be made from its template '{}': {}; {}", typeName, path,
+                    e.what(), made ? "going on with what was made" : "an empty object stands in");
             }
             return made;
         }

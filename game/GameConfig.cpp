@@ -51,7 +51,8 @@ bool ReadMember(const json& object, const char* key, T& out, const std::string& 
         expected = "a whole number";
     }
     if (!fits)
-        throw GameConfigError(fmt::format("{}.{} = {} must be {}", where, key, Shown(*it), expected));
+        throw GameConfigError(
+            fmt::format("{}.{} = {} must be {}", where, key, Shown(*it), expected));
     if constexpr (std::is_integral_v<T>) {
         // Read through 64 bits so that an out-of-range value is refused, not wrapped.
         if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(INT64_MAX))
@@ -110,7 +111,8 @@ std::vector<UpgradeStepConfig> ReadTrack(const json& root, const char* key, bool
         // A lifting phase length, or the factor a sale multiplies the strength by: a negative
         // one has no meaning and, as a factor, would overflow the coins.
         if (step.value < 0.f)
-            throw GameConfigError(fmt::format("{}.value = {} must be 0 or more", where, step.value));
+            throw GameConfigError(
+                fmt::format("{}.value = {} must be 0 or more", where, step.value));
         if (valueIsFactor && step.value == 0.f)
             Warn(source, "{}.value is 0: a sale at this level earns nothing", where);
         RefuseNegativePrice(step.priceCoin, where);

@@ -45,8 +45,9 @@ const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
 // built-in default is waited instead.
 float CheckPeriod(std::int64_t seconds, std::int64_t fallback, const char* name) {
     if (seconds > 0) return static_cast<float>(seconds);
-    Engine::Log::Warning("GAME: remote {} of {} s is not a positive period; waiting the default {} s",
-                         name, seconds, fallback);
+    Engine::Log::Warning(
+        "GAME: remote {} of {} s is not a positive period; waiting the default {} s", name, seconds,
+        fallback);
     return static_cast<float>(fallback);
 }
 
@@ -186,9 +187,15 @@ void GameController::OnBtnLiftingClick() {
     ViewCurrentItem::Get().CheckToLifting();
 }
 
-void GameController::OnBtnBagClick() { PopupBag::INSTANCE().Show(); }
-void GameController::OnBtnUpgradeClick() { PopupUpgrade::INSTANCE().Show(); }
-void GameController::OnBtnSettingClick() { PopupSetting::INSTANCE().Show(); }
+void GameController::OnBtnBagClick() {
+    PopupBag::INSTANCE().Show();
+}
+void GameController::OnBtnUpgradeClick() {
+    PopupUpgrade::INSTANCE().Show();
+}
+void GameController::OnBtnSettingClick() {
+    PopupSetting::INSTANCE().Show();
+}
 
 void GameController::CheckWarningUpgrade() {
     const GameConfig& config = GameConfig::Get();
@@ -254,9 +261,10 @@ void GameController::OnBtnTestClick() {
 
 Engine::Routine GameController::HandlerShowInterstitial() {
     for (;;) {
-        co_await Engine::WaitForSeconds{CheckPeriod(
-            Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame,
-            Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame, "timeToCheckShowInterstitialInGame")};
+        co_await Engine::WaitForSeconds{
+            CheckPeriod(Tessel::RemoteConfig::CONFIG.timeToCheckShowInterstitialInGame,
+                        Tessel::RemoteConfig{}.timeToCheckShowInterstitialInGame,
+                        "timeToCheckShowInterstitialInGame")};
         if (IsFreeForUnaskedPopup())
             Tessel::TesselAdsSdk::ShowInterstitial(nullptr, PLACEMENT_SHOW_WHEN_PLAY, {});
         ShowBottomBanner();
@@ -264,17 +272,19 @@ Engine::Routine GameController::HandlerShowInterstitial() {
 }
 
 Engine::Routine GameController::HandlerShowPopupOffer() {
-    co_await Engine::WaitForSeconds{CheckPeriod(Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer,
-                                                Tessel::RemoteConfig{}.timeToCheckShowPopupOffer,
-                                                "timeToCheckShowPopupOffer")};
+    co_await Engine::WaitForSeconds{
+        CheckPeriod(Tessel::RemoteConfig::CONFIG.timeToCheckShowPopupOffer,
+                    Tessel::RemoteConfig{}.timeToCheckShowPopupOffer, "timeToCheckShowPopupOffer")};
     ShowPopupOffer();
 }
 
 void GameController::ShowPopupOffer() {
     const ViewCurrentItem& cycle = ViewCurrentItem::Get();
     if (!cycle.x2Speed && !cycle.autoClick && IsFreeForUnaskedPopup()) {
-        if (indexShowPopupOffer % 2 == 0) PopupX2Speed::INSTANCE().Show();
-        else PopupAutoClick::INSTANCE().Show();
+        if (indexShowPopupOffer % 2 == 0)
+            PopupX2Speed::INSTANCE().Show();
+        else
+            PopupAutoClick::INSTANCE().Show();
         ++indexShowPopupOffer;
     }
     if (!timerShowOffer.IsNone()) StopRoutine(timerShowOffer);

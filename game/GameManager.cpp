@@ -46,12 +46,14 @@ void GameManager::KeepAmountsInRange() {
     bool changed = false;
     // Coins and strength never go below 0 in play, and every sum the game forms with them
     // (a sale negates the strength) relies on it; a stored record may say otherwise.
-    for (auto [name, amount] : {std::pair{"coin", &data.coin}, {"strength", &data.strength},
+    for (auto [name, amount] : {std::pair{"coin", &data.coin},
+                                {"strength", &data.strength},
                                 {"totalStrength", &data.totalStrength}}) {
         if (*amount >= 0) continue;
-        Engine::Log::Error("GAME: the saved progress has {} = {}, below 0; using 0 (everything "
-                           "else is kept)",
-                           name, *amount);
+        Engine::Log::Error(
+            "GAME: the saved progress has {} = {}, below 0; using 0 (everything "
+            "else is kept)",
+            name, *amount);
         *amount = 0;
         changed = true;
     }

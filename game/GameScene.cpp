@@ -61,8 +61,9 @@ struct Builder {
 
 void BuildGym(Engine::World& world) {
     GameObject& floor = world.CreateObject("floor");
-    floor.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Plane,
-                                             glm::vec4(0.85f, 0.55f, 0.3f, 1.f))
+    floor
+        .AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Plane,
+                                            glm::vec4(0.85f, 0.55f, 0.3f, 1.f))
         ->SetStatic(true);
     floor.GetTransform().SetLocalScale({4.f, 1.f, 4.f});
     GameObject& wall = world.CreateObject("wall");

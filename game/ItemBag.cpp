@@ -64,6 +64,8 @@ void ItemBag::Select(bool select) {
         imgBg->SetColor(IsOnSale() ? colorNextUnlock : colorNormal);
 }
 
-void ItemBag::EventUseItem(const UseItemEvent&) { DisplayInfo(); }
+void ItemBag::EventUseItem(const UseItemEvent&) {
+    DisplayInfo();
+}
 
 }  // namespace Game

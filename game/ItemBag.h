@@ -53,7 +53,8 @@ public:
     // The background for selected or not; the item in use keeps its in-use tint.
     void Select(bool select);
 
-    TESSEL_EVENT_HANDLER(ItemBag, EventUseItem, TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
+    TESSEL_EVENT_HANDLER(ItemBag, EventUseItem,
+                         TesselCommon::EventAttribute(EventConst::USE_ITEM, true));
     void EventUseItem(const UseItemEvent& evt);
 
 private:

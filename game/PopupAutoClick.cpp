@@ -6,7 +6,9 @@
 
 namespace Game {
 
-std::int64_t PopupAutoClick::GetDuration() const { return Tessel::RemoteConfig::CONFIG.timeAutoClick; }
+std::int64_t PopupAutoClick::GetDuration() const {
+    return Tessel::RemoteConfig::CONFIG.timeAutoClick;
+}
 
 void PopupAutoClick::GrantBoost() {
     if (ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetAutoClick();

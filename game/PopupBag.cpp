@@ -82,7 +82,8 @@ void PopupBag::DisplayInfo() {
     const bool inUse = data.IsUsed(item.id);
     btnBuyCoin->GetGameObject().SetActive(!unlocked);
     btnBuyRewarded->GetGameObject().SetActive(
-        !unlocked && item.priceCoin <= Tessel::RemoteConfig::CONFIG.maxPriceCoinToGetSkinByRewarded);
+        !unlocked &&
+        item.priceCoin <= Tessel::RemoteConfig::CONFIG.maxPriceCoinToGetSkinByRewarded);
     btnEquip->GetGameObject().SetActive(unlocked && !inUse);
     equiped->SetActive(unlocked && inUse);
 }
@@ -129,6 +130,8 @@ void PopupBag::OnBtnBuyRewardedClick() {
         PLACEMENT_BUY_REWARDED, {});
 }
 
-void PopupBag::OnCloseclick() { Close(); }
+void PopupBag::OnCloseclick() {
+    Close();
+}
 
 }  // namespace Game

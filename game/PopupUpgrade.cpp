@@ -24,12 +24,16 @@ struct Track {
 };
 
 constexpr Track LIFTING_SPEED{&GameConfig::GetNextLiftingSpeed, &GameData::UpgradeLiftingSpeed,
-                              &PopupUpgrade::LiftingSpeedText, PopupUpgrade::PLACEMENT_LIFTING_SPEED};
+                              &PopupUpgrade::LiftingSpeedText,
+                              PopupUpgrade::PLACEMENT_LIFTING_SPEED};
 constexpr Track EARNING_SCALE{&GameConfig::GetNextEarningScale, &GameData::UpgradeEarningScale,
-                              &PopupUpgrade::EarningScaleText, PopupUpgrade::PLACEMENT_EARNING_SCALE};
+                              &PopupUpgrade::EarningScaleText,
+                              PopupUpgrade::PLACEMENT_EARNING_SCALE};
 
 // The general form of a 32-bit float: at most seven significant digits, no trailing zeros.
-std::string FloatText(float value) { return fmt::format("{:.7g}", value); }
+std::string FloatText(float value) {
+    return fmt::format("{:.7g}", value);
+}
 
 void ShowTrack(const Track& track, Engine::Label& value, Engine::Label& price, Engine::Button& coin,
                Engine::Button& rewarded) {
@@ -77,17 +81,23 @@ void GetWithRewarded(const Track& track, std::function<void()> refresh) {
 
 }  // namespace
 
-std::string PopupUpgrade::LiftingSpeedText(float value) { return FloatText(value) + " sec"; }
-std::string PopupUpgrade::EarningScaleText(float value) { return "x" + FloatText(value); }
+std::string PopupUpgrade::LiftingSpeedText(float value) {
+    return FloatText(value) + " sec";
+}
+std::string PopupUpgrade::EarningScaleText(float value) {
+    return "x" + FloatText(value);
+}
 
 void PopupUpgrade::Awake() {
     BasePopup::Awake();
     using TesselCommon::BindClick;
     BindClick<BasePopup>(*btnClose, *this, &BasePopup::Close);
     BindClick(*btnUpgradeLiftingSpeedCoin, *this, &PopupUpgrade::OnBtnUpgradeLiftingSpeedCoinClick);
-    BindClick(*btnUpgradeLiftingSpeedRewarded, *this, &PopupUpgrade::OnBtnUpgradeLiftingSpeedRewardedClick);
+    BindClick(*btnUpgradeLiftingSpeedRewarded, *this,
+              &PopupUpgrade::OnBtnUpgradeLiftingSpeedRewardedClick);
     BindClick(*btnUpgradeEarningScaleCoin, *this, &PopupUpgrade::OnBtnUpgradeEarningScaleCoinClick);
-    BindClick(*btnUpgradeEarningScaleRewarded, *this, &PopupUpgrade::OnBtnUpgradeEarningScaleRewardedClick);
+    BindClick(*btnUpgradeEarningScaleRewarded, *this,
+              &PopupUpgrade::OnBtnUpgradeEarningScaleRewardedClick);
 }
 
 void PopupUpgrade::PopupShowBegin() {

@@ -6,7 +6,9 @@
 
 namespace Game {
 
-std::int64_t PopupX2Speed::GetDuration() const { return Tessel::RemoteConfig::CONFIG.timeX2Speed; }
+std::int64_t PopupX2Speed::GetDuration() const {
+    return Tessel::RemoteConfig::CONFIG.timeX2Speed;
+}
 
 void PopupX2Speed::GrantBoost() {
     if (ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetX2Speed();

@@ -19,7 +19,8 @@ Engine::GameObject* SceneFieldMap::Find(std::string_view name) const {
 std::vector<const SceneFieldMap*> SceneFieldMap::All(const Engine::World& world) {
     std::vector<const SceneFieldMap*> maps;
     world.VisitObjects([&](Engine::GameObject& o) {
-        if (const auto* map = o.GetComponent<SceneFieldMap>(); map && !o.IsDestroying()) maps.push_back(map);
+        if (const auto* map = o.GetComponent<SceneFieldMap>(); map && !o.IsDestroying())
+            maps.push_back(map);
         return true;
     });
     return maps;

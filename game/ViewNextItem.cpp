@@ -27,7 +27,8 @@ void ViewNextItem::Awake() {
     EventBehaviour::Awake();
     INSTANCE = this;
     btnBuyCoin->AddListener([this] { OnBtnBuyCoinClick(); });
-    if (btnBuyRewarded) TesselCommon::BindClick(*btnBuyRewarded, *this, &ViewNextItem::OnBtnBuyRewardedClick);
+    if (btnBuyRewarded)
+        TesselCommon::BindClick(*btnBuyRewarded, *this, &ViewNextItem::OnBtnBuyRewardedClick);
 }
 
 void ViewNextItem::InitItem(const ItemConfig* item) {

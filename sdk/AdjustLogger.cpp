@@ -26,15 +26,17 @@ void AdjustLogger::Log(const std::string& eventName, const KeyValueList& paramet
     GetWorld().GetAttribution().TrackEvent(event);
 }
 
-void AdjustLogger::LogAdRevenue(const std::string& source, double revenue, const std::string& currencyCode,
+void AdjustLogger::LogAdRevenue(const std::string& source, double revenue,
+                                const std::string& currencyCode,
                                 const KeyValueList& otherParameters) {
     Engine::AttributionAdRevenue record{.source = source, .revenue = {revenue, currencyCode}};
     AddPairs(record.callbackParameters, otherParameters);
     GetWorld().GetAttribution().TrackAdRevenue(record);
 }
 
-void AdjustLogger::LogIAP(const std::string& productId, double revenue, const std::string& currencyCode,
-                          const std::string&, const KeyValueList& otherParameters) {
+void AdjustLogger::LogIAP(const std::string& productId, double revenue,
+                          const std::string& currencyCode, const std::string&,
+                          const KeyValueList& otherParameters) {
     const auto token = eventToTokens.find(IN_APP_PURCHASE);
     if (token == eventToTokens.end()) return;
     Engine::AttributionEvent event{.token = token->second};

@@ -19,22 +19,31 @@ void Track(const std::string& token) {
 void AdjustManager::Init() {
     Engine::Log::Info("InitAdjust");
     const TesselConfig& c = TesselConfig::CONFIG;
-    if (c.adjustAppToken.empty() || c.adjustEventShowInterstitial.empty() || c.adjustEventShowRewarded.empty() ||
-        c.adjustEventCompleteRewarded.empty())
+    if (c.adjustAppToken.empty() || c.adjustEventShowInterstitial.empty() ||
+        c.adjustEventShowRewarded.empty() || c.adjustEventCompleteRewarded.empty())
         throw AdjustConfigError();
     Engine::World::Current().GetAttribution().Start(
-        {.appToken = c.adjustAppToken, .environment = Engine::AttributionEnvironment::Production, .suppressLog = true});
+        {.appToken = c.adjustAppToken,
+         .environment = Engine::AttributionEnvironment::Production,
+         .suppressLog = true});
 }
 
-void AdjustManager::ShowInterstitial() { Track(TesselConfig::CONFIG.adjustEventShowInterstitial); }
+void AdjustManager::ShowInterstitial() {
+    Track(TesselConfig::CONFIG.adjustEventShowInterstitial);
+}
 
-void AdjustManager::ShowRewarded() { Track(TesselConfig::CONFIG.adjustEventShowRewarded); }
+void AdjustManager::ShowRewarded() {
+    Track(TesselConfig::CONFIG.adjustEventShowRewarded);
+}
 
-void AdjustManager::CompleteRewarded() { Track(TesselConfig::CONFIG.adjustEventCompleteRewarded); }
+void AdjustManager::CompleteRewarded() {
+    Track(TesselConfig::CONFIG.adjustEventCompleteRewarded);
+}
 
 void AdjustManager::LogIAPRevenue(double localizedPrice, const std::string& isoCurrencyCode) {
     Engine::World::Current().GetAttribution().TrackEvent(
-        {.token = TesselConfig::CONFIG.adjustEventTokenIAP, .revenue = Engine::AttributionRevenue{localizedPrice, isoCurrencyCode}});
+        {.token = TesselConfig::CONFIG.adjustEventTokenIAP,
+         .revenue = Engine::AttributionRevenue{localizedPrice, isoCurrencyCode}});
 }
 
 }  // namespace Tessel

@@ -15,8 +15,12 @@ void AdsDebug::ShowRewarded(std::function<void(bool)> onRewarded) {
     if (onRewarded) onRewarded(true);
 }
 
-void AdsDebug::ShowBanner() { Engine::Log::Info("Ads: Show banner called"); }
+void AdsDebug::ShowBanner() {
+    Engine::Log::Info("Ads: Show banner called");
+}
 
-void AdsDebug::HideBanner() { Engine::Log::Info("Ads: Hide banner called"); }
+void AdsDebug::HideBanner() {
+    Engine::Log::Info("Ads: Hide banner called");
+}
 
 }  // namespace Tessel

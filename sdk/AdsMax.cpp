@@ -100,21 +100,31 @@ AdsMax::AdsMax()
         if (!Of(format).on) Log::Warning("{}", FormatOf(format).unitMissing);
     }
     if (!hasTopBanner && !hasBottomBanner)
-        Log::Warning("MAX: no banner ad unit in the SDK configuration (maxBannerBottom, "
-                     "maxBannerTop); banners are off");
+        Log::Warning(
+            "MAX: no banner ad unit in the SDK configuration (maxBannerBottom, "
+            "maxBannerTop); banners are off");
 
     Engine::AdMediationCallbacks callbacks;
     callbacks.onSdkInitialized = Bind(self, [](AdsMax& a) { a.OnInitialized(); });
-    callbacks.onAdLoaded = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnLoaded(f, ad); });
-    callbacks.onAdLoadFailed = Bind(self, [](AdsMax& a, AdFormat f, const std::string& unit,
-                                             const Engine::AdError& e) { a.OnLoadFailed(f, unit, e); });
-    callbacks.onAdDisplayed = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnDisplayed(f, ad); });
-    callbacks.onAdDisplayFailed = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad,
-                                                const Engine::AdError& e) { a.OnDisplayFailed(f, ad, e); });
-    callbacks.onAdClicked = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnClicked(f, ad); });
-    callbacks.onAdHidden = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnHidden(f, ad); });
+    callbacks.onAdLoaded =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnLoaded(f, ad); });
+    callbacks.onAdLoadFailed =
+        Bind(self, [](AdsMax& a, AdFormat f, const std::string& unit, const Engine::AdError& e) {
+            a.OnLoadFailed(f, unit, e);
+        });
+    callbacks.onAdDisplayed =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnDisplayed(f, ad); });
+    callbacks.onAdDisplayFailed =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad, const Engine::AdError& e) {
+            a.OnDisplayFailed(f, ad, e);
+        });
+    callbacks.onAdClicked =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnClicked(f, ad); });
+    callbacks.onAdHidden =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnHidden(f, ad); });
     callbacks.onAdReceivedReward = Bind(self, [](AdsMax& a, const AdInfo& ad) { a.OnReward(ad); });
-    callbacks.onAdRevenuePaid = Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnRevenuePaid(f, ad); });
+    callbacks.onAdRevenuePaid =
+        Bind(self, [](AdsMax& a, AdFormat f, const AdInfo& ad) { a.OnRevenuePaid(f, ad); });
     const std::shared_ptr<Engine::IAdMediation> service = Service();
     service->SetCallbacks(std::move(callbacks));
     service->SetSdkKey(config.maxSdkKey);
@@ -222,7 +232,8 @@ void AdsMax::OnLoaded(AdFormat format, const AdInfo& ad) {
             if (onBannerLoaded) onBannerLoaded();
             break;
         case AdFormat::MediumRectangle:
-            Log::Debug("MAX: medium rectangle '{}' loaded; this game shows none", ad.adUnitIdentifier);
+            Log::Debug("MAX: medium rectangle '{}' loaded; this game shows none",
+                       ad.adUnitIdentifier);
             break;
     }
 }
@@ -295,8 +306,10 @@ void AdsMax::OnDisplayFailed(AdFormat format, const AdInfo& ad, const Engine::Ad
 }
 
 void AdsMax::OnClicked(AdFormat format, const AdInfo&) {
-    if (format == AdFormat::Rewarded) Log::Info("MAX: Rewarded video clicked");
-    else if (format == AdFormat::Banner) Log::Info("MAX: Banner ad clicked");
+    if (format == AdFormat::Rewarded)
+        Log::Info("MAX: Rewarded video clicked");
+    else if (format == AdFormat::Banner)
+        Log::Info("MAX: Banner ad clicked");
 }
 
 void AdsMax::OnReward(const AdInfo& ad) {
@@ -344,8 +357,10 @@ void AdsMax::ConstructBannerLoadedCallback(std::function<void()> onLoaded) {
 }
 
 void AdsMax::SetBannerPosition(AdsBannerPosition position) {
-    if (position == AdsBannerPosition::Top) bannerID = TesselConfig::CONFIG.maxBannerTop;
-    else if (position == AdsBannerPosition::Bottom) bannerID = TesselConfig::CONFIG.maxBannerBottom;
+    if (position == AdsBannerPosition::Top)
+        bannerID = TesselConfig::CONFIG.maxBannerTop;
+    else if (position == AdsBannerPosition::Bottom)
+        bannerID = TesselConfig::CONFIG.maxBannerBottom;
 }
 
 void AdsMax::ShowBanner() {
@@ -385,17 +400,25 @@ void AdsMax::OnRevenuePaid(AdFormat format, const AdInfo& ad) {
     }
     if (IsFullScreen(format)) {
         if (revenueOfShowSeen) {
-            Log::Warning("MAX: a second revenue for one {} show; ignored", Engine::ToString(format));
+            Log::Warning("MAX: a second revenue for one {} show; ignored",
+                         Engine::ToString(format));
             return;
         }
         revenueOfShowSeen = true;
     }
     ReportImpression(ad);
     switch (format) {
-        case AdFormat::Interstitial: Log::Info("MAX: Interstitial revenue paid"); break;
-        case AdFormat::Rewarded: Log::Info("MAX: Rewarded ad revenue paid"); break;
-        case AdFormat::Banner: Log::Info("MAX: Banner ad revenue paid"); break;
-        case AdFormat::MediumRectangle: return;  // the event only
+        case AdFormat::Interstitial:
+            Log::Info("MAX: Interstitial revenue paid");
+            break;
+        case AdFormat::Rewarded:
+            Log::Info("MAX: Rewarded ad revenue paid");
+            break;
+        case AdFormat::Banner:
+            Log::Info("MAX: Banner ad revenue paid");
+            break;
+        case AdFormat::MediumRectangle:
+            return;  // the event only
     }
     ReportAttributionRevenue(ad);
 }
@@ -416,9 +439,8 @@ void AdsMax::ReportAttributionRevenue(const AdInfo& ad) {
     Engine::AttributionAdRevenue record;
     record.source = "applovin_max_sdk";
     record.revenue = {ad.revenue, "USD"};
-    record.callbackParameters = {{"network", ad.networkName},
-                                 {"unit", ad.adUnitIdentifier},
-                                 {"placement", ad.placement}};
+    record.callbackParameters = {
+        {"network", ad.networkName}, {"unit", ad.adUnitIdentifier}, {"placement", ad.placement}};
     Engine::World::Current().GetAttribution().TrackAdRevenue(record);
 }
 

@@ -75,9 +75,11 @@ private:
     void RetryLoad(Engine::AdFormat format, const Engine::AdError& error);
 
     void OnLoaded(Engine::AdFormat format, const Engine::AdInfo& ad);
-    void OnLoadFailed(Engine::AdFormat format, const std::string& unit, const Engine::AdError& error);
+    void OnLoadFailed(Engine::AdFormat format, const std::string& unit,
+                      const Engine::AdError& error);
     void OnDisplayed(Engine::AdFormat format, const Engine::AdInfo& ad);
-    void OnDisplayFailed(Engine::AdFormat format, const Engine::AdInfo& ad, const Engine::AdError& error);
+    void OnDisplayFailed(Engine::AdFormat format, const Engine::AdInfo& ad,
+                         const Engine::AdError& error);
     void OnClicked(Engine::AdFormat format, const Engine::AdInfo& ad);
     void OnHidden(Engine::AdFormat format, const Engine::AdInfo& ad);
     void OnReward(const Engine::AdInfo& ad);

@@ -41,7 +41,9 @@ Services FromCurrentWorld() {
     return {&world.GetRemoteConfig(), &world.GetAnalytics(), world.ShareMainThreadQueue()};
 }
 
-void LogLogin(const Services& services) { services.analytics->LogEvent(Engine::IAnalytics::EVENT_LOGIN, {}); }
+void LogLogin(const Services& services) {
+    services.analytics->LogEvent(Engine::IAnalytics::EVENT_LOGIN, {});
+}
 
 // Every active value of the service, by key. Any thread.
 std::map<std::string, std::string> ActiveValues(const Engine::IRemoteConfig& remote) {
@@ -80,16 +82,20 @@ void ApplyValuesBeforeTheFetch(const Services& services) {
 
 void Fetch(const Services& services) {
     Engine::Log::Info("Firebase Fetching Data...");
-    Engine::RemoteConfigSettings settings{std::chrono::milliseconds(FirebaseManager::FETCH_TIMEOUT_MS),
-                                          std::chrono::milliseconds(FirebaseManager::MINIMUM_FETCH_INTERVAL_MS)};
-    services.remoteConfig->SetConfigSettings(settings, [services](const Engine::ServiceTaskResult&) {
+    Engine::RemoteConfigSettings settings{
+        std::chrono::milliseconds(FirebaseManager::FETCH_TIMEOUT_MS),
+        std::chrono::milliseconds(FirebaseManager::MINIMUM_FETCH_INTERVAL_MS)};
+    services.remoteConfig->SetConfigSettings(settings, [services](
+                                                           const Engine::ServiceTaskResult&) {
         services.remoteConfig->SetDefaults({}, [services](const Engine::ServiceTaskResult&) {
             ApplyValuesBeforeTheFetch(services);
-            services.remoteConfig->FetchAndActivate([services](const Engine::ServiceTaskResult& result) {
+            services.remoteConfig->FetchAndActivate([services](
+                                                        const Engine::ServiceTaskResult& result) {
                 if (!result.success)
-                    Engine::Log::Warning("FIREBASE: remote configuration fetch failed ({}); applying the values "
-                                         "active before",
-                                         result.error);
+                    Engine::Log::Warning(
+                        "FIREBASE: remote configuration fetch failed ({}); applying the values "
+                        "active before",
+                        result.error);
                 std::string failure = result.success ? std::string() : result.error;
                 if (!services.mainThread->Post([failure = std::move(failure)] {
                         FirebaseManager::remoteConfigFailure = failure;
@@ -108,31 +114,35 @@ void StartRemoteConfig(const Services& services) {
 
 }  // namespace
 
-void FirebaseManager::Init() { _InitFirebase(); }
+void FirebaseManager::Init() {
+    _InitFirebase();
+}
 
 void FirebaseManager::_InitFirebase() {
     Engine::Log::Info("InitFirebase");
     remoteConfigStarted = true;
     try {
         const Services services = FromCurrentWorld();
-        services.remoteConfig->CheckDependencies([services](Engine::ServiceDependencyStatus status) {
-            Engine::Log::Info("InitFirebase Success: {}", Engine::ToString(status));
-            if (status != Engine::ServiceDependencyStatus::Available) {
-                firebaseInitialized = false;
-                Engine::Log::Error("Could not resolve all Firebase dependencies: {}", Engine::ToString(status));
-                // The reason is read on the main thread; posted before settled is set, it
-                // arrives with the frame a tool runs after seeing settled.
-                services.mainThread->Post([status] {
-                    remoteConfigFailure =
-                        std::string("the services are unavailable: ") + Engine::ToString(status);
-                });
-                remoteConfigSettled = true;
-                return;
-            }
-            firebaseInitialized = true;
-            LogLogin(services);
-            StartRemoteConfig(services);
-        });
+        services.remoteConfig->CheckDependencies(
+            [services](Engine::ServiceDependencyStatus status) {
+                Engine::Log::Info("InitFirebase Success: {}", Engine::ToString(status));
+                if (status != Engine::ServiceDependencyStatus::Available) {
+                    firebaseInitialized = false;
+                    Engine::Log::Error("Could not resolve all Firebase dependencies: {}",
+                                       Engine::ToString(status));
+                    // The reason is read on the main thread; posted before settled is set, it
+                    // arrives with the frame a tool runs after seeing settled.
+                    services.mainThread->Post([status] {
+                        remoteConfigFailure = std::string("the services are unavailable: ") +
+                                              Engine::ToString(status);
+                    });
+                    remoteConfigSettled = true;
+                    return;
+                }
+                firebaseInitialized = true;
+                LogLogin(services);
+                StartRemoteConfig(services);
+            });
     } catch (const std::exception& e) {
         Engine::Log::Error("{}", e.what());
         remoteConfigFailure = e.what();
@@ -140,16 +150,22 @@ void FirebaseManager::_InitFirebase() {
     }
 }
 
-void FirebaseManager::EventLogin() { LogLogin(FromCurrentWorld()); }
+void FirebaseManager::EventLogin() {
+    LogLogin(FromCurrentWorld());
+}
 
 void FirebaseManager::Log(const std::string& key) {
     if (!firebaseInitialized) return;
     Engine::World::Current().GetAnalytics().LogEvent(key, {{"success", std::int64_t{1}}});
 }
 
-void FirebaseManager::InitRemoteConfig() { StartRemoteConfig(FromCurrentWorld()); }
+void FirebaseManager::InitRemoteConfig() {
+    StartRemoteConfig(FromCurrentWorld());
+}
 
-void FirebaseManager::FetchDataAsync() { Fetch(FromCurrentWorld()); }
+void FirebaseManager::FetchDataAsync() {
+    Fetch(FromCurrentWorld());
+}
 
 void FirebaseManager::LoadRemoteConfig() {
     remoteConfigSettled = true;
@@ -180,7 +196,9 @@ int FirebaseManager::GetIntValueConfig(const std::string& key, int def) {
     const std::optional<std::string> value = Value(key);
     if (!value) return def;
     const std::optional<std::int64_t> number = TextParse::ParseInt64(TextParse::Trim(*value));
-    return number ? static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number))) : def;
+    return number
+               ? static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number)))
+               : def;
 }
 
 bool FirebaseManager::GetBoolValueConfig(const std::string& key, bool def) {

@@ -15,11 +15,13 @@ public:
     // A named event with a key/value list.
     virtual void Log(const std::string& eventName, const KeyValueList& parameters) = 0;
     // Revenue of one paid ad impression, from the mediation `source`.
-    virtual void LogAdRevenue(const std::string& source, double revenue, const std::string& currencyCode,
+    virtual void LogAdRevenue(const std::string& source, double revenue,
+                              const std::string& currencyCode,
                               const KeyValueList& otherParameters) = 0;
     // One in-app purchase; `receipt` is the store's proof of purchase.
-    virtual void LogIAP(const std::string& productId, double revenue, const std::string& currencyCode,
-                        const std::string& receipt, const KeyValueList& otherParameters) = 0;
+    virtual void LogIAP(const std::string& productId, double revenue,
+                        const std::string& currencyCode, const std::string& receipt,
+                        const KeyValueList& otherParameters) = 0;
 };
 
 }  // namespace Tessel

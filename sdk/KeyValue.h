@@ -24,8 +24,8 @@ public:
     KeyValue(const char* text) : value(text ? Value(std::string(text)) : Value()) {}
     KeyValue(std::string_view text) : value(std::string(text)) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    KeyValue(T number) : value(static_cast<std::int64_t>(number)) {}
+    requires(!std::same_as<T, bool>) KeyValue(T number)
+        : value(static_cast<std::int64_t>(number)) {}
     KeyValue(double number) : value(number) {}
     KeyValue(float number) : value(static_cast<double>(number)) {}
     KeyValue(bool flag) : value(flag) {}

@@ -13,7 +13,8 @@
 namespace Tessel {
 namespace {
 
-using Field = std::variant<std::int32_t RemoteConfig::*, std::int64_t RemoteConfig::*, float RemoteConfig::*>;
+using Field =
+    std::variant<std::int32_t RemoteConfig::*, std::int64_t RemoteConfig::*, float RemoteConfig::*>;
 
 constexpr std::array<std::pair<std::string_view, Field>, 12> FIELDS{{
     {"appVersion", &RemoteConfig::appVersion},
@@ -34,12 +35,12 @@ bool Convert(RemoteConfig& config, const Field& field, std::string_view text) {
     text = TextParse::Trim(text);
     if (auto* member = std::get_if<std::int32_t RemoteConfig::*>(&field)) {
         const auto value = TextParse::ParseInt32(text);
-        if (value) config.**member = *value;
+        if (value) config.** member = *value;
         return value.has_value();
     }
     if (auto* member = std::get_if<std::int64_t RemoteConfig::*>(&field)) {
         const auto value = TextParse::ParseInt64(text);
-        if (value) config.**member = *value;
+        if (value) config.** member = *value;
         return value.has_value();
     }
     const auto value = TextParse::ParseFloat(text);

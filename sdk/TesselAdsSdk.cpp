@@ -108,17 +108,29 @@ void TesselAdsSdk::InstallManager(std::unique_ptr<IAdsManager> manager) {
     s_adsManager = std::move(manager);
 }
 
-IAdsManager* TesselAdsSdk::GetManager() { return s_adsManager.get(); }
+IAdsManager* TesselAdsSdk::GetManager() {
+    return s_adsManager.get();
+}
 
-void TesselAdsSdk::SetRemoveAds(bool removeAds) { isRemoveAds = removeAds; }
+void TesselAdsSdk::SetRemoveAds(bool removeAds) {
+    isRemoveAds = removeAds;
+}
 
-bool TesselAdsSdk::IsRemoveAds() { return isRemoveAds; }
+bool TesselAdsSdk::IsRemoveAds() {
+    return isRemoveAds;
+}
 
-float TesselAdsSdk::GetLastTimeShowInter() { return s_lastTimeShowInter; }
+float TesselAdsSdk::GetLastTimeShowInter() {
+    return s_lastTimeShowInter;
+}
 
-const std::string& TesselAdsSdk::GetPlacementOnShow() { return placementOnShow; }
+const std::string& TesselAdsSdk::GetPlacementOnShow() {
+    return placementOnShow;
+}
 
-const std::deque<AdShowRecord>& TesselAdsSdk::GetRecentShows() { return recentShows; }
+const std::deque<AdShowRecord>& TesselAdsSdk::GetRecentShows() {
+    return recentShows;
+}
 
 // --- clocks
 
@@ -151,14 +163,17 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
     s_adsManager->ShowRewarded(
         [onReward = std::move(onReward), placement, parameters, number](bool success) {
             RecordClose(number, success);
-            ReportAd(GameLoggerAdsType::REWARDED, success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
+            ReportAd(GameLoggerAdsType::REWARDED,
+                     success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
                      parameters);
             if (onReward) RunCallerCallback(placement, [&] { onReward(success); });
             s_lastTimeShowInter = UnscaledNow();
         });
 }
 
-bool TesselAdsSdk::IsRewardedReady() { return s_adsManager && s_adsManager->IsRewardedReady(); }
+bool TesselAdsSdk::IsRewardedReady() {
+    return s_adsManager && s_adsManager->IsRewardedReady();
+}
 
 // --- interstitial
 

@@ -17,7 +17,8 @@ void TesselLogger::Awake() {
 
 void TesselLogger::AddLogger(ILogger& logger) {
     auto* component = dynamic_cast<Engine::Component*>(&logger);
-    loggers.push_back({&logger, Engine::Handle<Engine::Component>(component), component != nullptr});
+    loggers.push_back(
+        {&logger, Engine::Handle<Engine::Component>(component), component != nullptr});
 }
 
 std::vector<ILogger*> TesselLogger::GetLoggers() const {
@@ -38,14 +39,19 @@ void TesselLogger::Log(const std::string& eventName, const KeyValueList& paramet
     ForEachSink([&](ILogger& sink) { sink.Log(eventName, parameters); });
 }
 
-void TesselLogger::LogAdRevenue(const std::string& source, double revenue, const std::string& currencyCode,
+void TesselLogger::LogAdRevenue(const std::string& source, double revenue,
+                                const std::string& currencyCode,
                                 const KeyValueList& otherParameters) {
-    ForEachSink([&](ILogger& sink) { sink.LogAdRevenue(source, revenue, currencyCode, otherParameters); });
+    ForEachSink(
+        [&](ILogger& sink) { sink.LogAdRevenue(source, revenue, currencyCode, otherParameters); });
 }
 
-void TesselLogger::LogIAP(const std::string& productId, double revenue, const std::string& currencyCode,
-                          const std::string& receipt, const KeyValueList& otherParameters) {
-    ForEachSink([&](ILogger& sink) { sink.LogIAP(productId, revenue, currencyCode, receipt, otherParameters); });
+void TesselLogger::LogIAP(const std::string& productId, double revenue,
+                          const std::string& currencyCode, const std::string& receipt,
+                          const KeyValueList& otherParameters) {
+    ForEachSink([&](ILogger& sink) {
+        sink.LogIAP(productId, revenue, currencyCode, receipt, otherParameters);
+    });
 }
 
 }  // namespace Tessel

@@ -66,11 +66,12 @@ void FanOut(const std::string& eventName, const KeyValueList& list) {
 
 }  // namespace
 
-void TesselSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
-                       const KeyValueList& keyValues) {
+void TesselSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state,
+                       const std::string& placement, const KeyValueList& keyValues) {
     if (!isInitialized || !PassThrottle(lastTimeLogAds)) return;
     KeyValueList list = keyValues;
-    list.insert(list.end(), {"type", ToString(adsType), "state", ToString(state), "placement", placement});
+    list.insert(list.end(),
+                {"type", ToString(adsType), "state", ToString(state), "placement", placement});
     FanOut("log_ads", list);
     if (adsType == GameLoggerAdsType::INTERSTITIAL && state == GameLoggerAdsState::SHOW) {
         FirebaseManager::Log("ad_show_interstitial");

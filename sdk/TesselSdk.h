@@ -44,8 +44,8 @@ public:
     // sends "log_ads" with `keyValues` then "type", "state" and "placement" through
     // TesselLogger, and for an interstitial shown, a rewarded shown or a rewarded completed
     // the matching analytics event and attribution event. Errors of a sink reach the caller.
-    static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, const std::string& placement,
-                       const KeyValueList& keyValues = {});
+    static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state,
+                       const std::string& placement, const KeyValueList& keyValues = {});
     // A level played, won or lost: "log_play" with `keyValues` then "state", under its own
     // throttle.
     static void LogPlay(GameLoggerLevelPlayState state, const KeyValueList& keyValues = {});

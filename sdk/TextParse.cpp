@@ -34,8 +34,9 @@ std::optional<T> ParseWhole(std::string_view s) {
 }  // namespace
 
 bool TextParse::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLower(x) == ToLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ToLower(x) == ToLower(y);
+           });
 }
 
 std::string_view TextParse::Trim(std::string_view s) {
@@ -44,17 +45,23 @@ std::string_view TextParse::Trim(std::string_view s) {
     return s.substr(first, s.find_last_not_of(WHITE_SPACE) - first + 1);
 }
 
-std::optional<std::int32_t> TextParse::ParseInt32(std::string_view s) { return ParseWhole<std::int32_t>(s); }
+std::optional<std::int32_t> TextParse::ParseInt32(std::string_view s) {
+    return ParseWhole<std::int32_t>(s);
+}
 
-std::optional<std::int64_t> TextParse::ParseInt64(std::string_view s) { return ParseWhole<std::int64_t>(s); }
+std::optional<std::int64_t> TextParse::ParseInt64(std::string_view s) {
+    return ParseWhole<std::int64_t>(s);
+}
 
 std::optional<double> TextParse::ParseDouble(std::string_view s) {
     if (!DropPlus(s) || s.empty()) return std::nullopt;
     // from_chars would also read "inf", "nan" and hexadecimal forms; none is a decimal number.
     if (s.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (error != std::errc{} || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (error != std::errc{} || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 

@@ -16,8 +16,7 @@ FrameStats::FrameStats() {
 }
 
 void FrameStats::Record(double seconds, int drawCalls, double cpuSeconds, double ownCpuSeconds) {
-    const Sample s{std::max(seconds, 0.0), std::max(cpuSeconds, 0.0),
-                   std::max(ownCpuSeconds, 0.0)};
+    const Sample s{std::max(seconds, 0.0), std::max(cpuSeconds, 0.0), std::max(ownCpuSeconds, 0.0)};
     if (samples.size() < MAX_SAMPLES) {
         samples.push_back(s);
     } else {

@@ -40,8 +40,8 @@ bool GlWindow::Open(const Options& options, int sampleCount, std::string& error)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     SetContextAttributes(sampleCount);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
     if (window) context = SDL_GL_CreateContext(window);
     if (context) return true;
     if (error.empty()) error = SDL_GetError();
@@ -69,8 +69,7 @@ GlWindow::GlWindow(const Options& options) {
     std::string firstError;
     const bool forced = options.samples != AUTO_SAMPLES;
     const int firstSamples = forced ? std::max(options.samples, 0) : 0;
-    if (!Open(options, firstSamples, firstError) && firstSamples > 0)
-        Open(options, 0, firstError);
+    if (!Open(options, firstSamples, firstError) && firstSamples > 0) Open(options, 0, firstError);
     if (!context) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(

@@ -174,8 +174,9 @@ bool MeshPass::EnsureGpu() {
     } else {
         depthOnly.Release();
         picture.Release();
-        Log::Info("RENDER: the static scene is drawn every frame: its picture's programs do not "
-                  "build");
+        Log::Info(
+            "RENDER: the static scene is drawn every frame: its picture's programs do not "
+            "build");
         staticUnavailable = true;
     }
     for (int i = 0; i < MESH_COUNT; ++i) {
@@ -331,8 +332,8 @@ void MeshPass::Gather(World& world, const Camera& camera) {
         for (Item& item : *list) {
             item.instance = static_cast<int>(instances.size());
             const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-            instances.push_back({item.model, normal[0], normal[1], normal[2],
-                                 item.renderer->GetColor()});
+            instances.push_back(
+                {item.model, normal[0], normal[1], normal[2], item.renderer->GetColor()});
         }
 }
 
@@ -433,8 +434,7 @@ void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
     ++drawCalls;
 }
 
-void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge,
-                         int& drawCalls) {
+void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls) {
     for (size_t i = 0; i < items.size();) {
         if (items[i].isStatic != statics) {
             ++i;
@@ -533,7 +533,8 @@ void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls
     const glm::ivec2 size(screenSize);
     const bool anyStatic =
         std::any_of(opaque.begin(), opaque.end(), [](const Item& i) { return i.isStatic; });
-    const bool cached = staticAllowed && anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
+    const bool cached =
+        staticAllowed && anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
 
     if (cached) {
         const std::uint64_t key = StaticKey(camera, screenSize);

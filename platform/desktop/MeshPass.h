@@ -4,9 +4,9 @@
 // their blobs) are lit once into a picture, which later frames lay over the window before
 // the static parts' depth alone (no shading), until the static parts, the camera or the
 // size change; where that cannot be had (a multisampled window, an incomplete framebuffer)
-// they are drawn lit every frame, said once in the log. The geometry is made on the CPU once and kept, so the GL
-// objects can be made again after a context loss. Nothing is allocated in a steady frame.
-// Needs the GL context current; main thread only.
+// they are drawn lit every frame, said once in the log. The geometry is made on the CPU once and
+// kept, so the GL objects can be made again after a context loss. Nothing is allocated in a steady
+// frame. Needs the GL context current; main thread only.
 #pragma once
 
 #include "engine/PrimitiveMesh.h"
@@ -15,9 +15,9 @@
 
 #include <GLES3/gl3.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <glm/vec2.hpp>
 
 #include <array>
 #include <cstdint>

@@ -70,7 +70,8 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
         }
         case SDL_MOUSEMOTION: {
             // A drag with the left button held scrolls what lies under the pointer.
-            if (!(event.motion.state & SDL_BUTTON_LMASK) || event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (!(event.motion.state & SDL_BUTTON_LMASK) || event.motion.which == SDL_TOUCH_MOUSEID)
+                break;
             if (windowSize.x <= 0 || windowSize.y <= 0 || event.motion.yrel == 0) break;
             const glm::vec2 scale = drawable / glm::vec2(windowSize);
             world.QueueScroll({(static_cast<float>(event.motion.x) + 0.5f) * scale.x,
@@ -84,8 +85,8 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
             SDL_GetMouseState(&x, &y);
             const glm::vec2 scale = drawable / glm::vec2(windowSize);
             // A turn away from the player shows what lies further up, as a drag down does.
-            const float turn = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                                                : event.wheel.y);
+            const float turn = static_cast<float>(
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             world.QueueScroll({(static_cast<float>(x) + 0.5f) * scale.x,
                                drawable.y - (static_cast<float>(y) + 0.5f) * scale.y},
                               {0.f, -turn * WHEEL_STEP_PIXELS * scale.y});

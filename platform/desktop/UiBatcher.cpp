@@ -180,8 +180,7 @@ void UiBatcher::AddText(const UiDrawCommand& c, ImageSource& images) {
     Region region;
     if (!images.FindText(c.text, size, outline, c.bold, region)) return;
     const float pad = static_cast<float>(region.padding) * scale;
-    const glm::vec2 box =
-        glm::vec2(region.width, region.height) * scale - glm::vec2(2.f * pad);
+    const glm::vec2 box = glm::vec2(region.width, region.height) * scale - glm::vec2(2.f * pad);
     glm::vec2 at{0.f};  // lower left corner of the text's own box
     switch (c.alignment.horizontal) {
         case HorizontalAlignment::Left:

@@ -34,9 +34,9 @@ public:
         glm::vec2 uv1;       // sprite: the fixed layer
         glm::u8vec4 color;
         glm::u8vec4 outlineColor;
-        glm::vec4 shape;      // shape: its rectangle (min x, min y, max x, max y)
-        glm::vec2 params;     // shape: corner radius, outline width
-        glm::vec4 radial;     // radial fill: centre, start angle, amount (negative: clockwise)
+        glm::vec4 shape;   // shape: its rectangle (min x, min y, max x, max y)
+        glm::vec2 params;  // shape: corner radius, outline width
+        glm::vec4 radial;  // radial fill: centre, start angle, amount (negative: clockwise)
     };
 
     struct Batch {

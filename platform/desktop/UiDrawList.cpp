@@ -17,8 +17,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace Engine {
 namespace {
@@ -262,8 +262,9 @@ glm::vec2 UiDrawList::MeasureText(std::string_view text, float pixelSize, bool b
     auto it = measured.find(MeasureKeyView{text, size, bold});
     if (it == measured.end()) {
         if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
-        it = measured.emplace(MeasureKey{std::string(text), size, bold},
-                              fonts->Measure(text, size, bold))
+        it = measured
+                 .emplace(MeasureKey{std::string(text), size, bold},
+                          fonts->Measure(text, size, bold))
                  .first;
     }
     return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);

@@ -174,7 +174,8 @@ bool UiPass::EnsureGpu() {
     // A program the driver cannot build leaves out its kind of quads (logged once); the
     // others still draw.
     bool any = false;
-    for (Program p : {Program::Shape, Program::Sprite, Program::Text}) any = EnsureProgram(p) || any;
+    for (Program p : {Program::Shape, Program::Sprite, Program::Text})
+        any = EnsureProgram(p) || any;
     if (!any) {
         gpuFailed = true;
         return false;
@@ -203,8 +204,11 @@ bool UiPass::EnsureGpu() {
     std::vector<GLushort> indices(static_cast<size_t>(UiBatcher::MAX_QUADS) * 6);
     for (int q = 0; q < UiBatcher::MAX_QUADS; ++q) {
         const auto v = static_cast<GLushort>(q * 4);
-        const GLushort quad[6] = {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2),
-                                  static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 1),
+        const GLushort quad[6] = {v,
+                                  static_cast<GLushort>(v + 1),
+                                  static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 1),
                                   static_cast<GLushort>(v + 3)};
         std::copy(std::begin(quad), std::end(quad), indices.begin() + q * 6);
     }
@@ -220,8 +224,8 @@ bool UiPass::EnsureGpu() {
 }
 
 glm::ivec2 UiPass::PageSize(bool sprite) const {
-    const glm::ivec2 size = sprite ? glm::ivec2(SPRITE_PAGE_SIZE)
-                                   : glm::ivec2(TEXT_PAGE_WIDTH, TEXT_PAGE_HEIGHT);
+    const glm::ivec2 size =
+        sprite ? glm::ivec2(SPRITE_PAGE_SIZE) : glm::ivec2(TEXT_PAGE_WIDTH, TEXT_PAGE_HEIGHT);
     return glm::min(size, glm::ivec2(maxTextureSize));
 }
 
@@ -279,9 +283,10 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     if (!c.picture->IsEmpty())
         placed = PlaceOnPages(spritePages, cell, [this] { return AddPage(true); });
     if (!placed) {
-        Log::Warning("RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
-                     "not drawn",
-                     c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
+        Log::Warning(
+            "RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
+            "not drawn",
+            c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
         sprites.emplace(key, SpriteEntry{out, c.picture, overlay, {0, 0}});
         return false;
     }
@@ -291,12 +296,14 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     const glm::vec2 origin = glm::vec2(placed->at) + glm::vec2(SPRITE_GUTTER);
     const glm::vec2 overlayOrigin = origin + glm::vec2(pictureCell.x, 0);
     out.page = placed->page;
-    out.uv = {origin / side, (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
+    out.uv = {origin / side,
+              (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
     // Without an overlay every corner samples the middle of the clear cell.
-    out.uv1 = overlay ? Rect{overlayOrigin / side,
-                             (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
-                                 side}
-                      : Rect{overlayOrigin / side, overlayOrigin / side};
+    out.uv1 =
+        overlay
+            ? Rect{overlayOrigin / side,
+                   (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) / side}
+            : Rect{overlayOrigin / side, overlayOrigin / side};
     out.width = c.picture->GetWidth();
     out.height = c.picture->GetHeight();
     sprites.emplace(key, SpriteEntry{out, c.picture, overlay, placed->at});
@@ -325,7 +332,8 @@ void UiPass::UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Pa
                 const int sx = std::clamp(x - SPRITE_GUTTER, 0, b.GetWidth() - 1);
                 const int sy = std::clamp(y - SPRITE_GUTTER, 0, b.GetHeight() - 1);
                 const std::uint8_t* src = &b.GetData()[(static_cast<size_t>(sy) * b.GetWidth() +
-                                                        static_cast<size_t>(sx)) * 4];
+                                                        static_cast<size_t>(sx)) *
+                                                       4];
                 std::copy(src, src + 4, &scratch[(static_cast<size_t>(y) * lw + left + x) * 4]);
             }
     }
@@ -386,9 +394,10 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
         return AddPage(false);
     });
     if (!placed) {
-        Log::Warning("RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "
-                     "is not drawn",
-                     key.text, key.pixelSize, r.width, r.height);
+        Log::Warning(
+            "RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "
+            "is not drawn",
+            key.text, key.pixelSize, r.width, r.height);
         texts.emplace(stored, TextEntry{out, {0, 0}});
         return false;
     }
@@ -430,7 +439,8 @@ void UiPass::RestorePages() {
                          e.at);
     for (const auto& [key, e] : texts) {
         if (e.region.width == 0) continue;
-        const FontLibrary::Rendered r = fonts.Render(key.text, key.pixelSize, key.bold, key.outline);
+        const FontLibrary::Rendered r =
+            fonts.Render(key.text, key.pixelSize, key.bold, key.outline);
         if (r.width == e.region.width && r.height == e.region.height)
             UploadText(r, textPages[static_cast<size_t>(e.region.page)], e.at);
     }

@@ -83,7 +83,9 @@ private:
     };
     struct TextLess {
         using is_transparent = void;
-        static TextKeyView View(const TextKey& k) { return {k.text, k.pixelSize, k.outline, k.bold}; }
+        static TextKeyView View(const TextKey& k) {
+            return {k.text, k.pixelSize, k.outline, k.bold};
+        }
         static TextKeyView View(const TextKeyView& k) { return k; }
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
@@ -173,7 +175,7 @@ private:
     };
     std::map<SpriteKey, SpriteEntry, SpriteLess> sprites;
     std::map<TextKey, TextEntry, TextLess> texts;
-    bool restorePages = false;  // the atlases' layout outlived a lost context
+    bool restorePages = false;         // the atlases' layout outlived a lost context
     std::uint64_t textGeneration = 0;  // advances when the text pages are emptied
     int textResets = 0;
     std::vector<std::uint8_t> scratch;  // pixels on their way to a page

@@ -27,9 +27,13 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
     world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
 }
 
-HeadlessHost::~HeadlessHost() { Shutdown(); }
+HeadlessHost::~HeadlessHost() {
+    Shutdown();
+}
 
-void HeadlessHost::RunFrames(int frames) { RunFrameCount(frames); }
+void HeadlessHost::RunFrames(int frames) {
+    RunFrameCount(frames);
+}
 
 void HeadlessHost::RunSeconds(double seconds) {
     if (!(seconds > 0.0)) return;

@@ -16,7 +16,9 @@ public:
     // Records every start, also a second one (a real service would ignore it).
     void Start(const AttributionConfig& config) override { starts.push_back(config); }
     void TrackEvent(const AttributionEvent& event) override { events.push_back(event); }
-    void TrackAdRevenue(const AttributionAdRevenue& record) override { adRevenues.push_back(record); }
+    void TrackAdRevenue(const AttributionAdRevenue& record) override {
+        adRevenues.push_back(record);
+    }
     std::string GetDeviceId() override { return deviceId; }
     void Flush() override { ++flushes; }
 

@@ -20,7 +20,9 @@ void ScriptedRemoteConfig::SetFetchFails(bool fails) {
     fetchFails = fails;
 }
 
-void ScriptedRemoteConfig::SetActive(Values active) { values.SetActive(std::move(active)); }
+void ScriptedRemoteConfig::SetActive(Values active) {
+    values.SetActive(std::move(active));
+}
 
 void ScriptedRemoteConfig::Record() {
     std::lock_guard lock(mutex);
@@ -50,7 +52,8 @@ void ScriptedRemoteConfig::SetConfigSettings(const RemoteConfigSettings& s, Cont
     });
 }
 
-void ScriptedRemoteConfig::SetDefaults(std::map<std::string, std::string> values, Continuation then) {
+void ScriptedRemoteConfig::SetDefaults(std::map<std::string, std::string> values,
+                                       Continuation then) {
     worker.Post([this, values = std::move(values), then = std::move(then)]() mutable {
         {
             std::lock_guard lock(mutex);
@@ -75,13 +78,18 @@ void ScriptedRemoteConfig::FetchAndActivate(Continuation then) {
         }
         if (!failed) values.SetActive(std::move(fetched));
         Record();
-        then(failed ? ServiceTaskResult::Failed("scripted fetch failure") : ServiceTaskResult::Done());
+        then(failed ? ServiceTaskResult::Failed("scripted fetch failure")
+                    : ServiceTaskResult::Done());
     });
 }
 
-std::vector<std::string> ScriptedRemoteConfig::GetKeys() const { return values.GetKeys(); }
+std::vector<std::string> ScriptedRemoteConfig::GetKeys() const {
+    return values.GetKeys();
+}
 
-std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key) const { return values.GetValue(key); }
+std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key) const {
+    return values.GetValue(key);
+}
 
 std::optional<RemoteConfigSettings> ScriptedRemoteConfig::GetSettings() const {
     std::lock_guard lock(mutex);

@@ -29,7 +29,8 @@ DataDirectory::Resolved DataDirectory::Resolve(std::string_view dataDirOption,
     if (!dataDirOption.empty()) return {fs::path(dataDirOption), Source::Option};
     if (auto value = NonEmpty(environment, ENVIRONMENT_VARIABLE))
         return {fs::path(*value), Source::Environment};
-    if (auto value = NonEmpty(environment, "XDG_DATA_HOME"); value && fs::path(*value).is_absolute())
+    if (auto value = NonEmpty(environment, "XDG_DATA_HOME");
+        value && fs::path(*value).is_absolute())
         return {fs::path(*value) / APP_FOLDER_NAME, Source::XdgDataHome};
     if (auto value = NonEmpty(environment, "HOME"))
         return {fs::path(*value) / ".local" / "share" / APP_FOLDER_NAME, Source::Home};
@@ -38,11 +39,16 @@ DataDirectory::Resolved DataDirectory::Resolve(std::string_view dataDirOption,
 
 const char* DataDirectory::Describe(Source source) {
     switch (source) {
-        case Source::Option: return "from --data-dir";
-        case Source::Environment: return "from LIFT_DATA_DIR";
-        case Source::XdgDataHome: return "from XDG_DATA_HOME";
-        case Source::Home: return "under HOME";
-        case Source::WorkingDirectory: return "in the working folder";
+        case Source::Option:
+            return "from --data-dir";
+        case Source::Environment:
+            return "from LIFT_DATA_DIR";
+        case Source::XdgDataHome:
+            return "from XDG_DATA_HOME";
+        case Source::Home:
+            return "under HOME";
+        case Source::WorkingDirectory:
+            return "in the working folder";
     }
     return "?";
 }

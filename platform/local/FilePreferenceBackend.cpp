@@ -67,7 +67,9 @@ using Type = PreferenceSnapshot::Type;
 constexpr const char* FORMAT_NAME = "lift-prefs";
 constexpr int FORMAT_VERSION = 1;
 
-std::string ErrnoText(int error) { return std::system_category().message(error); }
+std::string ErrnoText(int error) {
+    return std::system_category().message(error);
+}
 
 // ---- Encoding --------------------------------------------------------------------------
 
@@ -117,8 +119,10 @@ json FloatToJson(float value) {
 
 json EntryToJson(const Entry& entry) {
     switch (entry.type) {
-        case Type::Int: return {{"type", "int"}, {"value", entry.intValue}};
-        case Type::Float: return {{"type", "float"}, {"value", FloatToJson(entry.floatValue)}};
+        case Type::Int:
+            return {{"type", "int"}, {"value", entry.intValue}};
+        case Type::Float:
+            return {{"type", "float"}, {"value", FloatToJson(entry.floatValue)}};
         case Type::String:
             if (PreferenceSnapshot::IsUtf8(entry.text))
                 return {{"type", "string"}, {"value", entry.text}};
@@ -138,12 +142,13 @@ std::optional<std::string> DecodeEntry(const std::string& key, const json& item,
     const std::string& typeName = type->get_ref<const std::string&>();
 
     if (typeName == "int") {
-        if (value == item.end() || !value->is_number_integer()) return "int value is not an integer";
+        if (value == item.end() || !value->is_number_integer())
+            return "int value is not an integer";
         constexpr auto MIN = std::numeric_limits<std::int32_t>::min();
         constexpr auto MAX = std::numeric_limits<std::int32_t>::max();
-        if (value->is_number_unsigned() ? value->get<std::uint64_t>() > std::uint64_t{MAX}
-                                        : value->get<std::int64_t>() < MIN ||
-                                              value->get<std::int64_t>() > MAX)
+        if (value->is_number_unsigned()
+                ? value->get<std::uint64_t>() > std::uint64_t{MAX}
+                : value->get<std::int64_t>() < MIN || value->get<std::int64_t>() > MAX)
             return "int value is outside the 32-bit range";
         entry = Entry::Int(key, static_cast<std::int32_t>(value->get<std::int64_t>()));
         return std::nullopt;
@@ -153,10 +158,14 @@ std::optional<std::string> DecodeEntry(const std::string& key, const json& item,
         if (value->is_string()) {
             const std::string& text = value->get_ref<const std::string&>();
             constexpr float INF = std::numeric_limits<float>::infinity();
-            if (text == "nan") entry = Entry::Float(key, std::numeric_limits<float>::quiet_NaN());
-            else if (text == "inf") entry = Entry::Float(key, INF);
-            else if (text == "-inf") entry = Entry::Float(key, -INF);
-            else return "float value is not a number";
+            if (text == "nan")
+                entry = Entry::Float(key, std::numeric_limits<float>::quiet_NaN());
+            else if (text == "inf")
+                entry = Entry::Float(key, INF);
+            else if (text == "-inf")
+                entry = Entry::Float(key, -INF);
+            else
+                return "float value is not a number";
             return std::nullopt;
         }
         if (!value->is_number()) return "float value is not a number";
@@ -226,9 +235,9 @@ void Decode(ReadResult& result) {
     }
     const auto version = document.find("version");
     if (version == document.end() || !version->is_number_integer() || *version != FORMAT_VERSION) {
-        result.problem = fmt::format("\"version\" is {}, this build reads version {}",
-                                     version == document.end() ? "missing" : version->dump(),
-                                     FORMAT_VERSION);
+        result.problem =
+            fmt::format("\"version\" is {}, this build reads version {}",
+                        version == document.end() ? "missing" : version->dump(), FORMAT_VERSION);
         return;
     }
     const auto values = document.find("values");
@@ -313,7 +322,9 @@ ReadResult ReadFile(StoreFiles& files, const fs::path& path) {
     return result;
 }
 
-bool Exists(StoreFiles& files, const fs::path& path) { return files.Lstat(path.c_str()) == 0; }
+bool Exists(StoreFiles& files, const fs::path& path) {
+    return files.Lstat(path.c_str()) == 0;
+}
 
 // A free <path>.bad-<unix time>[-n] name.
 fs::path FreeBadName(StoreFiles& files, const fs::path& path) {
@@ -438,9 +449,10 @@ FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string file
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        Log::Error("PREFS: cannot create the data folder {} ({}); preferences will not be saved "
-                   "(choose another folder with --data-dir)",
-                   folder.string(), error.message());
+        Log::Error(
+            "PREFS: cannot create the data folder {} ({}); preferences will not be saved "
+            "(choose another folder with --data-dir)",
+            folder.string(), error.message());
 }
 
 PreferenceSnapshot FilePreferenceBackend::Load() {
@@ -464,18 +476,20 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
             // Whatever it holds is still there; writing over it could throw away progress
             // that was never damaged, so this run does not save.
             keepStoreFile = true;
-            Log::Error("PREFS: store file {} cannot be opened ({}); it is left as it is and this "
-                       "run will not save over it; {} (give this user read and write rights "
-                       "to the file, or choose another folder with --data-dir)",
-                       path.string(), main.problem,
-                       backupOk ? "playing on from the backup " + backupPath.string()
-                                : std::string("playing on from an empty store"));
+            Log::Error(
+                "PREFS: store file {} cannot be opened ({}); it is left as it is and this "
+                "run will not save over it; {} (give this user read and write rights "
+                "to the file, or choose another folder with --data-dir)",
+                path.string(), main.problem,
+                backupOk ? "playing on from the backup " + backupPath.string()
+                         : std::string("playing on from an empty store"));
         }
         if (backup.status == Status::Unopenable) {
             keepBackupFile = true;
-            Log::Error("PREFS: backup file {} cannot be opened ({}); it is left as it is and "
-                       "will not be replaced",
-                       backupPath.string(), backup.problem);
+            Log::Error(
+                "PREFS: backup file {} cannot be opened ({}); it is left as it is and "
+                "will not be replaced",
+                backupPath.string(), backup.problem);
         }
         if (main.status == Status::Damaged) {
             std::string error;
@@ -486,9 +500,10 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
                 Log::Error("PREFS: store file {} unreadable ({}), moved to {}; {}", path.string(),
                            main.problem, moved.string(), next);
             else
-                Log::Error("PREFS: store file {} unreadable ({}) and could not be moved aside "
-                           "({}); {}",
-                           path.string(), main.problem, error, next);
+                Log::Error(
+                    "PREFS: store file {} unreadable ({}) and could not be moved aside "
+                    "({}); {}",
+                    path.string(), main.problem, error, next);
         }
         if (backup.status == Status::Damaged) {
             std::string error;
@@ -497,13 +512,14 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
                 Log::Error("PREFS: backup file {} unreadable ({}), moved to {}; starting empty",
                            backupPath.string(), backup.problem, moved.string());
             else
-                Log::Error("PREFS: backup file {} unreadable ({}) and could not be moved aside "
-                           "({}); starting empty",
-                           backupPath.string(), backup.problem, error);
+                Log::Error(
+                    "PREFS: backup file {} unreadable ({}) and could not be moved aside "
+                    "({}); starting empty",
+                    backupPath.string(), backup.problem, error);
         }
         if (main.status == Status::Missing && backupOk)
-            Log::Warning("PREFS: store file {} missing; starting from the backup {}",
-                         path.string(), backupPath.string());
+            Log::Warning("PREFS: store file {} missing; starting from the backup {}", path.string(),
+                         backupPath.string());
         if (main.status == Status::Missing && backup.status == Status::Missing)
             Log::Info("PREFS: no store file at {} yet; starting empty", path.string());
 
@@ -528,12 +544,13 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         if (!used->skipped.empty()) {
             std::string error;
             const fs::path copy = CopyAside(files, usedPath, used->text, error);
-            Log::Error("PREFS: store file {}: skipped {} unreadable value{} ({}); {}; the other "
-                       "values are loaded",
-                       usedPath.string(), used->skipped.size(),
-                       used->skipped.size() == 1 ? "" : "s", JoinSkipped(used->skipped),
-                       copy.empty() ? "could not keep a copy of the file (" + error + ")"
-                                    : "kept a copy of the file as " + copy.string());
+            Log::Error(
+                "PREFS: store file {}: skipped {} unreadable value{} ({}); {}; the other "
+                "values are loaded",
+                usedPath.string(), used->skipped.size(), used->skipped.size() == 1 ? "" : "s",
+                JoinSkipped(used->skipped),
+                copy.empty() ? "could not keep a copy of the file (" + error + ")"
+                             : "kept a copy of the file as " + copy.string());
         }
         Log::Info("PREFS: loaded {} value{} from {}", used->content.Size(),
                   used->content.Size() == 1 ? "" : "s", usedPath.string());
@@ -559,9 +576,10 @@ bool FilePreferenceBackend::Fail(std::string message) {
 
 bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     if (keepStoreFile)
-        return Fail(fmt::format("not saving: the store file {} could not be opened at start and "
-                                "is kept as it is",
-                                path.string()));
+        return Fail(
+            fmt::format("not saving: the store file {} could not be opened at start and "
+                        "is kept as it is",
+                        path.string()));
     std::string text;
     std::vector<std::string> keys;
     try {
@@ -590,8 +608,8 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     // that whatever was left there (a link to another file, a loop of links) is replaced
     // rather than written through or in the way.
     files.Unlink(tempPath.c_str());
-    const int fd = files.Open(tempPath.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        files.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return Fail(fmt::format("could not create {} ({}); preferences are not saved",
                                 tempPath.string(), ErrnoText(-fd)));
@@ -636,9 +654,10 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
         const int synced = files.Fsync(dirFd);
         files.Close(dirFd);
         if (synced != 0 && synced != -EINVAL)  // some file systems refuse
-            return Fail(fmt::format("could not sync the folder {} ({}); the last change may be "
-                                    "lost on power failure",
-                                    folder.string(), ErrnoText(-synced)));
+            return Fail(
+                fmt::format("could not sync the folder {} ({}); the last change may be "
+                            "lost on power failure",
+                            folder.string(), ErrnoText(-synced)));
     }
 
     if (!lastWriteError.empty()) {

@@ -8,7 +8,8 @@
 
 namespace Engine {
 
-FileResourceReader::FileResourceReader(std::vector<std::filesystem::path> roots) : roots(std::move(roots)) {}
+FileResourceReader::FileResourceReader(std::vector<std::filesystem::path> roots)
+    : roots(std::move(roots)) {}
 
 std::optional<std::string> FileResourceReader::Read(std::string_view path) {
     std::filesystem::path relative{std::string(path)};
@@ -16,7 +17,9 @@ std::optional<std::string> FileResourceReader::Read(std::string_view path) {
     for (const auto& part : relative)
         if (part == "..") escapes = true;
     if (escapes) {
-        Log::Error("RESOURCES: refused resource path '{}': it must stay inside the resources folder", path);
+        Log::Error(
+            "RESOURCES: refused resource path '{}': it must stay inside the resources folder",
+            path);
         return std::nullopt;
     }
     for (const auto& root : roots) {

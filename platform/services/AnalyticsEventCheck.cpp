@@ -11,15 +11,20 @@ namespace {
 
 constexpr std::array<std::string_view, 3> RESERVED_PREFIXES{"firebase_", "google_", "ga_"};
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The byte length of the first `count` UTF-8 characters of `text` (all of it when shorter).
 std::size_t PrefixBytes(const std::string& text, std::size_t count) {
     std::size_t bytes = 0;
     for (std::size_t chars = 0; bytes < text.size() && chars < count; ++chars) {
         ++bytes;
-        while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+        while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+            ++bytes;
     }
     return bytes;
 }
@@ -40,28 +45,30 @@ AnalyticsEventCheck::Result AnalyticsEventCheck::Check(const std::string& name,
     Result result;
     if (!IsValidName(name)) {
         result.kept = false;
-        result.problems.push_back(fmt::format(
-            "event name '{}' is not 1 to {} letters, digits and underscores starting with a letter (or uses a "
-            "reserved prefix); the event is dropped",
-            name, MAX_NAME_LENGTH));
+        result.problems.push_back(
+            fmt::format("event name '{}' is not 1 to {} letters, digits and underscores starting "
+                        "with a letter (or uses a "
+                        "reserved prefix); the event is dropped",
+                        name, MAX_NAME_LENGTH));
         return result;
     }
     if (parameters.size() > MAX_PARAMETERS) {
-        result.problems.push_back(
-            fmt::format("{} parameters, more than {}; the rest are dropped", parameters.size(), MAX_PARAMETERS));
+        result.problems.push_back(fmt::format("{} parameters, more than {}; the rest are dropped",
+                                              parameters.size(), MAX_PARAMETERS));
         parameters.resize(MAX_PARAMETERS);
     }
     for (AnalyticsParameter& p : parameters) {
         if (!IsValidName(p.name)) {
-            result.problems.push_back(fmt::format("parameter name '{}' is not valid; the parameter is dropped", p.name));
+            result.problems.push_back(
+                fmt::format("parameter name '{}' is not valid; the parameter is dropped", p.name));
             continue;
         }
         if (auto* text = std::get_if<std::string>(&p.value)) {
             const std::size_t keep = PrefixBytes(*text, MAX_TEXT_LENGTH);
             if (keep < text->size()) {
                 result.problems.push_back(
-                    fmt::format("value of '{}' is longer than {} characters; cut to {}", p.name, MAX_TEXT_LENGTH,
-                                MAX_TEXT_LENGTH));
+                    fmt::format("value of '{}' is longer than {} characters; cut to {}", p.name,
+                                MAX_TEXT_LENGTH, MAX_TEXT_LENGTH));
                 text->resize(keep);
             }
         }

@@ -28,12 +28,14 @@ void DesktopAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter
         });
 }
 
-std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseconds, const std::string& name,
+std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseconds,
+                                                      const std::string& name,
                                                       std::vector<AnalyticsParameter>& parameters) {
     AnalyticsEventCheck::Result checked = AnalyticsEventCheck::Check(name, std::move(parameters));
     if (!checked.problems.empty()) {
         std::string problems;
-        for (const std::string& p : checked.problems) problems += (problems.empty() ? "" : "; ") + p;
+        for (const std::string& p : checked.problems)
+            problems += (problems.empty() ? "" : "; ") + p;
         Log::Warning("ANALYTICS: event '{}' breaks the service's limits: {}", name, problems);
     }
     if (!checked.kept) return std::nullopt;

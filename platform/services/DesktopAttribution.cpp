@@ -24,9 +24,13 @@ Json Parameters(const std::vector<AttributionParameter>& parameters) {
     return object;
 }
 
-Json Revenue(const AttributionRevenue& revenue) { return {{"amount", revenue.amount}, {"currency", revenue.currency}}; }
+Json Revenue(const AttributionRevenue& revenue) {
+    return {{"amount", revenue.amount}, {"currency", revenue.currency}};
+}
 
-std::string Dump(const Json& line) { return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Dump(const Json& line) {
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // A version 4 UUID from the engine's seeds: the system's random source, or a test's seed.
 std::string NewDeviceId() {
@@ -68,9 +72,11 @@ void DesktopAttribution::Record(std::function<std::optional<std::string>()> make
         waiting.push_back(std::move(makeLine));
     } else if (!droppedWaiting) {
         droppedWaiting = true;
-        Log::Warning("ATTRIBUTION: the service is not started and {} records wait for it already; later ones are "
-                     "dropped until it starts",
-                     MAX_WAITING);
+        Log::Warning(
+            "ATTRIBUTION: the service is not started and {} records wait for it already; later "
+            "ones are "
+            "dropped until it starts",
+            MAX_WAITING);
     }
 }
 
@@ -94,13 +100,16 @@ void DesktopAttribution::Start(const AttributionConfig& config) {
 
 void DesktopAttribution::TrackEvent(const AttributionEvent& event) {
     if (event.token.empty()) {
-        Log::Warning("ATTRIBUTION: an event without a token was refused (set its token in the SDK configuration)");
+        Log::Warning(
+            "ATTRIBUTION: an event without a token was refused (set its token in the SDK "
+            "configuration)");
         return;
     }
     const std::int64_t now = ServiceTime::NowMilliseconds();
     Record([now, event]() -> std::optional<std::string> {
         Json line{{"time", ServiceTime::IsoText(now)}, {"kind", "event"}, {"token", event.token}};
-        if (!event.callbackParameters.empty()) line["callback"] = Parameters(event.callbackParameters);
+        if (!event.callbackParameters.empty())
+            line["callback"] = Parameters(event.callbackParameters);
         if (!event.partnerParameters.empty()) line["partner"] = Parameters(event.partnerParameters);
         if (event.revenue) line["revenue"] = Revenue(*event.revenue);
         return Dump(line);
@@ -114,7 +123,8 @@ void DesktopAttribution::TrackAdRevenue(const AttributionAdRevenue& record) {
                   {"kind", "ad_revenue"},
                   {"source", record.source},
                   {"revenue", Revenue(record.revenue)}};
-        if (!record.callbackParameters.empty()) line["callback"] = Parameters(record.callbackParameters);
+        if (!record.callbackParameters.empty())
+            line["callback"] = Parameters(record.callbackParameters);
         return Dump(line);
     });
 }
@@ -126,8 +136,10 @@ std::string DesktopAttribution::GetDeviceId() {
     PreferenceStore& prefs = world->GetPreferences();
     std::string stored = prefs.GetString(PREF_DEVICE_ID, "");
     if (!stored.empty() && !IsDeviceId(stored)) {
-        Log::Warning("ATTRIBUTION: the stored device id is not one made here; kept it under '{}' and made a new one",
-                     PREF_DEVICE_ID_BAD);
+        Log::Warning(
+            "ATTRIBUTION: the stored device id is not one made here; kept it under '{}' and made a "
+            "new one",
+            PREF_DEVICE_ID_BAD);
         prefs.SetString(PREF_DEVICE_ID_BAD, stored);
         stored.clear();
     }

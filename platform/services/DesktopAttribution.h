@@ -1,9 +1,9 @@
 // The desktop's attribution service: its start, events (purchases are events with a
 // revenue) and ad-revenue records as JSON lines in this run's file under
 // <data folder>/attribution/, written on the log's own thread; records tracked before the
-// start wait for it (at most MAX_WAITING), as the real service keeps them. The device id is a random UUID made
-// once and kept in the preference store, so it is stable across runs and says nothing
-// about the machine.
+// start wait for it (at most MAX_WAITING), as the real service keeps them. The device id is a
+// random UUID made once and kept in the preference store, so it is stable across runs and says
+// nothing about the machine.
 #pragma once
 
 #include "engine/IAttribution.h"

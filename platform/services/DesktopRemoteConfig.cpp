@@ -30,7 +30,8 @@ bool IsUrl(const std::string& source) {
 }
 
 // The file's text, or none with `error` set; larger than `maxBytes` counts as an error.
-std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, std::string& error) {
+std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes,
+                                    std::string& error) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec) {
@@ -151,10 +152,12 @@ DesktopRemoteConfig::DesktopRemoteConfig(DesktopRemoteConfigOptions o) : options
     worker.Post([this] { LoadCache(); });
 }
 
-DesktopRemoteConfig::~DesktopRemoteConfig() { stopping = true; }
+DesktopRemoteConfig::~DesktopRemoteConfig() {
+    stopping = true;
+}
 
-std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocument(const std::string& text,
-                                                                                    std::string& error) {
+std::optional<std::map<std::string, std::string>> DesktopRemoteConfig::ParseDocument(
+    const std::string& text, std::string& error) {
     // Syntax first, so that a document cut short says so whatever its shape.
     if (!nlohmann::json::accept(text)) {
         error = "the document is not JSON";
@@ -182,9 +185,12 @@ void DesktopRemoteConfig::LoadCache() {
     if (!cache) {
         std::string moveError;
         const fs::path aside = ServiceFiles::SetAside(options.cacheFile, moveError);
-        Log::Warning("REMOTE: the cached remote configuration {} is damaged ({}); kept it as {} and starting without "
-                     "one",
-                     options.cacheFile.string(), error, aside.empty() ? "(not moved: " + moveError + ")" : aside.string());
+        Log::Warning(
+            "REMOTE: the cached remote configuration {} is damaged ({}); kept it as {} and "
+            "starting without "
+            "one",
+            options.cacheFile.string(), error,
+            aside.empty() ? "(not moved: " + moveError + ")" : aside.string());
         cachedSource.clear();
         cachedAtMs = 0;
         return;
@@ -210,7 +216,8 @@ void DesktopRemoteConfig::SaveCache(const std::string& document) {
     std::error_code ec;
     fs::create_directories(options.cacheFile.parent_path(), ec);
     const std::string error = ServiceFiles::WriteAtomically(options.cacheFile, text);
-    if (!error.empty()) Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
+    if (!error.empty())
+        Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
 }
 
 void DesktopRemoteConfig::CheckDependencies(std::function<void(ServiceDependencyStatus)> then) {
@@ -224,7 +231,8 @@ void DesktopRemoteConfig::SetConfigSettings(const RemoteConfigSettings& s, Conti
     });
 }
 
-void DesktopRemoteConfig::SetDefaults(std::map<std::string, std::string> defaults, Continuation then) {
+void DesktopRemoteConfig::SetDefaults(std::map<std::string, std::string> defaults,
+                                      Continuation then) {
     worker.Post([this, defaults = std::move(defaults), then = std::move(then)]() mutable {
         values.SetDefaults(std::move(defaults));
         then(ServiceTaskResult::Done());
@@ -237,7 +245,8 @@ void DesktopRemoteConfig::FetchAndActivate(Continuation then) {
 
 ServiceTaskResult DesktopRemoteConfig::Fetch() {
     if (stopping) return ServiceTaskResult::Failed("the game is ending");
-    if (options.source.empty()) return ServiceTaskResult::Failed("no remote configuration source is set");
+    if (options.source.empty())
+        return ServiceTaskResult::Failed("no remote configuration source is set");
     const std::int64_t now = ServiceTime::NowMilliseconds();
     if (cachedSource == options.source && cachedAtMs > 0 && now >= cachedAtMs &&
         now - cachedAtMs < settings.minimumFetchInterval.count()) {
@@ -278,8 +287,12 @@ ServiceTaskResult DesktopRemoteConfig::Fetch() {
     return ServiceTaskResult::Done();
 }
 
-std::vector<std::string> DesktopRemoteConfig::GetKeys() const { return values.GetKeys(); }
+std::vector<std::string> DesktopRemoteConfig::GetKeys() const {
+    return values.GetKeys();
+}
 
-std::optional<std::string> DesktopRemoteConfig::GetValue(const std::string& key) const { return values.GetValue(key); }
+std::optional<std::string> DesktopRemoteConfig::GetValue(const std::string& key) const {
+    return values.GetValue(key);
+}
 
 }  // namespace Engine

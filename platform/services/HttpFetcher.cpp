@@ -38,7 +38,9 @@ struct Url {
     std::string target;
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool StartsWithIgnoreCase(const std::string& s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -69,7 +71,8 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
     const std::size_t slash = rest.find_first_of("/?#");
     std::string authority = rest.substr(0, slash);
     url.target = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (const std::size_t hash = url.target.find('#'); hash != std::string::npos) url.target.resize(hash);
+    if (const std::size_t hash = url.target.find('#'); hash != std::string::npos)
+        url.target.resize(hash);
     if (url.target.empty() || url.target.front() != '/') url.target.insert(0, "/");
     if (authority.find('@') != std::string::npos) {
         error =
@@ -98,7 +101,8 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
     if (url.port.empty()) url.port = DefaultPort(url.tls);
     // Only what a host name or address holds, and a target without spaces or control
     // characters: nothing from the URL can reshape the request.
-    if (url.host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=
+    if (url.host.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=
         std::string::npos) {
         error = "the host holds characters no host name has";
         return std::nullopt;
@@ -120,10 +124,11 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
 // The next URL of a redirect: absolute, scheme-relative ("//host/..."), or a path on the
 // same server.
 std::string Resolve(const Url& base, const std::string& location) {
-    if (StartsWithIgnoreCase(location, "http://") || StartsWithIgnoreCase(location, "https://")) return location;
-    const std::string origin = fmt::format("{}://{}:{}", base.tls ? "https" : "http",
-                                           base.host.find(':') != std::string::npos ? "[" + base.host + "]" : base.host,
-                                           base.port);
+    if (StartsWithIgnoreCase(location, "http://") || StartsWithIgnoreCase(location, "https://"))
+        return location;
+    const std::string origin = fmt::format(
+        "{}://{}:{}", base.tls ? "https" : "http",
+        base.host.find(':') != std::string::npos ? "[" + base.host + "]" : base.host, base.port);
     if (location.starts_with("//")) return (base.tls ? "https:" : "http:") + location;
     if (location.starts_with('/')) return origin + location;
     const std::size_t dir = base.target.rfind('/', base.target.find('?'));
@@ -135,7 +140,8 @@ std::string DescribeError(const beast::error_code& ec) {
     std::string text = ec.message();
     if (ec.category() == asio::error::get_ssl_category()) {
         const long reason = ERR_GET_REASON(static_cast<unsigned long>(ec.value()));
-        if (reason == SSL_R_CERTIFICATE_VERIFY_FAILED) text = "the server's certificate is not trusted (" + text + ")";
+        if (reason == SSL_R_CERTIFICATE_VERIFY_FAILED)
+            text = "the server's certificate is not trusted (" + text + ")";
     }
     return text;
 }
@@ -151,8 +157,8 @@ constexpr std::chrono::milliseconds RUN_SLICE{20};
 // so the deadline and the cancel flag are checked.
 class Exchange {
 public:
-    Exchange(const Url& url, const HttpFetchOptions& options, std::chrono::steady_clock::time_point deadline,
-             const std::atomic<bool>* cancel)
+    Exchange(const Url& url, const HttpFetchOptions& options,
+             std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel)
         : url(url), options(options), deadline(deadline), cancel(cancel) {}
 
     // The response, or none with `error` set.
@@ -172,16 +178,22 @@ public:
         if (url.tls && !SetUpTls(error)) return std::nullopt;
         std::vector<tcp::endpoint> endpoints;
         if (!Lookup(endpoints, error)) return std::nullopt;
-        asio::async_connect(Socket(), endpoints, [this](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return Fail("cannot connect to " + url.host + ":" + url.port + ": " + ec.message());
-            if (tlsStream)
-                tlsStream->async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
-                    if (ec) return Fail("TLS handshake with " + url.host + " failed: " + DescribeError(ec));
-                    Send(*tlsStream);
-                });
-            else
-                Send(plain);
-        });
+        asio::async_connect(Socket(), endpoints,
+                            [this](beast::error_code ec, const tcp::endpoint&) {
+                                if (ec)
+                                    return Fail("cannot connect to " + url.host + ":" + url.port +
+                                                ": " + ec.message());
+                                if (tlsStream)
+                                    tlsStream->async_handshake(
+                                        ssl::stream_base::client, [this](beast::error_code ec) {
+                                            if (ec)
+                                                return Fail("TLS handshake with " + url.host +
+                                                            " failed: " + DescribeError(ec));
+                                            Send(*tlsStream);
+                                        });
+                                else
+                                    Send(plain);
+                            });
         while (!done) {
             if (cancel && cancel->load()) {
                 Fail("cancelled");
@@ -238,7 +250,8 @@ private:
         beast::error_code ec;
         context.set_verify_mode(ssl::verify_peer);
         context.set_default_verify_paths(ec);
-        if (!ec && !options.extraCaFile.empty()) context.load_verify_file(options.extraCaFile.string(), ec);
+        if (!ec && !options.extraCaFile.empty())
+            context.load_verify_file(options.extraCaFile.string(), ec);
         if (ec) {
             error = "cannot load the trusted certificates: " + ec.message();
             return false;
@@ -271,7 +284,8 @@ private:
             if (ec) return Fail("sending the request failed: " + ec.message());
             auto onRead = [this](beast::error_code ec, std::size_t) {
                 if (ec) return Fail("reading the response failed: " + DescribeError(ec));
-                if (parser->get().body().size() > options.maxBytes) return Fail(DescribeError(http::error::body_limit));
+                if (parser->get().body().size() > options.maxBytes)
+                    return Fail(DescribeError(http::error::body_limit));
                 done = true;
             };
             // The header first: a declared length past the limit ends the fetch before any
@@ -365,7 +379,8 @@ HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchO
             continue;
         }
         if (status != 200) {
-            result.error = fmt::format("the server answered HTTP {} {}", status, std::string(response->reason()));
+            result.error = fmt::format("the server answered HTTP {} {}", status,
+                                       std::string(response->reason()));
             return result;
         }
         result.ok = true;

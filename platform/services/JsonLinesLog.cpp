@@ -55,9 +55,11 @@ JsonLinesLog::~JsonLinesLog() {
 }
 
 std::string JsonLinesLog::FileName(std::int64_t unixMilliseconds) {
-    const auto time = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(unixMilliseconds));
+    const auto time = std::chrono::sys_time<std::chrono::milliseconds>(
+        std::chrono::milliseconds(unixMilliseconds));
     const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    return fmt::format("{:%Y%m%dT%H%M%S}.{:03d}Z{}", fmt::gmtime(std::chrono::system_clock::to_time_t(seconds)),
+    return fmt::format("{:%Y%m%dT%H%M%S}.{:03d}Z{}",
+                       fmt::gmtime(std::chrono::system_clock::to_time_t(seconds)),
                        static_cast<int>((time - seconds).count()), EXTENSION);
 }
 
@@ -107,10 +109,11 @@ void JsonLinesLog::Tidy() {
         std::string error;
         const fs::path aside = ServiceFiles::SetAside(entry.path(), error);
         if (aside.empty()) {
-            Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag, entry.path().string(), error);
+            Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag,
+                         entry.path().string(), error);
         } else {
-            Log::Warning("{}: {} is damaged (a line is not JSON); kept it as {} and left it out", options.tag,
-                         entry.path().string(), aside.string());
+            Log::Warning("{}: {} is damaged (a line is not JSON); kept it as {} and left it out",
+                         options.tag, entry.path().string(), aside.string());
             setAside.push_back(aside);
         }
     }
@@ -126,7 +129,8 @@ void JsonLinesLog::Tidy() {
         for (std::size_t i = 0; files.size() > keep && i < files.size() - keep; ++i) {
             fs::remove(files[i], ec);
             if (ec)
-                Log::Warning("{}: could not remove the old log {} ({})", options.tag, files[i].string(), ec.message());
+                Log::Warning("{}: could not remove the old log {} ({})", options.tag,
+                             files[i].string(), ec.message());
         }
     };
     removeOldest(runs, static_cast<std::size_t>(options.keepFiles - 1));
@@ -140,12 +144,13 @@ void JsonLinesLog::Open() {
     for (int n = 1; n < 100; ++n) {
         opened = std::fopen(candidate.c_str(), "wbx");  // never appends to another run's file
         if (opened || errno != EEXIST) break;
-        candidate = options.folder / (fs::path(name).stem().string() + "-" + std::to_string(n) + EXTENSION);
+        candidate =
+            options.folder / (fs::path(name).stem().string() + "-" + std::to_string(n) + EXTENSION);
     }
     if (!opened) {
         if (!openFailed)
-            Log::Warning("{}: cannot create a log in {} ({}); this run's records are not kept", options.tag,
-                         options.folder.string(), ServiceFiles::ErrorText(errno));
+            Log::Warning("{}: cannot create a log in {} ({}); this run's records are not kept",
+                         options.tag, options.folder.string(), ServiceFiles::ErrorText(errno));
         openFailed = true;
         return;
     }
@@ -176,7 +181,8 @@ bool JsonLinesLog::Write(const std::string& line) {
         if (fileHasRecords) {
             std::string error;
             const fs::path aside = ServiceFiles::SetAside(failed, error);
-            kept = "; kept it as " + (aside.empty() ? "(not moved: " + error + ")" : aside.string());
+            kept =
+                "; kept it as " + (aside.empty() ? "(not moved: " + error + ")" : aside.string());
         } else {
             // A fresh file that took nothing holds nothing to keep: a disk that refuses every
             // write must not fill the folder with empty files.
@@ -185,8 +191,10 @@ bool JsonLinesLog::Write(const std::string& line) {
         }
         // One line per outage: a full disk would otherwise log once per record.
         if (!writesFailing)
-            Log::Warning("{}: writing {} failed ({}){}; starting a new file, records are lost while writes fail",
-                         options.tag, failed.string(), reason, kept);
+            Log::Warning(
+                "{}: writing {} failed ({}){}; starting a new file, records are lost while writes "
+                "fail",
+                options.tag, failed.string(), reason, kept);
         writesFailing = true;
     }
     return false;

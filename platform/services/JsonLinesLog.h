@@ -55,11 +55,11 @@ private:
     JsonLinesLogOptions options;
     mutable std::mutex pathMutex;
     std::filesystem::path path;
-    std::FILE* file = nullptr;  // writer thread only
-    bool openFailed = false;    // writer thread only
+    std::FILE* file = nullptr;    // writer thread only
+    bool openFailed = false;      // writer thread only
     bool fileHasRecords = false;  // writer thread only: a line went into `file`
     bool writesFailing = false;   // writer thread only: the last write failed
-    WorkerThread writer;        // last: stops before the state above goes
+    WorkerThread writer;          // last: stops before the state above goes
 };
 
 }  // namespace Engine

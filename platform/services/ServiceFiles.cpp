@@ -21,7 +21,8 @@ fs::path ServiceFiles::SetAside(const fs::path& path, std::string& error) {
     const std::string base = path.string() + ".bad-" + std::to_string(std::time(nullptr));
     fs::path target = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
         error = ec.message();
@@ -37,8 +38,8 @@ std::string ServiceFiles::WriteAtomically(const fs::path& path, std::string_view
     fs::remove(temp, ec);
     std::FILE* file = std::fopen(temp.c_str(), "wbx");
     if (!file) return "cannot create " + temp.string() + ": " + ErrorText(errno);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-              ::fsync(::fileno(file)) == 0;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+              std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     int code = errno;
     if (std::fclose(file) != 0 && ok) {
         ok = false;

@@ -29,7 +29,8 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     }
     const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (!json.is_object()) {
-        Log::Warning("SERVICES: {} is not a JSON object; using the default service settings", path.string());
+        Log::Warning("SERVICES: {} is not a JSON object; using the default service settings",
+                     path.string());
         return settings;
     }
     const auto text = [&](const char* key, auto& field) {
@@ -48,8 +49,9 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
         if (json["logRunsKept"].is_number_integer() && json["logRunsKept"].get<int>() >= 1)
             settings.logRunsKept = json["logRunsKept"].get<int>();
         else
-            Log::Warning("SERVICES: 'logRunsKept' in {} is not a whole number of at least 1; keeping {}", path.string(),
-                         settings.logRunsKept);
+            Log::Warning(
+                "SERVICES: 'logRunsKept' in {} is not a whole number of at least 1; keeping {}",
+                path.string(), settings.logRunsKept);
     }
     return settings;
 }

@@ -15,9 +15,11 @@ std::int64_t ServiceTime::NowMilliseconds() {
 }
 
 std::string ServiceTime::IsoText(std::int64_t unixMilliseconds) {
-    const std::int64_t seconds = unixMilliseconds >= 0 ? unixMilliseconds / 1000 : (unixMilliseconds - 999) / 1000;
+    const std::int64_t seconds =
+        unixMilliseconds >= 0 ? unixMilliseconds / 1000 : (unixMilliseconds - 999) / 1000;
     const std::time_t t = static_cast<std::time_t>(seconds);
-    return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03d}Z", fmt::gmtime(t), static_cast<int>(unixMilliseconds - seconds * 1000));
+    return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03d}Z", fmt::gmtime(t),
+                       static_cast<int>(unixMilliseconds - seconds * 1000));
 }
 
 }  // namespace Engine

@@ -18,15 +18,21 @@ constexpr int ALREADY_SHOWING = -23;
 
 const char* ServiceFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "INTER";
-        case AdFormat::Rewarded: return "REWARDED";
-        case AdFormat::Banner: return "BANNER";
-        case AdFormat::MediumRectangle: return "MREC";
+        case AdFormat::Interstitial:
+            return "INTER";
+        case AdFormat::Rewarded:
+            return "REWARDED";
+        case AdFormat::Banner:
+            return "BANNER";
+        case AdFormat::MediumRectangle:
+            return "MREC";
     }
     return "INTER";
 }
 
-AdError ErrorOf(int code) { return AdError{code, TestAdErrorName(code)}; }
+AdError ErrorOf(int code) {
+    return AdError{code, TestAdErrorName(code)};
+}
 
 }  // namespace
 
@@ -43,7 +49,9 @@ TestAdNetwork::~TestAdNetwork() {
     if (onScreen) world.GetClock().SetGameTimeHeld(false);
 }
 
-double TestAdNetwork::Now() const { return world.GetClock().GetRealtimeSinceStartup(); }
+double TestAdNetwork::Now() const {
+    return world.GetClock().GetRealtimeSinceStartup();
+}
 
 void TestAdNetwork::Post(double delay, std::function<void()> deliver) {
     pending.push_back({Now() + delay, std::move(deliver)});
@@ -63,7 +71,9 @@ void TestAdNetwork::Poll() {
 
 // --- start-up
 
-void TestAdNetwork::SetCallbacks(AdMediationCallbacks c) { callbacks = std::move(c); }
+void TestAdNetwork::SetCallbacks(AdMediationCallbacks c) {
+    callbacks = std::move(c);
+}
 
 void TestAdNetwork::SetSdkKey(const std::string& sdkKey) {
     // The test network takes any key; a real one would check it.
@@ -113,13 +123,15 @@ bool TestAdNetwork::DrawFill() {
 
 void TestAdNetwork::LoadAd(AdFormat format, const std::string& adUnitId) {
     if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) {
-        Log::Warning("ADS: test network loads only interstitials and rewarded ads here; a {} "
-                     "load is ignored", ToString(format));
+        Log::Warning(
+            "ADS: test network loads only interstitials and rewarded ads here; a {} "
+            "load is ignored",
+            ToString(format));
         return;
     }
     FullScreenSlot& slot = SlotOf(format);
-    if (!initialized) Log::Warning("ADS: {} load before the test network is initialised",
-                                   ToString(format));
+    if (!initialized)
+        Log::Warning("ADS: {} load before the test network is initialised", ToString(format));
     slot.adUnitId = adUnitId;
     slot.loaded = false;
     slot.loading = true;
@@ -143,14 +155,17 @@ bool TestAdNetwork::IsAdReady(AdFormat format, const std::string& adUnitId) {
     return !onScreen && slot.loaded && slot.adUnitId == adUnitId;
 }
 
-bool TestAdNetwork::IsLoaded(AdFormat format) const { return SlotOf(format).loaded; }
+bool TestAdNetwork::IsLoaded(AdFormat format) const {
+    return SlotOf(format).loaded;
+}
 
 void TestAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId,
                            const std::string& placement, const std::string&) {
     const AdInfo info = InfoFor(format, adUnitId, placement);
     auto failDisplay = [this, format, info](int code) {
         Post(0.0, [this, format, info, code] {
-            if (callbacks.onAdDisplayFailed) callbacks.onAdDisplayFailed(format, info, ErrorOf(code));
+            if (callbacks.onAdDisplayFailed)
+                callbacks.onAdDisplayFailed(format, info, ErrorOf(code));
         });
     };
     if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) return;
@@ -183,7 +198,8 @@ void TestAdNetwork::Tick() {
         }
         if (!onScreen->rewardGiven && shownFor + 1e-9 >= settings.rewardedSeconds) {
             onScreen->rewardGiven = true;
-            const AdInfo info = InfoFor(AdFormat::Rewarded, onScreen->adUnitId, onScreen->placement);
+            const AdInfo info =
+                InfoFor(AdFormat::Rewarded, onScreen->adUnitId, onScreen->placement);
             Post(0.0, [this, info] {
                 if (callbacks.onAdReceivedReward) callbacks.onAdReceivedReward(info);
             });
@@ -207,16 +223,19 @@ void TestAdNetwork::UpdateCountdown() {
             text = "Reward earned";
             closeVisible = true;
         } else {
-            text = "Reward in " + std::to_string(static_cast<int>(
-                                      std::ceil(settings.rewardedSeconds - shownFor - 1e-9))) + " s";
+            text = "Reward in " +
+                   std::to_string(
+                       static_cast<int>(std::ceil(settings.rewardedSeconds - shownFor - 1e-9))) +
+                   " s";
             closeVisible = shownFor + 1e-9 >= settings.closeAfterSeconds;
             caption = "Close, no reward";
         }
     } else {
         const double left = settings.interstitialSeconds - shownFor;
         closeVisible = left <= 1e-9;
-        text = closeVisible ? "Thanks for watching"
-                            : "Close in " + std::to_string(static_cast<int>(std::ceil(left - 1e-9))) + " s";
+        text = closeVisible
+                   ? "Thanks for watching"
+                   : "Close in " + std::to_string(static_cast<int>(std::ceil(left - 1e-9))) + " s";
     }
     const std::string key = text + (closeVisible ? "|" : "") + caption;
     if (key == lastCountdown) return;  // rewritten only when it changes
@@ -232,8 +251,9 @@ void TestAdNetwork::EndAd(bool withReward) {
     world.GetClock().SetGameTimeHeld(false);
     const AdInfo info = InfoFor(ad.format, ad.adUnitId, ad.placement);
     const bool grant = withReward && ad.format == AdFormat::Rewarded && !ad.rewardGiven;
-    Log::Info("ADS: test {} closed{}", ToString(ad.format),
-              ad.format == AdFormat::Rewarded && !(grant || ad.rewardGiven) ? " before its reward" : "");
+    Log::Info(
+        "ADS: test {} closed{}", ToString(ad.format),
+        ad.format == AdFormat::Rewarded && !(grant || ad.rewardGiven) ? " before its reward" : "");
     Post(0.0, [this, format = ad.format, info, grant] {
         if (grant && callbacks.onAdReceivedReward) callbacks.onAdReceivedReward(info);
         if (callbacks.onAdHidden) callbacks.onAdHidden(format, info);
@@ -249,9 +269,10 @@ bool TestAdNetwork::Skip() {
 void TestAdNetwork::Close() {
     if (!onScreen) return;
     const double shownFor = Now() - onScreen->shownAt;
-    const bool allowed = onScreen->format == AdFormat::Rewarded
-                             ? onScreen->rewardGiven || shownFor + 1e-9 >= settings.closeAfterSeconds
-                             : shownFor + 1e-9 >= settings.interstitialSeconds;
+    const bool allowed =
+        onScreen->format == AdFormat::Rewarded
+            ? onScreen->rewardGiven || shownFor + 1e-9 >= settings.closeAfterSeconds
+            : shownFor + 1e-9 >= settings.interstitialSeconds;
     if (!allowed) {
         Log::Debug("ADS: the test ad cannot be closed yet");
         return;
@@ -283,8 +304,8 @@ void TestAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition pos
     });
 }
 
-void TestAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, float r, float g,
-                                             float b, float a) {
+void TestAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, float r, float g, float b,
+                                             float a) {
     auto it = banners.find(adUnitId);
     if (it == banners.end()) return;
     it->second.background = {r, g, b, a};

@@ -97,7 +97,8 @@ private:
     void Tick();
     void EndAd(bool withReward);
     void UpdateCountdown();
-    AdInfo InfoFor(AdFormat format, const std::string& adUnitId, const std::string& placement) const;
+    AdInfo InfoFor(AdFormat format, const std::string& adUnitId,
+                   const std::string& placement) const;
     FullScreenSlot& SlotOf(AdFormat format);
     const FullScreenSlot& SlotOf(AdFormat format) const;
     double Now() const;

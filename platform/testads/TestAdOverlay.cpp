@@ -17,7 +17,7 @@ constexpr glm::vec4 BANNER_AD{1.f, 0.86f, 0.2f, 1.f};
 constexpr glm::vec4 WHITE{1.f, 1.f, 1.f, 1.f};
 
 GameObject& MakeRect(World& world, const char* name, Transform& parent, glm::vec2 anchor,
-                 glm::vec2 position, glm::vec2 size) {
+                     glm::vec2 position, glm::vec2 size) {
     GameObject& o = world.CreateObject(name, &parent);
     Transform& t = o.GetTransform();
     t.MakeRect();
@@ -30,7 +30,8 @@ GameObject& MakeRect(World& world, const char* name, Transform& parent, glm::vec
 
 Label& Text(World& world, const char* name, Transform& parent, glm::vec2 position, glm::vec2 size,
             float fontSize, glm::vec4 color) {
-    Label& label = *MakeRect(world, name, parent, {0.5f, 0.5f}, position, size).AddComponent<Label>();
+    Label& label =
+        *MakeRect(world, name, parent, {0.5f, 0.5f}, position, size).AddComponent<Label>();
     label.SetFontSize(fontSize);
     label.SetColor(color);
     label.SetBold(true);
@@ -55,8 +56,8 @@ TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
     s.SetSizeDelta({0.f, BANNER_HEIGHT});
     s.SetAnchoredPosition({0.f, 0.f});
     bannerBackground = strip.AddComponent<Image>();
-    GameObject& creative =
-        MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f}, {BANNER_WIDTH, BANNER_HEIGHT});
+    GameObject& creative = MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f},
+                                    {BANNER_WIDTH, BANNER_HEIGHT});
     Image& creativeImage = *creative.AddComponent<Image>();
     creativeImage.SetColor(BANNER_AD);
     creativeImage.SetOutline(Outline{INK, 4.f});
@@ -74,7 +75,7 @@ TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
     screen = &dim;
 
     GameObject& panel = MakeRect(world, "TestAdPanel", dim.GetTransform(), {0.5f, 0.5f}, {0.f, 0.f},
-                             {900.f, 1100.f});
+                                 {900.f, 1100.f});
     Image& panelImage = *panel.AddComponent<Image>();
     panelImage.SetColor(PANEL);
     panelImage.SetCornerRadius(40.f);
@@ -96,7 +97,6 @@ TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
     closeCaption = &Text(world, "caption", closeObject.GetTransform(), {0.f, 0.f}, {540.f, 140.f},
                          56.f, WHITE);
     dim.SetActive(false);
-
 }
 
 void TestAdOverlay::ShowFullScreen(AdFormat format, const std::string& placement) {
@@ -118,7 +118,9 @@ void TestAdOverlay::HideFullScreen() {
     if (screen) screen->SetActive(false);
 }
 
-bool TestAdOverlay::IsFullScreenShown() const { return screen && screen->IsActiveSelf(); }
+bool TestAdOverlay::IsFullScreenShown() const {
+    return screen && screen->IsActiveSelf();
+}
 
 void TestAdOverlay::ShowBanner(bool atTop, glm::vec4 background) {
     if (!banner) return;
@@ -134,6 +136,8 @@ void TestAdOverlay::HideBanner() {
     if (banner) banner->SetActive(false);
 }
 
-bool TestAdOverlay::IsBannerShown() const { return banner && banner->IsActiveSelf(); }
+bool TestAdOverlay::IsBannerShown() const {
+    return banner && banner->IsActiveSelf();
+}
 
 }  // namespace Engine

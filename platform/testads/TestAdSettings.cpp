@@ -69,10 +69,11 @@ void TestAdSettings::Apply(std::string_view text) {
         const bool ok = eq != std::string_view::npos &&
                         ApplyPair(*this, Trim(pair.substr(0, eq)), Trim(pair.substr(eq + 1)));
         if (!ok)
-            Log::Warning("ADS: test network setting '{}' not understood; skipped (keys: "
-                                 "mode, fill, delay, error, displayerror, rewarded, interstitial, "
-                                 "skip, revenue, tablet, seed)",
-                                 pair);
+            Log::Warning(
+                "ADS: test network setting '{}' not understood; skipped (keys: "
+                "mode, fill, delay, error, displayerror, rewarded, interstitial, "
+                "skip, revenue, tablet, seed)",
+                pair);
     }
 }
 
@@ -84,15 +85,24 @@ TestAdSettings TestAdSettings::FromEnvironment() {
 
 std::string TestAdErrorName(int code) {
     switch (code) {
-        case 204: return "NO_FILL";
-        case -1: return "UNSPECIFIED";
-        case -1001: return "NETWORK_TIMEOUT";
-        case -1009: return "NO_NETWORK";
-        case -23: return "FULLSCREEN_AD_ALREADY_SHOWING";
-        case -24: return "FULLSCREEN_AD_NOT_READY";
-        case -4205: return "AD_DISPLAY_FAILED";
-        case -5001: return "AD_LOAD_FAILED";
-        default: return {};
+        case 204:
+            return "NO_FILL";
+        case -1:
+            return "UNSPECIFIED";
+        case -1001:
+            return "NETWORK_TIMEOUT";
+        case -1009:
+            return "NO_NETWORK";
+        case -23:
+            return "FULLSCREEN_AD_ALREADY_SHOWING";
+        case -24:
+            return "FULLSCREEN_AD_NOT_READY";
+        case -4205:
+            return "AD_DISPLAY_FAILED";
+        case -5001:
+            return "AD_LOAD_FAILED";
+        default:
+            return {};
     }
 }
 

@@ -37,18 +37,21 @@ bool Visible(const nlohmann::json& state, const std::string& name) {
     return std::find(v.begin(), v.end(), name) != v.end();
 }
 
-std::int64_t Strength(const nlohmann::json& state) { return state["strength"].get<std::int64_t>(); }
+std::int64_t Strength(const nlohmann::json& state) {
+    return state["strength"].get<std::int64_t>();
+}
 
 // With the auto cycle of 1 s waiting and 1 s lifting, 6 s hold about 3 lifts of strength 1;
 // at double speed about 6.
 TEST(AdsScenarioTest, AWatchedAdsDoubleSpeedHalvesThePhasesUntilItsCountdownEnds) {
-    const auto a = Play("state\nwait 6\nstate\n"              // [0] [1] [2]
-                        "tap GameController.btnX2Speed\n"     // [3]
-                        "state\nwait 3\nstate\n"              // [4] [5] [6]: the ad holds time
-                        "ads skip\nframes 2\nstate\n"         // [7] [8] [9]
-                        "wait 6\nstate\n"                     // [10] [11]
-                        "wait 3\nstate\nwait 6\nstate\nquit\n",  // [12] [13] [14] [15] [16]
-                        8);
+    const auto a = Play(
+        "state\nwait 6\nstate\n"                 // [0] [1] [2]
+        "tap GameController.btnX2Speed\n"        // [3]
+        "state\nwait 3\nstate\n"                 // [4] [5] [6]: the ad holds time
+        "ads skip\nframes 2\nstate\n"            // [7] [8] [9]
+        "wait 6\nstate\n"                        // [10] [11]
+        "wait 3\nstate\nwait 6\nstate\nquit\n",  // [12] [13] [14] [15] [16]
+        8);
     ASSERT_EQ(a.size(), 17u);
     const std::int64_t plain = Strength(a[2]) - Strength(a[0]);
     EXPECT_GE(plain, 2);
@@ -73,9 +76,10 @@ TEST(AdsScenarioTest, AWatchedAdsDoubleSpeedHalvesThePhasesUntilItsCountdownEnds
 }
 
 TEST(AdsScenarioTest, NoFillRefusesAtOnceAndAnAdClosedEarlyGrantsNothing) {
-    const auto a = Play("ads nofill\nwait 1.5\ntap GameController.btnAutoClick\nstate\n"
-                        "ads close\nwait 3\ntap GameController.btnX2Speed\nwait 2\nstate\nquit\n",
-                        8);
+    const auto a = Play(
+        "ads nofill\nwait 1.5\ntap GameController.btnAutoClick\nstate\n"
+        "ads close\nwait 3\ntap GameController.btnX2Speed\nwait 2\nstate\nquit\n",
+        8);
     ASSERT_EQ(a.size(), 10u);
     const nlohmann::json& unfilled = a[3];
     EXPECT_FALSE(unfilled["autoClick"]);
@@ -115,15 +119,18 @@ int Mentions(const std::vector<nlohmann::json>& lines, const std::string& text,
 TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
     Engine::Testing::TempFolder data;
     {
-        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}};
+        Engine::HeadlessHostOptions options{
+            .dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}};
         DesktopServices services = DesktopServices::Create(data.GetPath(), "");
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
         options.remoteConfig = std::move(services.remoteConfig);
         Engine::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }), std::nullopt);
-        Testing::PlayScript(host, "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
+        ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }),
+                  std::nullopt);
+        Testing::PlayScript(host,
+                            "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
     }
     const auto analytics = LogLines(data.GetPath() / Engine::DesktopAnalytics::FOLDER);
     const auto attribution = LogLines(data.GetPath() / Engine::DesktopAttribution::FOLDER);

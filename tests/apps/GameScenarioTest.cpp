@@ -110,21 +110,23 @@ TEST_F(GameScenarioTest, PopupsEquipAnOlderItemBuyAnUpgradeAndSwitchTheMusicAndA
                              "tap GameController.btnSell\n"
                              "tap ViewNextItem.btnBuyCoin\nframes 1\n"
                              "tap ViewNextItem.btnBuyCoin\nframes 1\n";
-    std::vector<nlohmann::json> first =
-        Run(shop +
-            "tap GameController.btnBag\nwait 0.4\nstate\n"
-            "tap ItemBag[1].btnSelect\ntap PopupBag.btnEquip\nstate\n"
-            "tap PopupBag.btnClose\nwait 0.3\n"
-            "tap GameController.btnUpgrade\nwait 0.4\n"
-            "tap PopupUpgrade.btnUpgradeLiftingSpeedCoin\nstate\n"
-            "tap PopupUpgrade.btnClose\nwait 0.3\n"
-            "tap GameController.btnSetting\nwait 0.4\n"
-            "tap PopupSetting.btnMusicOn\ntap PopupSetting.btnMusicOff\ntap PopupSetting.btnMusicOn\n"
-            "state\nquit\n");
+    std::vector<nlohmann::json> first = Run(
+        shop +
+        "tap GameController.btnBag\nwait 0.4\nstate\n"
+        "tap ItemBag[1].btnSelect\ntap PopupBag.btnEquip\nstate\n"
+        "tap PopupBag.btnClose\nwait 0.3\n"
+        "tap GameController.btnUpgrade\nwait 0.4\n"
+        "tap PopupUpgrade.btnUpgradeLiftingSpeedCoin\nstate\n"
+        "tap PopupUpgrade.btnClose\nwait 0.3\n"
+        "tap GameController.btnSetting\nwait 0.4\n"
+        "tap PopupSetting.btnMusicOn\ntap PopupSetting.btnMusicOff\ntap PopupSetting.btnMusicOn\n"
+        "state\nquit\n");
     std::vector<nlohmann::json> states;
     for (const nlohmann::json& answer : first)
-        if (answer.contains("ok")) EXPECT_EQ(answer["ok"], true) << answer.dump();
-        else states.push_back(answer);
+        if (answer.contains("ok"))
+            EXPECT_EQ(answer["ok"], true) << answer.dump();
+        else
+            states.push_back(answer);
     ASSERT_EQ(states.size(), 4u);
     const nlohmann::json& bag = states[0];
     EXPECT_EQ(bag["popups"], nlohmann::json::array({"PopupBag"})) << bag.dump();
@@ -210,15 +212,17 @@ TEST_F(GameScenarioTest, AFlippedBitInAKeyNameOfTheSaveLosesNeitherProgressNorSe
 }
 
 TEST_F(GameScenarioTest, TheBagScrollsByDragSoItsLastRowCanBeReached) {
-    std::vector<nlohmann::json> answers = Run(
-        "tap GameController.btnBag\nwait 0.4\ntap ItemBag[15].btnSelect\n"
-        "drag PopupBag.scrollView 600\ntap ItemBag[15].btnSelect\ntap ItemBag[0].btnSelect\n");
+    std::vector<nlohmann::json> answers =
+        Run("tap GameController.btnBag\nwait 0.4\ntap ItemBag[15].btnSelect\n"
+            "drag PopupBag.scrollView 600\ntap ItemBag[15].btnSelect\ntap ItemBag[0].btnSelect\n");
     ASSERT_EQ(answers.size(), 6u);
-    EXPECT_NE(answers[2]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[2];
+    EXPECT_NE(answers[2]["error"].get<std::string>().find("scrolled out"), std::string::npos)
+        << answers[2];
     EXPECT_EQ(answers[3], nlohmann::json({{"ok", true}}));
     EXPECT_NE(answers[4]["error"].get<std::string>().find("not interactable"), std::string::npos)
         << "in view now, and locked: " << answers[4];
-    EXPECT_NE(answers[5]["error"].get<std::string>().find("scrolled out"), std::string::npos) << answers[5];
+    EXPECT_NE(answers[5]["error"].get<std::string>().find("scrolled out"), std::string::npos)
+        << answers[5];
 }
 
 TEST_F(GameScenarioTest, VisibleNamesEveryShownFieldTheBagsMarkersIncluded) {

@@ -29,7 +29,8 @@ protected:
     // One run of the driver over `source`: the answers, one per line.
     std::vector<nlohmann::json> Run(const std::string& source, const std::string& script,
                                     RunOptions run = {}) {
-        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}};
+        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(),
+                                            .resourceRoots = {LIFT_RESOURCE_DIR}};
         DesktopServices services = DesktopServices::Create(data.GetPath(), source);
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
@@ -48,13 +49,16 @@ protected:
 };
 
 TEST_F(RemoteConfigScenarioTest, RemoteDocumentSetsTheTuningValuesReadBackFromState) {
-    http.Route("/tuning.json", {.body = R"({"timeX2Speed":"45","minCoinToShowPopupOffer":"2000"})"});
-    const std::vector<nlohmann::json> answers = Run(http.Url("/tuning.json"), "remote\nstate\nquit\n");
+    http.Route("/tuning.json",
+               {.body = R"({"timeX2Speed":"45","minCoinToShowPopupOffer":"2000"})"});
+    const std::vector<nlohmann::json> answers =
+        Run(http.Url("/tuning.json"), "remote\nstate\nquit\n");
     ASSERT_EQ(answers.size(), 3u);
     const nlohmann::json& remote = answers[1]["remoteConfig"];
     EXPECT_EQ(remote["timeX2Speed"], 45);
     EXPECT_EQ(remote["minCoinToShowPopupOffer"], 2000);
-    EXPECT_EQ(remote["timeAutoClick"], 120) << "keys the document leaves out keep the built-in defaults";
+    EXPECT_EQ(remote["timeAutoClick"], 120)
+        << "keys the document leaves out keep the built-in defaults";
     EXPECT_EQ(remote.size(), 12u);
     EXPECT_EQ(answers[1]["analytics"], (nlohmann::json{{"login", 1}}));
     EXPECT_EQ(answers[0], (nlohmann::json{{"ok", true}, {"settled", true}}));
@@ -75,8 +79,10 @@ TEST_F(RemoteConfigScenarioTest, UnansweredServerNeitherDelaysTheGameNorLosesThe
     EXPECT_EQ(answers[4]["remoteConfig"]["timeX2Speed"], 45)
         << "the cached document is in force while the fetch waits for its server";
 
-    const std::vector<nlohmann::json> refused = Run("http://127.0.0.1:1/tuning.json", "remote\nstate\nquit\n");
-    EXPECT_EQ(refused[1]["remoteConfig"]["timeX2Speed"], 45) << "the cached document of the good run";
+    const std::vector<nlohmann::json> refused =
+        Run("http://127.0.0.1:1/tuning.json", "remote\nstate\nquit\n");
+    EXPECT_EQ(refused[1]["remoteConfig"]["timeX2Speed"], 45)
+        << "the cached document of the good run";
 }
 
 TEST_F(RemoteConfigScenarioTest, TheSettingsFileNamesTheNameServersOfTheSourcesHost) {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 
 namespace Apps {
@@ -43,7 +43,8 @@ TEST_F(ScriptDriverTest, AdvancesTimeInWholeFrames) {
 }
 
 TEST_F(ScriptDriverTest, BadCommandsAnswerAnErrorAndFailTheRun) {
-    const char* bad[] = {"jump", "wait", "wait -1", "wait abc", "frames 1.5", "timescale -2", "tap"};
+    const char* bad[] = {"jump",       "wait",         "wait -1", "wait abc",
+                         "frames 1.5", "timescale -2", "tap"};
     for (const char* line : bad) {
         auto answers = Play(std::string(line) + "\nframes 1\n");
         ASSERT_EQ(answers.size(), 2u) << line;
@@ -77,7 +78,8 @@ TEST_F(ScriptDriverTest, InvalidUtf8InACommandIsAnsweredWithReplacementCharacter
         EXPECT_EQ(answer["ok"], false) << c.line;
         EXPECT_NE(answer["error"].get<std::string>().find(c.errorPart), std::string::npos)
             << "expected " << c.errorPart << " in " << first;
-        EXPECT_EQ(nlohmann::json::parse(second)["ok"], true) << "the script goes on after " << c.line;
+        EXPECT_EQ(nlohmann::json::parse(second)["ok"], true)
+            << "the script goes on after " << c.line;
     }
 }
 
@@ -141,9 +143,10 @@ TEST_F(ScriptDriverTest, TapAndStateGoThroughTheHooks) {
 }
 
 TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("lift-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("lift-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
     std::filesystem::remove_all(dir);
     {
         Engine::HeadlessHost host({.dataDir = dir});
@@ -156,7 +159,8 @@ TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
     }
     {
         Engine::HeadlessHost host({.dataDir = dir});
-        EXPECT_EQ(host.GetWorld().GetPreferences().GetInt("runs"), 1) << "a second run is a restart";
+        EXPECT_EQ(host.GetWorld().GetPreferences().GetInt("runs"), 1)
+            << "a second run is a restart";
     }
     std::filesystem::remove_all(dir);
 }
@@ -164,8 +168,8 @@ TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
 TEST(ScriptDriverRestartTest, QuitAnswersAnErrorWhenTheFinalSaveFails) {
     // A data folder that can never be made (its parent is a file) fails every write, as a
     // full disk does.
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("lift-driver-file-" + std::to_string(::getpid()));
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lift-driver-file-" + std::to_string(::getpid()));
     { std::ofstream(file) << "a file, not a folder"; }
     {
         Engine::HeadlessHost host({.dataDir = file / "data"});

@@ -20,10 +20,10 @@
 #include "tests/support/DriverRun.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,22 +225,28 @@ TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPop
     EXPECT_NEAR(next.min.y, inUse.min.y, 1.f) << "one row";
     EXPECT_GT(next.min.x, inUse.max.x) << "side by side, left to right";
     const glm::ivec3 green = At(bag, inUse, 0.06f, 0.5f);
-    EXPECT_TRUE(green.g > 130 && green.g > green.r + 40 && green.g > green.b + 40) << "in use: " << Rgb(green);
+    EXPECT_TRUE(green.g > 130 && green.g > green.r + 40 && green.g > green.b + 40)
+        << "in use: " << Rgb(green);
     const glm::ivec3 orange = At(bag, next, 0.06f, 0.5f);
-    EXPECT_TRUE(orange.r > 180 && orange.g > 80 && orange.g < 170 && orange.b < 90) << "next: " << Rgb(orange);
+    EXPECT_TRUE(orange.r > 180 && orange.g > 80 && orange.g < 170 && orange.b < 90)
+        << "next: " << Rgb(orange);
     const glm::ivec3 violet = At(bag, locked, 0.06f, 0.5f);
-    EXPECT_TRUE(violet.b > violet.r + 40 && violet.b > violet.g + 40 && violet.r < 120) << "locked: " << Rgb(violet);
+    EXPECT_TRUE(violet.b > violet.r + 40 && violet.b > violet.g + 40 && violet.r < 120)
+        << "locked: " << Rgb(violet);
     const Rect close = InPicture(Field("PopupBag.btnClose"), bag);
     const glm::ivec3 red = At(bag, close, 0.5f, 0.12f);
     EXPECT_TRUE(red.r > 180 && red.g < 110) << "the close button: " << Rgb(red);
-    EXPECT_GT(WhitePixels(bag, InPicture(Field("PopupBag.textName"), bag)), 30) << "the detail panel's name";
+    EXPECT_GT(WhitePixels(bag, InPicture(Field("PopupBag.textName"), bag)), 30)
+        << "the detail panel's name";
     EXPECT_LE(host->GetRenderer().GetDrawCalls(), 150) << "draw calls with the bag open";
 
     // Screenshots of every popup, for the documentation, when asked for.
     const char* shots = std::getenv("LIFT_POPUP_SHOTS");
     auto save = [&](const char* name) {
         host->RunFrames(2);
-        if (shots && *shots) ASSERT_TRUE(Screenshot::WritePng(host->CaptureFrame(), std::filesystem::path(shots) / name));
+        if (shots && *shots)
+            ASSERT_TRUE(
+                Screenshot::WritePng(host->CaptureFrame(), std::filesystem::path(shots) / name));
     };
     save("popup-bag.png");
     Play("tap PopupBag.btnClose\nwait 0.4\n");

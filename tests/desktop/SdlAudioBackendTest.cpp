@@ -279,8 +279,9 @@ TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegi
                                  1, &format, &samples, &length),
                   nullptr)
             << path << ": " << SDL_GetError();
-        const double seconds = static_cast<double>(length) / (SDL_AUDIO_BITSIZE(format.format) / 8) /
-                               format.channels / format.freq;
+        const double seconds = static_cast<double>(length) /
+                               (SDL_AUDIO_BITSIZE(format.format) / 8) / format.channels /
+                               format.freq;
         SDL_FreeWAV(samples);
         EXPECT_EQ(format.freq, SdlAudioBackend::SAMPLE_RATE) << path;
         EXPECT_EQ(format.channels, SdlAudioBackend::CHANNELS) << path;

@@ -157,16 +157,31 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
     struct Case {
         FillMethod method;
         FillOrigin origin;
-        glm::vec2 min, max;  // of the sprite quad left
+        glm::vec2 min, max;      // of the sprite quad left
         glm::vec2 uvMin, uvMax;  // bottom left and top right texture corners
     };
     // A 100 x 50 sprite at the origin, filled to a quarter; its picture spans u 0.25..0.75,
     // v 0.5 (top) .. 1 (bottom).
     const Case cases[] = {
         {FillMethod::Horizontal, FillOrigin::Left, {0, 0}, {25, 50}, {0.25f, 1.f}, {0.375f, 0.5f}},
-        {FillMethod::Horizontal, FillOrigin::Right, {75, 0}, {100, 50}, {0.625f, 1.f}, {0.75f, 0.5f}},
-        {FillMethod::Vertical, FillOrigin::Bottom, {0, 0}, {100, 12.5f}, {0.25f, 1.f}, {0.75f, 0.875f}},
-        {FillMethod::Vertical, FillOrigin::Top, {0, 37.5f}, {100, 50}, {0.25f, 0.625f}, {0.75f, 0.5f}},
+        {FillMethod::Horizontal,
+         FillOrigin::Right,
+         {75, 0},
+         {100, 50},
+         {0.625f, 1.f},
+         {0.75f, 0.5f}},
+        {FillMethod::Vertical,
+         FillOrigin::Bottom,
+         {0, 0},
+         {100, 12.5f},
+         {0.25f, 1.f},
+         {0.75f, 0.875f}},
+        {FillMethod::Vertical,
+         FillOrigin::Top,
+         {0, 37.5f},
+         {100, 50},
+         {0.25f, 0.625f},
+         {0.75f, 0.5f}},
     };
     FixedImages images;
     UiBatcher batcher;

@@ -315,7 +315,8 @@ TEST_F(UiDrawListTest, ScrollViewsClipScaledObjectsShrinkAndCoveredOnesAreLeftOu
     MakeImage("below", {200.f, -300.f}, {100.f, 100.f}, &viewport.GetTransform());
     GameObject& popup = MakeRect("popup", {540.f, 1500.f}, {400.f, 200.f});
     popup.GetTransform().SetLocalScale({0.5f, 0.5f, 1.f});
-    Label& shrunk = MakeLabel("shrunk", "half", {200.f, 100.f}, {200.f, 100.f}, &popup.GetTransform());
+    Label& shrunk =
+        MakeLabel("shrunk", "half", {200.f, 100.f}, {200.f, 100.f}, &popup.GetTransform());
     shrunk.SetFontSize(40.f);
     Image& hidden = MakeImage("hidden", {540.f, 400.f}, {100.f, 100.f});
     hidden.SetColor({1.f, 0.f, 0.f, 1.f});
@@ -328,7 +329,8 @@ TEST_F(UiDrawListTest, ScrollViewsClipScaledObjectsShrinkAndCoveredOnesAreLeftOu
     ExpectRect(commands[1].clip, {170.f, 430.f}, {370.f, 530.f}, "the clip in pixels");
     EXPECT_EQ(commands[2].text, "half");
     EXPECT_FLOAT_EQ(commands[2].pixelSize, 10.f) << "40 at half the reference size and half scale";
-    EXPECT_EQ(commands[3].color, panel.GetColor()) << "the red square under the opaque panel is left out";
+    EXPECT_EQ(commands[3].color, panel.GetColor())
+        << "the red square under the opaque panel is left out";
 }
 
 }  // namespace

@@ -35,14 +35,16 @@ protected:
 TEST_F(LifecycleTest, StepsRunInOrderAndOncePerFrame) {
     GameObject& a = world.CreateObject("a");
     a.AddComponent<Recorder>(journal);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake"})) << "Awake runs at creation of an active object";
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake"}))
+        << "Awake runs at creation of an active object";
 
     world.Step(0.1f);
     world.Step(0.1f);
     world.Destroy(a);
     EXPECT_EQ(journal.back(), "a.Update") << "destruction waits for the end of the frame";
     world.Step(0.1f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.Update", "a.OnDestroy"}))
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.Update",
+                                                 "a.OnDestroy"}))
         << "a destroyed object gets no Update in the frame it was destroyed in";
 }
 
@@ -64,7 +66,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivation) {
     parent.SetActive(false);
     parent.SetActive(true);
     world.Step(0.1f);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.Awake"), 1) << "Awake runs once, ever";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.Awake"), 1)
+        << "Awake runs once, ever";
 }
 
 TEST_F(LifecycleTest, BuildScopeDefersAwakeUntilFieldsAreSet) {
@@ -101,7 +104,8 @@ TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
 }
 
 TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
-    for (const char* name : {"first", "second", "third"}) world.CreateObject(name).AddComponent<Recorder>(journal);
+    for (const char* name : {"first", "second", "third"})
+        world.CreateObject(name).AddComponent<Recorder>(journal);
     journal.clear();
     world.Step(0.1f);
     journal.clear();
@@ -225,7 +229,8 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsTheObject) {
     Handle<Recorder> r = o.AddComponent<Recorder>(journal);
     world.Step(0.1f);
     world.Destroy(*r);
-    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr) << "a component marked for destruction is not found";
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr)
+        << "a component marked for destruction is not found";
     world.Step(0.1f);
     EXPECT_FALSE(r.IsAlive());
     EXPECT_EQ(o.GetComponents().size(), 0u);

@@ -76,7 +76,8 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressThenReplaces) {
     float last = load->GetProgress();
     int frames = 0;
     while (!load->IsDone() && frames < 10) {
-        EXPECT_NE(world.Find("first-root"), nullptr) << "the old scene stays until the load is done";
+        EXPECT_NE(world.Find("first-root"), nullptr)
+            << "the old scene stays until the load is done";
         world.Step(0.016f);
         ++frames;
         EXPECT_GE(load->GetProgress(), last);
@@ -97,7 +98,8 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndEndsAtOnce) {
     auto load = world.GetScenes().LoadAsync("Nowhere");
     EXPECT_TRUE(load->IsDone());
     EXPECT_TRUE(load->HasFailed());
-    EXPECT_FLOAT_EQ(load->GetProgress(), 1.f) << "nobody waits forever for a load that never started";
+    EXPECT_FLOAT_EQ(load->GetProgress(), 1.f)
+        << "nobody waits forever for a load that never started";
     world.Step(0.1f);
     EXPECT_NE(world.Find("first-root"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "'Nowhere'"), 2);
@@ -110,7 +112,8 @@ TEST_F(SceneTest, SceneStartRunsBeforeTheFirstUpdate) {
         void Start() override { journal->push_back("Start"); }
         void Update(float) override { journal->push_back("Update"); }
     };
-    world.GetScenes().Register("Steps", [&](World& w) { w.CreateObject("s").AddComponent<Step>()->journal = &journal; });
+    world.GetScenes().Register(
+        "Steps", [&](World& w) { w.CreateObject("s").AddComponent<Step>()->journal = &journal; });
     world.GetScenes().LoadAsync("Steps");
     for (int i = 0; i < 6; ++i) world.Step(0.016f);
     ASSERT_GE(journal.size(), 2u);
@@ -159,7 +162,8 @@ TEST_F(TemplateTest, UnknownPathIsLoggedAndAnswersNone) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Popup/Missing"), 1);
     EXPECT_EQ(world.GetResources().LoadSprite("nothing"), nullptr);
     EXPECT_EQ(world.GetResources().LoadClip("nothing"), nullptr);
-    EXPECT_FALSE(world.GetResources().LoadText("nothing").has_value()) << "no reader: no text resources";
+    EXPECT_FALSE(world.GetResources().LoadText("nothing").has_value())
+        << "no reader: no text resources";
 }
 
 TEST(ResourceDataTest, DataFilesAreFoundWithTheirExtensionFirstThenAsNamed) {

@@ -2,8 +2,8 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 namespace Engine {
 namespace {
@@ -48,11 +48,29 @@ TEST_F(TransformTest, RectsFollowAnchorsPivotAndParentScale) {
         Rect expected;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {{490, 935}, {590, 985}}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 50},
+         {0, 0},
+         {{490, 935}, {590, 985}}},
         {"bottom left corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {{10, 20}, {110, 70}}},
-        {"top right, pivot top right", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {0, 0}, {{980, 1870}, {1080, 1920}}},
+        {"top right, pivot top right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {100, 50},
+         {0, 0},
+         {{980, 1870}, {1080, 1920}}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {1080, 1920}}},
-        {"stretched with inset", {0, 0}, {1, 0}, {0.5f, 0.f}, {-40, 170}, {0, 0}, {{20, 0}, {1060, 170}}},
+        {"stretched with inset",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0.f},
+         {-40, 170},
+         {0, 0},
+         {{20, 0}, {1060, 170}}},
     };
     for (const Case& c : cases) {
         Transform& t = world.CreateObject(c.what, &root).GetTransform();

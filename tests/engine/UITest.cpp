@@ -46,7 +46,8 @@ protected:
 
     // A rectangle of `size` centred at `centre` (canvas units from the canvas's lower left
     // corner), with an Image that takes taps.
-    GameObject& MakeImage(const std::string& name, glm::vec2 centre, glm::vec2 size, Transform* parent = nullptr) {
+    GameObject& MakeImage(const std::string& name, glm::vec2 centre, glm::vec2 size,
+                          Transform* parent = nullptr) {
         GameObject& o = world.CreateObject(name, parent ? parent : &canvas->GetTransform());
         o.AddComponent<Image>();
         Transform& t = o.GetTransform();
@@ -95,7 +96,8 @@ TEST_F(UITest, CanvasScalesTheReferenceResolutionToTheScreen) {
         EXPECT_NEAR(r.max.y * c.scale, c.screen.y, 1e-2f);
     }
     world.GetUI().SetScreenSize({0.f, 100.f});
-    EXPECT_EQ(world.GetUI().GetScreenSize(), glm::vec2(2160.f, 960.f)) << "an empty screen is refused";
+    EXPECT_EQ(world.GetUI().GetScreenSize(), glm::vec2(2160.f, 960.f))
+        << "an empty screen is refused";
     EXPECT_EQ(log.Count(LogLevel::Warning, "not usable"), 1);
 }
 
@@ -104,7 +106,8 @@ TEST_F(UITest, ButtonCoveredByALaterSiblingIsNotHit) {
     MakeButton("cover", {540.f, 500.f}, {400.f, 400.f});
 
     TapAt({540.f, 500.f});
-    EXPECT_EQ(journal, (std::vector<std::string>{"cover.click"})) << "the tap reaches the cover only";
+    EXPECT_EQ(journal, (std::vector<std::string>{"cover.click"}))
+        << "the tap reaches the cover only";
 
     TapResult r = world.GetUI().TapObject("btnSell");
     EXPECT_EQ(r.status, TapStatus::Covered);
@@ -137,7 +140,8 @@ TEST_F(UITest, HiddenDisabledAndUnreachableButtonsAreNotTapped) {
         {"plain", TapStatus::NoButton},
         {"nobody", TapStatus::NotFound},
     };
-    for (const Case& c : cases) EXPECT_EQ(world.GetUI().TapObject(c.name).status, c.status) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(world.GetUI().TapObject(c.name).status, c.status) << c.name;
 
     TapAt({200.f, 200.f});
     TapAt({800.f, 200.f});
@@ -154,9 +158,12 @@ TEST_F(UITest, PointerDownRunsBeforeTheClickAndLabelsLetTapsThrough) {
     GameObject& caption = world.CreateObject("caption", &button.GetTransform());
     caption.AddComponent<Label>()->SetText("LIFT");
     caption.GetTransform().SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    MakeImage("floatingText", {540.f, 960.f}, {300.f, 300.f}).GetComponent<Image>()->SetRaycastTarget(false);
+    MakeImage("floatingText", {540.f, 960.f}, {300.f, 300.f})
+        .GetComponent<Image>()
+        ->SetRaycastTarget(false);
 
-    EXPECT_TRUE(world.GetUI().TapObject("caption").IsOk()) << "a label's tap goes to the button above it";
+    EXPECT_TRUE(world.GetUI().TapObject("caption").IsOk())
+        << "a label's tap goes to the button above it";
     world.Step(DT);
     EXPECT_EQ(journal, (std::vector<std::string>{"btnLift.down", "btnLift.click"}));
     EXPECT_TRUE(button.IsPressed());
@@ -168,7 +175,8 @@ TEST_F(UITest, HigherSortOrderCanvasTakesTheTapFirst) {
     GameObject& popupRoot = world.CreateObject("popupCanvas");
     Canvas& popup = *popupRoot.AddComponent<Canvas>();
     popup.SetSortOrder(10);
-    GameObject& veil = MakeImage("veil", {540.f, 960.f}, {1080.f, 1920.f}, &popupRoot.GetTransform());
+    GameObject& veil =
+        MakeImage("veil", {540.f, 960.f}, {1080.f, 1920.f}, &popupRoot.GetTransform());
 
     EXPECT_EQ(world.GetUI().TapObject("btnUnder").coveredBy, "veil");
     veil.SetActive(false);
@@ -235,7 +243,8 @@ TEST_F(UITest, ImageFillIsClampedAndNativeSizeFollowsTheSprite) {
     EXPECT_EQ(image.GetTransform().GetSizeDelta(), glm::vec2(64.f, 48.f));
     image.SetSprite("UI/missing");
     EXPECT_EQ(image.GetSprite(), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "UI/missing") + log.Count(LogLevel::Error, "UI/missing"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "UI/missing") + log.Count(LogLevel::Error, "UI/missing"),
+              1);
 }
 
 TEST_F(UITest, ScrollViewMovesItsGridByDragAndClipsWhatLiesOutside) {
@@ -249,8 +258,10 @@ TEST_F(UITest, ScrollViewMovesItsGridByDragAndClipsWhatLiesOutside) {
     grid.columns = 2;
     view.content = &content;
     for (int i = 0; i < 10; ++i) {
-        GameObject& cell = MakeImage("cell" + std::to_string(i), {0.f, 0.f}, {10.f, 10.f}, &content.GetTransform());
-        cell.AddComponent<Button>()->AddListener([this, i] { journal.push_back("cell" + std::to_string(i)); });
+        GameObject& cell = MakeImage("cell" + std::to_string(i), {0.f, 0.f}, {10.f, 10.f},
+                                     &content.GetTransform());
+        cell.AddComponent<Button>()->AddListener(
+            [this, i] { journal.push_back("cell" + std::to_string(i)); });
     }
     grid.Arrange();
     view.Awake();
@@ -259,7 +270,8 @@ TEST_F(UITest, ScrollViewMovesItsGridByDragAndClipsWhatLiesOutside) {
     EXPECT_FLOAT_EQ(cell0.x, 70.f);
     EXPECT_FLOAT_EQ(cell0.y, 580.f) << "the first row hangs from the viewport's top";
 
-    EXPECT_EQ(world.GetUI().TapObject("cell8").status, TapStatus::Clipped) << "the last row lies below the view";
+    EXPECT_EQ(world.GetUI().TapObject("cell8").status, TapStatus::Clipped)
+        << "the last row lies below the view";
 
     world.QueueScroll({200.f, 500.f}, {0.f, 1000.f});  // a long drag up stops at the bottom
     world.Step(DT);

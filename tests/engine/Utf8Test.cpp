@@ -19,12 +19,14 @@ TEST(Utf8Test, InvalidBytesBecomeReplacementCharacters) {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xF0\x9F\x92\xAA", "caf\xC3\xA9 \xF0\x9F\x92\xAA"},  // kept as it is
         {"\xFF", r},
-        {"a\xFF\xFE" "b", "a" + r + r + "b"},
-        {"\xC3", r},                            // cut short at the end
-        {"\xC3(", r + "("},                     // bad continuation byte
-        {"\xC0\xAF", r + r},                    // overlong '/'
-        {"\xED\xA0\x80", r + r + r},            // UTF-16 surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},    // past U+10FFFF
+        {"a\xFF\xFE"
+         "b",
+         "a" + r + r + "b"},
+        {"\xC3", r},                          // cut short at the end
+        {"\xC3(", r + "("},                   // bad continuation byte
+        {"\xC0\xAF", r + r},                  // overlong '/'
+        {"\xED\xA0\x80", r + r + r},          // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const auto& c : cases) {
@@ -41,7 +43,8 @@ TEST(Utf8Test, ExcerptCutsLongTextAtACharacterBoundary) {
     EXPECT_EQ(Utf8::Excerpt("abcdefghi\xC3\xA9z", 10), "abcdefghi...");
     EXPECT_EQ(Utf8::Excerpt("\xFF\xFF\xFF\xFF", 4), std::string(FFFD) + "...");
     // A long text is cut the same way, with only its start looked at.
-    EXPECT_EQ(Utf8::Excerpt("abcdefghi\xC3\xA9" + std::string(1 << 20, '\xFF'), 10), "abcdefghi...");
+    EXPECT_EQ(Utf8::Excerpt("abcdefghi\xC3\xA9" + std::string(1 << 20, '\xFF'), 10),
+              "abcdefghi...");
     EXPECT_EQ(Utf8::Excerpt("\xFF" + std::string(1 << 20, 'z'), 4), std::string(FFFD) + "z...");
 }
 

@@ -300,9 +300,11 @@ TEST_F(DataRecordTest, ADamagedRecordIsRestoredFromThePreviousGeneration) {
         world.reset();  // its store is written out at the end
         log.Clear();
         disk->previous = {};
-        disk->previous.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", older));
+        disk->previous.Set(
+            Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", older));
         disk->content = {};
-        disk->content.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", c.stored));
+        disk->content.Set(
+            Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", c.stored));
         Restart();
 
         DataBase<ProgressRecord>::Init();
@@ -316,7 +318,8 @@ TEST_F(DataRecordTest, ADamagedRecordIsRestoredFromThePreviousGeneration) {
     world.reset();
     log.Clear();
     disk->content = {};
-    disk->content.Set(Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", oneCharacter));
+    disk->content.Set(
+        Engine::PreferenceSnapshot::Entry::String("anticheat_ProgressRecord", oneCharacter));
     disk->previous = disk->content;
     Restart();
     DataBase<ProgressRecord>::Init();

@@ -73,19 +73,23 @@ protected:
         counts = {};
         world.CreateObject("Canvas").AddComponent<Engine::Canvas>();
         world.CreateObject("banner", &world.Find("Canvas")->GetTransform());
-        world.GetResources().RegisterTemplate("Prefabs/Popup/TestPopup", [](Engine::GameObject& root) {
-            root.SetActive(false);  // shown by Show
-            root.GetTransform().MakeRect();
-            root.GetTransform().SetAnchors({0.f, 0.f}, {1.f, 1.f});
-            Engine::GameObject& panel = root.GetWorld().CreateObject("body", &root.GetTransform());
-            TestPopup& popup = *root.AddComponent<TestPopup>();
-            popup.body = &panel;
-        });
+        world.GetResources().RegisterTemplate(
+            "Prefabs/Popup/TestPopup", [](Engine::GameObject& root) {
+                root.SetActive(false);  // shown by Show
+                root.GetTransform().MakeRect();
+                root.GetTransform().SetAnchors({0.f, 0.f}, {1.f, 1.f});
+                Engine::GameObject& panel =
+                    root.GetWorld().CreateObject("body", &root.GetTransform());
+                TestPopup& popup = *root.AddComponent<TestPopup>();
+                popup.body = &panel;
+            });
     }
     void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) world.Step(DT);
     }
-    static float BodyScale(TestPopup& popup) { return popup.body->GetTransform().GetLocalScale().x; }
+    static float BodyScale(TestPopup& popup) {
+        return popup.body->GetTransform().GetLocalScale().x;
+    }
 
     Engine::RecordingLogSink log;
     Engine::World world;
@@ -103,7 +107,8 @@ TEST_F(PopupBaseTest, InstanceIsMadeOnceUnderTheCanvasAndAnewAfterTheCloseAnimat
     EXPECT_TRUE(object.SurvivesSceneChange());
     ASSERT_NE(object.GetTransform().GetParent(), nullptr);
     EXPECT_EQ(object.GetTransform().GetParent()->GetGameObject().GetName(), "Canvas");
-    EXPECT_EQ(object.GetTransform().GetSiblingIndex(), 1) << "a sibling index past the last puts it last";
+    EXPECT_EQ(object.GetTransform().GetSiblingIndex(), 1)
+        << "a sibling index past the last puts it last";
     EXPECT_EQ(counts.begin, 0) << "INSTANCE alone shows nothing";
 
     first.Show();
@@ -244,7 +249,8 @@ TEST_F(PopupBaseTest, AMissingTemplateIsLoggedAndAnEmptyObjectStandsIn) {
 
 TEST_F(PopupBaseTest, PopupCanvasIsPreferredOverCanvas) {
     world.CreateObject("PopupCanvas").AddComponent<Engine::Canvas>();
-    EXPECT_EQ(TestPopup::INSTANCE().GetTransform().GetParent()->GetGameObject().GetName(), "PopupCanvas");
+    EXPECT_EQ(TestPopup::INSTANCE().GetTransform().GetParent()->GetGameObject().GetName(),
+              "PopupCanvas");
 }
 
 TEST_F(PopupBaseTest, SingletonFindsOrMakesOnePerTypeUntilQuitting) {

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder() {
     static const fs::path folder = [] {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         // The process id at a fixed width: the path shows in log lines and messages, and
         // a length that changed from run to run would change the code paths they take.
         fs::path f = base / fmt::format("lift-fuzz-prefs-{:010d}", ::getpid());
@@ -32,7 +33,8 @@ const fs::path& Folder() {
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFile(const fs::path& path) {

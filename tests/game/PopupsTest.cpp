@@ -51,7 +51,9 @@ protected:
         world->Step(0.f);
     }
     // The object a field of the scene or of an open popup refers to, or nullptr.
-    Engine::GameObject* Field(const std::string& name) { return SceneFieldMap::FindIn(*world, name); }
+    Engine::GameObject* Field(const std::string& name) {
+        return SceneFieldMap::FindIn(*world, name);
+    }
     bool Shown(const std::string& name) {
         Engine::GameObject* o = Field(name);
         return o && o->IsActiveInHierarchy();
@@ -79,7 +81,8 @@ protected:
     std::string Markers(int id) {
         std::string out;
         for (const char* m : {"selected", "owner", "price", "locked"})
-            if (Shown(fmt::format("ItemBag[{}].{}", id, m))) out += std::string(out.empty() ? "" : "+") + m;
+            if (Shown(fmt::format("ItemBag[{}].{}", id, m)))
+                out += std::string(out.empty() ? "" : "+") + m;
         return out;
     }
     void InstallAds() {
@@ -106,14 +109,16 @@ TEST_F(PopupsTest, ANewPlayersBagMarksAndTintsEachCell) {
     EXPECT_EQ(Cell(1).imgBg->GetColor(), Cell(1).colorNextUnlock);
     EXPECT_EQ(Cell(2).imgBg->GetColor(), Cell(2).colorNormal);
     EXPECT_TRUE(Shown("PopupBag.equiped"));
-    EXPECT_FALSE(Shown("PopupBag.btnEquip") || Shown("PopupBag.btnBuyCoin") || Shown("PopupBag.btnBuyRewarded"));
+    EXPECT_FALSE(Shown("PopupBag.btnEquip") || Shown("PopupBag.btnBuyCoin") ||
+                 Shown("PopupBag.btnBuyRewarded"));
     EXPECT_EQ(Text("PopupBag.textStrength"), "Strength 1");
 
     Tap("ItemBag[1].btnSelect");
     EXPECT_EQ(Cell(1).imgBg->GetColor(), Cell(1).colorSelect);
     EXPECT_TRUE(Shown("PopupBag.btnBuyCoin") && Shown("PopupBag.btnBuyRewarded"));
     Tap("ItemBag[0].btnSelect");
-    EXPECT_EQ(Cell(1).imgBg->GetColor(), Cell(1).colorNextUnlock) << "the next item gets its tint back";
+    EXPECT_EQ(Cell(1).imgBg->GetColor(), Cell(1).colorNextUnlock)
+        << "the next item gets its tint back";
     EXPECT_EQ(Cell(0).imgBg->GetColor(), Cell(0).colorEquipped);
     EXPECT_FALSE(world->GetUI().TapObject(*Field("ItemBag[3].btnSelect"), "locked").IsOk());
 }
@@ -428,9 +433,11 @@ TEST_F(PopupsTest, EachSwitchIsStoredUnderItsKeyAtTheTap) {
         const char* key;
     };
     Open("btnSetting");
-    for (Case c : {Case{"btnMusicOn", "btnMusicOff", "onMusic"}, Case{"btnSoundOn", "btnSoundOff", "onSound"},
+    for (Case c : {Case{"btnMusicOn", "btnMusicOff", "onMusic"},
+                   Case{"btnSoundOn", "btnSoundOff", "onSound"},
                    Case{"btnVibrationOn", "btnVibrationOff", "onVibration"}}) {
-        const std::string on = std::string("PopupSetting.") + c.on, off = std::string("PopupSetting.") + c.off;
+        const std::string on = std::string("PopupSetting.") + c.on,
+                          off = std::string("PopupSetting.") + c.off;
         EXPECT_TRUE(Shown(on) && !Shown(off)) << c.key;
         Tap(on);
         EXPECT_EQ(world->GetPreferences().GetInt(c.key, -1), 0) << c.key;

@@ -182,7 +182,8 @@ TEST_F(RewardedActionsTest, APeriodThatIsNotPositiveIsLoggedAndTheDefaultTaken) 
     EXPECT_EQ(TakeOffer(), "") << "declined offers would come back every frame";
     EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowPopupOffer"), 1);
     EXPECT_GE(log.Count(Engine::LogLevel::Warning, "timeToCheckShowInterstitialInGame"), 1);
-    EXPECT_EQ(Count("ShowBanner"), 2) << "one interstitial attempt, at 60 s, each showing the banner";
+    EXPECT_EQ(Count("ShowBanner"), 2)
+        << "one interstitial attempt, at 60 s, each showing the banner";
     StepSeconds(85.f);
     EXPECT_EQ(TakeOffer(), "") << "the next offer comes the default 90 s later";
     StepSeconds(5.f);
@@ -279,7 +280,8 @@ TEST_F(RewardedActionsTest, ARewardedUnlockTakesNoCoinsEquipsAndThenAsksForAnInt
     ads.onRewarded(false);
     EXPECT_FALSE(Data().IsUnlocked(1)) << "closed early: still locked";
     EXPECT_EQ(Count("ShowInterstitial"), 0);
-    Tessel::RemoteConfig::CONFIG.timeBetweenShowInterstitial = 0.f;  // else judged from the ad's start
+    Tessel::RemoteConfig::CONFIG.timeBetweenShowInterstitial =
+        0.f;  // else judged from the ad's start
     Tap("ViewNextItem.btnBuyRewarded");
     ads.onRewarded(true);
     EXPECT_TRUE(Data().IsUnlocked(1));

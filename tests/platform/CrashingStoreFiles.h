@@ -43,8 +43,10 @@ public:
         std::bernoulli_distribution keep(0.5);
         for (const Change& change : pending)
             if (keep(random)) {
-                if (change.kind == Change::Remove) entries.erase(change.name);
-                else entries[change.name] = change.inode;
+                if (change.kind == Change::Remove)
+                    entries.erase(change.name);
+                else
+                    entries[change.name] = change.inode;
             }
         for (const auto& [name, inode] : entries) {
             const Inode& file = inodes.at(inode);
@@ -93,7 +95,8 @@ public:
         if (int failed = Step()) return failed;
         Descriptor& d = descriptors.at(fd);
         const std::string& data = inodes.at(d.inode).data;
-        const std::size_t n = d.position >= data.size() ? 0 : std::min(size, data.size() - d.position);
+        const std::size_t n =
+            d.position >= data.size() ? 0 : std::min(size, data.size() - d.position);
         std::memcpy(buffer, data.data() + d.position, n);
         d.position += n;
         return static_cast<ssize_t>(n);

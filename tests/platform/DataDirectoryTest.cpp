@@ -24,15 +24,22 @@ TEST(DataDirectoryTest, FirstRuleThatAppliesWins) {
         {"option beats everything", "/opt/data", all, "/opt/data", Source::Option},
         {"a relative option is kept as given", "saves", all, "saves", Source::Option},
         {"environment variable", "", all, "/env/dir", Source::Environment},
-        {"XDG data home", "", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ana"}},
-         "/xdg/lifting-game", Source::XdgDataHome},
+        {"XDG data home",
+         "",
+         {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ana"}},
+         "/xdg/lifting-game",
+         Source::XdgDataHome},
         {"home", "", {{"HOME", "/home/ana"}}, "/home/ana/.local/share/lifting-game", Source::Home},
         {"nothing set", "", {}, "./data", Source::WorkingDirectory},
-        {"empty variables count as unset", "",
+        {"empty variables count as unset",
+         "",
          {{"LIFT_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/home/ana"}},
-         "/home/ana/.local/share/lifting-game", Source::Home},
-        {"a relative XDG data home is ignored", "",
-         {{"XDG_DATA_HOME", "xdg"}, {"HOME", "/home/ana"}}, "/home/ana/.local/share/lifting-game",
+         "/home/ana/.local/share/lifting-game",
+         Source::Home},
+        {"a relative XDG data home is ignored",
+         "",
+         {{"XDG_DATA_HOME", "xdg"}, {"HOME", "/home/ana"}},
+         "/home/ana/.local/share/lifting-game",
          Source::Home},
         {"empty HOME", "", {{"HOME", ""}}, "./data", Source::WorkingDirectory},
     };
@@ -56,8 +63,10 @@ TEST(DataDirectoryTest, ReadsTheProcessEnvironment) {
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("LIFT_DATA_DIR", "/from/the/environment", 1);
     const DataDirectory::Resolved got = DataDirectory::Resolve("");
-    if (saved) ::setenv("LIFT_DATA_DIR", saved->c_str(), 1);
-    else ::unsetenv("LIFT_DATA_DIR");
+    if (saved)
+        ::setenv("LIFT_DATA_DIR", saved->c_str(), 1);
+    else
+        ::unsetenv("LIFT_DATA_DIR");
     EXPECT_EQ(got.path, std::filesystem::path("/from/the/environment"));
     EXPECT_EQ(got.source, Source::Environment);
 }

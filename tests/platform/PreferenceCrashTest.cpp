@@ -7,8 +7,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSeed.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,8 +149,8 @@ TEST(PreferenceCrashTest, KilledWriterChildLeavesWholeFile_SpawnsProcess) {
             << " reports";
 
         const std::int64_t counter = ExpectWholeStore(folder.GetPath(), "prefs.json");
-        EXPECT_LE(counter, last.lastSet) << "expected at most the last counter set, "
-                                         << last.lastSet << ", got " << counter;
+        EXPECT_LE(counter, last.lastSet)
+            << "expected at most the last counter set, " << last.lastSet << ", got " << counter;
         EXPECT_GE(counter, last.lastFlushed) << "expected at least the last counter saved, "
                                              << last.lastFlushed << ", got " << counter;
         if (last.lastFlushed > 0) {

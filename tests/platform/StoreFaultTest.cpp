@@ -26,7 +26,8 @@ using Fault = CrashingStoreFiles::Fault;
 PreferenceSnapshot Generation(int n) {
     PreferenceSnapshot s;
     s.Set(PreferenceSnapshot::Entry::Int("generation", n));
-    s.Set(PreferenceSnapshot::Entry::String("progress", std::string(40 + 37 * (n % 5), 'a' + n % 26)));
+    s.Set(PreferenceSnapshot::Entry::String("progress",
+                                            std::string(40 + 37 * (n % 5), 'a' + n % 26)));
     s.Set(PreferenceSnapshot::Entry::Float("volume", 0.25f * static_cast<float>(n)));
     return s;
 }
@@ -52,9 +53,9 @@ protected:
     // more save must work and load back.
     void Run(Fault fault, int writes, int faulty, long step, unsigned seed, bool cutShort,
              Outcome& outcome) {
-        SCOPED_TRACE(::testing::Message() << "fault " << static_cast<int>(fault) << " at step "
-                                          << step << " of save " << faulty << ", seed " << seed
-                                          << (cutShort ? ", cut short" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << "fault " << static_cast<int>(fault) << " at step " << step << " of save "
+                     << faulty << ", seed " << seed << (cutShort ? ", cut short" : ""));
         CrashingStoreFiles disk;
         int confirmed = 0;
         bool crashed = false;
@@ -127,9 +128,10 @@ TEST_F(StoreFaultTest, EveryStepOfASaveFailsOrCrashesWithoutLosingAConfirmedSave
             outcome);
     }
     EXPECT_LE(outcome.worstLoss, 1) << "a fall-back loses at most the save in progress";
-    std::printf("store faults: %ld simulated (failed steps and crashes) over %ld steps a save; "
-                "worst loss %d write%s\n",
-                outcome.faults, steps, outcome.worstLoss, outcome.worstLoss == 1 ? "" : "s");
+    std::printf(
+        "store faults: %ld simulated (failed steps and crashes) over %ld steps a save; "
+        "worst loss %d write%s\n",
+        outcome.faults, steps, outcome.worstLoss, outcome.worstLoss == 1 ? "" : "s");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // their close callbacks, banners, the two revenue reports, and callbacks it must ignore.
 #include "sdk/AdsMax.h"
 
+#include "sdk/ScriptedAdMediation.h"
 #include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselConfig.h"
-#include "sdk/ScriptedAdMediation.h"
 
 #include "engine/Clock.h"
 #include "engine/World.h"
@@ -91,9 +91,11 @@ TEST_F(AdsMaxTest, FailedLoadsBackOffTwoToSixtyFourSecondsOfRealTime) {
                   i == 6 ? 2 : 1)
             << "failure " << i + 1;
         RunSeconds(delay - 0.2);
-        EXPECT_EQ(Loads(service->TakeCalls(), "load interstitial unit-i"), 0) << "early, at " << delay;
+        EXPECT_EQ(Loads(service->TakeCalls(), "load interstitial unit-i"), 0)
+            << "early, at " << delay;
         RunSeconds(0.3);
-        EXPECT_EQ(Loads(service->TakeCalls(), "load interstitial unit-i"), 1) << "after " << delay << " s";
+        EXPECT_EQ(Loads(service->TakeCalls(), "load interstitial unit-i"), 1)
+            << "after " << delay << " s";
     }
     service->callbacks.onAdLoaded(AdFormat::Interstitial, Ad("unit-i"));
     EXPECT_EQ(ads->GetInterstitialRetryAttempt(), 0) << "a fill resets the back-off";
@@ -112,7 +114,8 @@ TEST_F(AdsMaxTest, AFailureWhileAReloadIsPendingReplacesItWithTheNextDelay) {
     RunSeconds(1.0);
     service->callbacks.onAdLoadFailed(AdFormat::Rewarded, "unit-r", {204, "NO_FILL"});
     RunSeconds(2.5);  // past the first timer's time
-    EXPECT_EQ(Loads(service->TakeCalls(), "load rewarded unit-r"), 0) << "the first timer was cancelled";
+    EXPECT_EQ(Loads(service->TakeCalls(), "load rewarded unit-r"), 0)
+        << "the first timer was cancelled";
     RunSeconds(1.6);  // 4 s after the second failure
     EXPECT_EQ(Loads(service->TakeCalls(), "load rewarded unit-r"), 1);
 }
@@ -143,10 +146,12 @@ TEST_F(AdsMaxTest, ASecondShowOrAFailedDisplayNeverCallsTheWrongCallback) {
     ads->ShowRewarded([&](bool ok) { heard.push_back(ok ? "second true" : "second false"); });
     EXPECT_EQ(heard, std::vector<std::string>{"second false"}) << "refused at once";
     EXPECT_FALSE(ads->IsRewardedReady()) << "nothing is ready while an ad is on screen";
-    service->callbacks.onAdDisplayFailed(AdFormat::Rewarded, Ad("unit-r"), {-4205, "AD_DISPLAY_FAILED"});
+    service->callbacks.onAdDisplayFailed(AdFormat::Rewarded, Ad("unit-r"),
+                                         {-4205, "AD_DISPLAY_FAILED"});
     EXPECT_EQ(heard.size(), 1u) << "a failed display calls nobody";
     EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "MAX: Rewarded Video failed to display with error code: AD_DISPLAY_FAILED"), 1);
+                        "MAX: Rewarded Video failed to display with error code: AD_DISPLAY_FAILED"),
+              1);
     const auto calls = service->TakeCalls();
     EXPECT_EQ(Loads(calls, "load rewarded unit-r"), 1) << "reloads at once";
     int closed = 0;
@@ -197,9 +202,12 @@ TEST_F(AdsMaxTest, EachPaidImpressionGoesToAnalyticsAndAttributionOnce) {
         << "one for the rewarded ad, one for the medium rectangle";
     const auto& p = analytics->GetEvents()[0].parameters;
     const std::vector<Engine::AnalyticsParameter> expected{
-        {"ad_platform", std::string("AppLovin")}, {"ad_source", std::string("TestNetwork")},
-        {"ad_unit_name", std::string("unit-r")},  {"ad_format", std::string("REWARDED")},
-        {"value", 0.0125},                        {"currency", std::string("USD")}};
+        {"ad_platform", std::string("AppLovin")},
+        {"ad_source", std::string("TestNetwork")},
+        {"ad_unit_name", std::string("unit-r")},
+        {"ad_format", std::string("REWARDED")},
+        {"value", 0.0125},
+        {"currency", std::string("USD")}};
     EXPECT_EQ(p, expected);
     ASSERT_EQ(attribution->GetAdRevenues().size(), 1u) << "medium rectangles send the event only";
     const Engine::AttributionAdRevenue& r = attribution->GetAdRevenues()[0];

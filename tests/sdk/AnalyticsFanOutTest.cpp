@@ -40,7 +40,8 @@ public:
     void Log(const std::string& eventName, const KeyValueList& parameters) override {
         calls.push_back({eventName, parameters});
     }
-    void LogAdRevenue(const std::string& source, double, const std::string&, const KeyValueList& other) override {
+    void LogAdRevenue(const std::string& source, double, const std::string&,
+                      const KeyValueList& other) override {
         calls.push_back({"revenue:" + source, other});
     }
     void LogIAP(const std::string& productId, double, const std::string&, const std::string&,
@@ -62,7 +63,8 @@ protected:
         {
             Engine::World::BuildScope scope(world);
             adjust = object.AddComponent<AdjustLogger>();
-            adjust->eventToTokens = {{"log_ads", "tok-log-ads"}, {AdjustLogger::IN_APP_PURCHASE, "tok-purchase"}};
+            adjust->eventToTokens = {{"log_ads", "tok-log-ads"},
+                                     {AdjustLogger::IN_APP_PURCHASE, "tok-purchase"}};
             sink = object.AddComponent<ListSink>();
             logger = object.AddComponent<TesselLogger>();
         }
@@ -98,21 +100,25 @@ TEST_F(AnalyticsFanOutTest, InterstitialShowBuildsItsListAndReachesEverySink) {
     At(3.0);
     TesselSdk::LogAds(Type::INTERSTITIAL, State::SHOW, "Game_ShowWhenPlay");
 
-    const KeyValueList expected{"type", "INTERSTITIAL", "state", "SHOW", "placement", "Game_ShowWhenPlay"};
+    const KeyValueList expected{"type", "INTERSTITIAL", "state",
+                                "SHOW", "placement",    "Game_ShowWhenPlay"};
     ASSERT_EQ(sink->calls.size(), 1u);
     EXPECT_EQ(sink->calls[0].name, "log_ads");
     EXPECT_EQ(sink->calls[0].list, expected);
-    EXPECT_EQ(log.Count(LogLevel::Info,
-                        "TesselLogger: eventName=log_ads, params=[\"type\",\"INTERSTITIAL\",\"state\",\"SHOW\","
-                        "\"placement\",\"Game_ShowWhenPlay\"]"),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            LogLevel::Info,
+            "TesselLogger: eventName=log_ads, params=[\"type\",\"INTERSTITIAL\",\"state\",\"SHOW\","
+            "\"placement\",\"Game_ShowWhenPlay\"]"),
+        1);
     EXPECT_EQ(analytics->GetNames(), std::vector<std::string>{"ad_show_interstitial"});
     EXPECT_EQ(analytics->GetEvents()[0].parameters,
               (std::vector<Engine::AnalyticsParameter>{{"success", std::int64_t{1}}}));
     EXPECT_EQ(Tokens(), (std::vector<std::string>{"tok-log-ads", "tok-inter"}));
-    EXPECT_EQ(attribution->GetEvents()[0].callbackParameters,
-              (std::vector<AttributionParameter>{{"type", "INTERSTITIAL"}, {"state", "SHOW"},
-                                                 {"placement", "Game_ShowWhenPlay"}}));
+    EXPECT_EQ(
+        attribution->GetEvents()[0].callbackParameters,
+        (std::vector<AttributionParameter>{
+            {"type", "INTERSTITIAL"}, {"state", "SHOW"}, {"placement", "Game_ShowWhenPlay"}}));
 }
 
 TEST_F(AnalyticsFanOutTest, AdEventsShareOneThreeSecondWindowAndPlayEventsHaveTheirOwn) {
@@ -120,19 +126,22 @@ TEST_F(AnalyticsFanOutTest, AdEventsShareOneThreeSecondWindowAndPlayEventsHaveTh
     At(3.0);
     TesselSdk::LogAds(Type::REWARDED, State::SHOW, "Game_BtnX2Speed");
     At(5.0);
-    TesselSdk::LogAds(Type::REWARDED, State::COMPLETE, "Game_BtnX2Speed");   // 2 s after: lost
+    TesselSdk::LogAds(Type::REWARDED, State::COMPLETE, "Game_BtnX2Speed");    // 2 s after: lost
     TesselSdk::LogAds(Type::INTERSTITIAL, State::SHOW, "Game_ShowWhenPlay");  // any type: lost
     TesselSdk::LogPlay(GameLoggerLevelPlayState::WIN, {"level", 3});          // its own window
     At(6.0);
-    TesselSdk::LogAds(Type::REWARDED, State::FAIL, "Game_BtnAutoClick");  // 3 s after the accepted one
-    TesselSdk::LogPlay(GameLoggerLevelPlayState::LOSE);                     // 1 s after the last play
+    TesselSdk::LogAds(Type::REWARDED, State::FAIL,
+                      "Game_BtnAutoClick");              // 3 s after the accepted one
+    TesselSdk::LogPlay(GameLoggerLevelPlayState::LOSE);  // 1 s after the last play
 
     ASSERT_EQ(sink->calls.size(), 3u);
     EXPECT_EQ(sink->calls[0].list.back(), KeyValue("Game_BtnX2Speed"));
     EXPECT_EQ(sink->calls[1].name, "log_play");
     EXPECT_EQ(sink->calls[1].list, (KeyValueList{"level", 3, "state", "WIN"}));
-    EXPECT_EQ(sink->calls[2].list, (KeyValueList{"type", "REWARDED", "state", "FAIL", "placement", "Game_BtnAutoClick"}));
-    EXPECT_EQ(analytics->GetNames(), std::vector<std::string>{"ad_show_rewarded"}) << "a FAIL has no service event";
+    EXPECT_EQ(sink->calls[2].list, (KeyValueList{"type", "REWARDED", "state", "FAIL", "placement",
+                                                 "Game_BtnAutoClick"}));
+    EXPECT_EQ(analytics->GetNames(), std::vector<std::string>{"ad_show_rewarded"})
+        << "a FAIL has no service event";
     EXPECT_EQ(Tokens(), (std::vector<std::string>{"tok-log-ads", "tok-rew-show", "tok-log-ads"}));
 }
 
@@ -160,7 +169,8 @@ TEST_F(AnalyticsFanOutTest, EachTypeAndStateSendsItsServiceEvents) {
         At(t += 3.0);
         TesselSdk::LogAds(c.type, c.state, "P");
         std::vector<std::string> names = analytics->GetNames();
-        EXPECT_EQ(names, c.analyticsEvent ? std::vector<std::string>{c.analyticsEvent} : std::vector<std::string>{});
+        EXPECT_EQ(names, c.analyticsEvent ? std::vector<std::string>{c.analyticsEvent}
+                                          : std::vector<std::string>{});
         std::vector<std::string> tokens;
         for (std::size_t i = before; i < attribution->GetEvents().size(); ++i)
             tokens.push_back(attribution->GetEvents()[i].token);
@@ -210,10 +220,12 @@ TEST_F(AnalyticsFanOutTest, AttributionSinkMapsNamesRevenueAndPurchases) {
 
     const auto& events = attribution->GetEvents();
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].callbackParameters, (std::vector<AttributionParameter>{{"n", "2"}, {"x", "1.5"}}))
+    EXPECT_EQ(events[0].callbackParameters,
+              (std::vector<AttributionParameter>{{"n", "2"}, {"x", "1.5"}}))
         << "a pair with an absent value is left out";
     EXPECT_EQ(events[1].token, "tok-purchase");
-    EXPECT_EQ(events[1].callbackParameters, (std::vector<AttributionParameter>{{"product_id", "coins_100"}}));
+    EXPECT_EQ(events[1].callbackParameters,
+              (std::vector<AttributionParameter>{{"product_id", "coins_100"}}));
     EXPECT_EQ(events[1].revenue, (Engine::AttributionRevenue{0.99, "EUR"}));
     EXPECT_EQ(events[2].token, "tok-iap");
     EXPECT_EQ(events[2].revenue, (Engine::AttributionRevenue{4.99, "USD"}));
@@ -253,15 +265,20 @@ TEST_F(AnalyticsFanOutTest, AttributionStartUpNeedsItsTokens) {
     TesselConfig::CONFIG.adjustEventTokenIAP = "";
     AdjustManager::Init();
     ASSERT_EQ(attribution->GetStarts().size(), 1u);
-    EXPECT_EQ(attribution->GetStarts()[0],
-              (Engine::AttributionConfig{"app-token", Engine::AttributionEnvironment::Production, true}));
+    EXPECT_EQ(
+        attribution->GetStarts()[0],
+        (Engine::AttributionConfig{"app-token", Engine::AttributionEnvironment::Production, true}));
 }
 
 TEST_F(AnalyticsFanOutTest, DestroyedSinkIsSkippedAndASinkErrorEndsTheFanOut) {
     struct Throwing final : ILogger {
-        void Log(const std::string&, const KeyValueList&) override { throw std::runtime_error("sink down"); }
-        void LogAdRevenue(const std::string&, double, const std::string&, const KeyValueList&) override {}
-        void LogIAP(const std::string&, double, const std::string&, const std::string&, const KeyValueList&) override {}
+        void Log(const std::string&, const KeyValueList&) override {
+            throw std::runtime_error("sink down");
+        }
+        void LogAdRevenue(const std::string&, double, const std::string&,
+                          const KeyValueList&) override {}
+        void LogIAP(const std::string&, double, const std::string&, const std::string&,
+                    const KeyValueList&) override {}
     } throwing;
     world.Destroy(*sink);
     world.Step(0.f);
@@ -270,8 +287,10 @@ TEST_F(AnalyticsFanOutTest, DestroyedSinkIsSkippedAndASinkErrorEndsTheFanOut) {
     logger->AddLogger(throwing);
     struct Counting final : ILogger {
         void Log(const std::string&, const KeyValueList&) override { ++calls; }
-        void LogAdRevenue(const std::string&, double, const std::string&, const KeyValueList&) override {}
-        void LogIAP(const std::string&, double, const std::string&, const std::string&, const KeyValueList&) override {}
+        void LogAdRevenue(const std::string&, double, const std::string&,
+                          const KeyValueList&) override {}
+        void LogIAP(const std::string&, double, const std::string&, const std::string&,
+                    const KeyValueList&) override {}
         int calls = 0;
     } after;
     logger->AddLogger(after);

@@ -22,7 +22,8 @@ using Engine::LogLevel;
 using Engine::ServiceDependencyStatus;
 using Values = Engine::ScriptedRemoteConfig::Values;
 
-Engine::WorldOptions Doubles(Engine::RecordingAnalytics*& analytics, Engine::ScriptedRemoteConfig*& remote) {
+Engine::WorldOptions Doubles(Engine::RecordingAnalytics*& analytics,
+                             Engine::ScriptedRemoteConfig*& remote) {
     Engine::WorldOptions options;
     auto a = std::make_unique<Engine::RecordingAnalytics>();
     auto r = std::make_unique<Engine::ScriptedRemoteConfig>();
@@ -71,8 +72,12 @@ TEST_F(FirebaseManagerTest, ChainLogsInOrderAndAppliesOnTheMainThread) {
 
     EXPECT_TRUE(FirebaseManager::firebaseInitialized);
     const std::vector<std::string> expected{
-        "InitFirebase", "InitFirebase Success: Available", "InitRemoteConfig", "Firebase Fetching Data...",
-        "LoadRemoteConfig", "LoadRemoteConfig Complete: " + RemoteConfigJson::ToJson(RemoteConfig::CONFIG)};
+        "InitFirebase",
+        "InitFirebase Success: Available",
+        "InitRemoteConfig",
+        "Firebase Fetching Data...",
+        "LoadRemoteConfig",
+        "LoadRemoteConfig Complete: " + RemoteConfigJson::ToJson(RemoteConfig::CONFIG)};
     EXPECT_EQ(Texts(), expected);
     RemoteConfig want;
     want.timeX2Speed = 60;
@@ -82,8 +87,10 @@ TEST_F(FirebaseManagerTest, ChainLogsInOrderAndAppliesOnTheMainThread) {
         if (line.text.starts_with("LoadRemoteConfig")) {
             EXPECT_EQ(line.thread, mainThread) << line.text;
         }
-        if (line.text.starts_with("InitFirebase Success") || line.text.starts_with("Firebase Fetching")) {
-            EXPECT_NE(line.thread, mainThread) << line.text << " runs in a continuation on the worker";
+        if (line.text.starts_with("InitFirebase Success") ||
+            line.text.starts_with("Firebase Fetching")) {
+            EXPECT_NE(line.thread, mainThread)
+                << line.text << " runs in a continuation on the worker";
         }
     }
     for (std::thread::id t : remote->GetContinuationThreads()) EXPECT_NE(t, mainThread);
@@ -216,8 +223,9 @@ TEST_F(FirebaseManagerTest, UnavailableServicesFetchNothingAndKeepAnalyticsSilen
     remote->SetRemote({{"timeX2Speed", "60"}});
     Start();
     EXPECT_FALSE(FirebaseManager::firebaseInitialized);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"InitFirebase", "InitFirebase Success: UnavailableMissing",
-                                                 "Could not resolve all Firebase dependencies: UnavailableMissing"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "InitFirebase", "InitFirebase Success: UnavailableMissing",
+                           "Could not resolve all Firebase dependencies: UnavailableMissing"}));
     EXPECT_EQ(remote->GetFetchCount(), 0);
     EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
     FirebaseManager::Log("ad_show_interstitial");
@@ -233,13 +241,21 @@ TEST_F(FirebaseManagerTest, WorldWithoutServicesStaysOnDefaults) {
         Engine::World bare;
         FirebaseManager::Init();
     }  // its null remote configuration runs what is queued on its worker as it goes
-    EXPECT_EQ(log.Count(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"),
+        1);
     EXPECT_EQ(RemoteConfig::CONFIG, RemoteConfig{});
 }
 
 TEST_F(FirebaseManagerTest, TypedGettersReadTheActiveValues) {
-    remote->SetActive({{"s", "text"}, {"empty", ""}, {"n", "4294967297"}, {"neg", "-2"}, {"f", "0.5"},
-                       {"yes", "TRUE"}, {"zero", "0"}, {"odd", "maybe"}});
+    remote->SetActive({{"s", "text"},
+                       {"empty", ""},
+                       {"n", "4294967297"},
+                       {"neg", "-2"},
+                       {"f", "0.5"},
+                       {"yes", "TRUE"},
+                       {"zero", "0"},
+                       {"odd", "maybe"}});
     EXPECT_EQ(FirebaseManager::GetStringValueConfig("s", "def"), "text");
     EXPECT_EQ(FirebaseManager::GetStringValueConfig("empty", "def"), "def");
     EXPECT_EQ(FirebaseManager::GetStringValueConfig("missing", "def"), "def");

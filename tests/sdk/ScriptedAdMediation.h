@@ -20,7 +20,8 @@ public:
     bool IsAdReady(Engine::AdFormat, const std::string&) override { return ready; }
     void ShowAd(Engine::AdFormat format, const std::string& unit, const std::string& placement,
                 const std::string&) override {
-        calls.push_back(std::string("show ") + Engine::ToString(format) + " " + unit + " " + placement);
+        calls.push_back(std::string("show ") + Engine::ToString(format) + " " + unit + " " +
+                        placement);
     }
     void CreateBanner(const std::string& unit, Engine::BannerPosition position) override {
         calls.push_back("create " + unit +

@@ -154,7 +154,8 @@ TEST_F(TesselAdsSdkTest, InterstitialAskedInsideOnRewardIsJudgedFromTheRewardedS
 TEST_F(TesselAdsSdkTest, BannerGoesToTheAskedPositionAndSizeComesFromTheManager) {
     TesselAdsSdk::ShowBanner(0, 0, AdsBannerPosition::Top);
     TesselAdsSdk::HideBanner();
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"SetBannerPosition 0", "ShowBanner", "HideBanner"}));
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"SetBannerPosition 0", "ShowBanner", "HideBanner"}));
     EXPECT_EQ(TesselAdsSdk::GetBannerSize(), (std::pair<float, float>{320.f, 50.f}));
 }
 

@@ -30,7 +30,8 @@ using Testing::TestRoute;
 using Values = std::map<std::string, std::string>;
 using namespace std::chrono_literals;
 
-constexpr const char* DOCUMENT = R"({"timeX2Speed":"60","minCoinToShowPopupOffer":"750","unknownKey":"x"})";
+constexpr const char* DOCUMENT =
+    R"({"timeX2Speed":"60","minCoinToShowPopupOffer":"750","unknownKey":"x"})";
 
 // Runs one step of the service and waits for its continuation (on the worker thread).
 ServiceTaskResult Wait(const std::function<void(IRemoteConfig::Continuation)>& step) {
@@ -83,7 +84,9 @@ TEST_F(DesktopRemoteConfigTest, HttpDocumentBecomesActiveAndIsCachedForTheNextRu
     {
         auto remote = Make(http.Url("/config.json"));
         ASSERT_TRUE(Fetch(*remote).success);
-        EXPECT_EQ(Active(*remote), (Values{{"minCoinToShowPopupOffer", "750"}, {"timeX2Speed", "60"}, {"unknownKey", "x"}}));
+        EXPECT_EQ(Active(*remote), (Values{{"minCoinToShowPopupOffer", "750"},
+                                           {"timeX2Speed", "60"},
+                                           {"unknownKey", "x"}}));
     }
     http.Route("/config.json", {.status = 503});
     auto next = Make(http.Url("/config.json"));
@@ -166,8 +169,10 @@ TEST_F(DesktopRemoteConfigTest, BadSourcesFailWithAReasonAndKeepTheLastGoodDocum
         auto remote = Make(c.source);
         const ServiceTaskResult result = Fetch(*remote);
         EXPECT_FALSE(result.success);
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in: " << result.error;
-        EXPECT_EQ(result.error.find("s3cret"), std::string::npos) << "a URL's query stays out of the log";
+        EXPECT_NE(result.error.find(c.reason), std::string::npos)
+            << "expected '" << c.reason << "' in: " << result.error;
+        EXPECT_EQ(result.error.find("s3cret"), std::string::npos)
+            << "a URL's query stays out of the log";
         EXPECT_EQ(Active(*remote), (Values{{"timeX2Speed", "45"}}));
     }
     auto redirected = Make(http.Url("/down"));
@@ -191,7 +196,8 @@ TEST_F(DesktopRemoteConfigTest, SilentServerTimesOutAndDestructionEndsAFetchAtOn
         << "the fetch never reached the server";
     const auto destroyAt = std::chrono::steady_clock::now();
     slow.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s) << "the game's end does not wait for the server";
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyAt, 1s)
+        << "the game's end does not wait for the server";
 }
 
 TEST_F(DesktopRemoteConfigTest, TheSourcesNameIsLookedUpWithTheConfiguredNameServer) {
@@ -242,15 +248,19 @@ TEST_F(DesktopRemoteConfigTest, MinimumIntervalAnswersFromTheCache) {
 }
 
 TEST_F(DesktopRemoteConfigTest, DamagedCacheIsSetAsideAndAFreshStartMade) {
-    const char* damaged[] = {"{not json", R"({"values":{"a":"1"}})", R"({"source":"s","fetchedAtMs":1,"values":[1]})"};
+    const char* damaged[] = {"{not json", R"({"values":{"a":"1"}})",
+                             R"({"source":"s","fetchedAtMs":1,"values":[1]})"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
         data.Write(DesktopRemoteConfig::CACHE_FILE, text);
         auto remote = Make("");
         EXPECT_TRUE(remote->GetKeys().empty());
-        EXPECT_EQ(data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-").size(), 1u);
+        EXPECT_EQ(
+            data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-").size(),
+            1u);
         EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 1);
-        for (const std::string& name : data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-"))
+        for (const std::string& name :
+             data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-"))
             std::filesystem::remove(data / name);
         log.Clear();
     }
@@ -404,15 +414,19 @@ protected:
         }
         std::string lines;
         for (const auto& line : log.Lines()) lines += line.text + "\n";
-        ASSERT_GT(log.Count(LogLevel::Info, "LoadRemoteConfig"), 0) << "the apply step never ran; the log:\n" << lines;
+        ASSERT_GT(log.Count(LogLevel::Info, "LoadRemoteConfig"), 0)
+            << "the apply step never ran; the log:\n"
+            << lines;
         for (const auto& line : log.Lines())
-            if (line.text.starts_with("LoadRemoteConfig")) EXPECT_EQ(line.thread, std::this_thread::get_id());
+            if (line.text.starts_with("LoadRemoteConfig"))
+                EXPECT_EQ(line.thread, std::this_thread::get_id());
     }
     std::unique_ptr<World> world;
 };
 
 TEST_F(RemoteStartUpTest, KnownKeysApplyAndABadValueKeepsItsFieldAndTheCache) {
-    http.Route("/c", {.body = R"({"TIMEX2SPEED":"60","minCoinToShowPopupOffer":"750","other":"1"})"});
+    http.Route("/c",
+               {.body = R"({"TIMEX2SPEED":"60","minCoinToShowPopupOffer":"750","other":"1"})"});
     StartWith(http.Url("/c"));
     Tessel::RemoteConfig expected;
     expected.timeX2Speed = 60;

@@ -47,13 +47,15 @@ protected:
 TEST_F(ServiceLogsTest, AnalyticsEventsAreJsonLinesOfThisRunsFile) {
     DesktopAnalytics analytics(data.GetPath(), 30);
     analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
-    analytics.LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")}, {"value", 0.0025}});
+    analytics.LogEvent("ad_impression",
+                       {{"ad_platform", std::string("AppLovin")}, {"value", 0.0025}});
     analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
     analytics.Flush();
 
     const std::filesystem::path file = analytics.GetPath();
     EXPECT_EQ(file.parent_path(), data / "analytics");
-    EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex(R"(\d{8}T\d{6}\.\d{3}Z\.jsonl)")))
+    EXPECT_TRUE(
+        std::regex_match(file.filename().string(), std::regex(R"(\d{8}T\d{6}\.\d{3}Z\.jsonl)")))
         << file.filename();
     const std::vector<Json> lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 3u);
@@ -61,13 +63,15 @@ TEST_F(ServiceLogsTest, AnalyticsEventsAreJsonLinesOfThisRunsFile) {
     EXPECT_EQ(lines[1]["params"], (Json{{"ad_platform", "AppLovin"}, {"value", 0.0025}}));
     EXPECT_TRUE(std::regex_match(lines[0]["time"].get<std::string>(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
-    EXPECT_EQ(analytics.GetWrittenCounts(), (std::map<std::string, int>{{"ad_impression", 1}, {"ad_show_rewarded", 2}}));
+    EXPECT_EQ(analytics.GetWrittenCounts(),
+              (std::map<std::string, int>{{"ad_impression", 1}, {"ad_show_rewarded", 2}}));
 }
 
 TEST_F(ServiceLogsTest, EventsBreakingTheServiceLimitsAreWrittenAsTheServiceKeepsThem) {
     std::vector<AnalyticsParameter> many;
     for (int i = 0; i < 27; ++i) many.push_back({"p" + std::to_string(i), std::int64_t{i}});
-    const std::string longText = std::string(99, 'a') + "\xC3\xA9" + "tail";  // 'é' is the 100th character
+    const std::string longText =
+        std::string(99, 'a') + "\xC3\xA9" + "tail";  // 'é' is the 100th character
     struct Case {
         const char* what;
         std::string name;
@@ -85,7 +89,12 @@ TEST_F(ServiceLogsTest, EventsBreakingTheServiceLimitsAreWrittenAsTheServiceKeep
         {"empty name", "", {}, false, 0, 1},
         {"reserved prefix", "firebase_thing", {}, false, 0, 1},
         {"27 parameters", "many", many, true, 25, 1},
-        {"bad parameter name", "ev", {{"ok", std::int64_t{1}}, {"bad name", std::int64_t{2}}}, true, 1, 1},
+        {"bad parameter name",
+         "ev",
+         {{"ok", std::int64_t{1}}, {"bad name", std::int64_t{2}}},
+         true,
+         1,
+         1},
         {"long text", "ev", {{"t", longText}}, true, 1, 1},
     };
     for (const Case& c : cases) {
@@ -111,10 +120,12 @@ TEST_F(ServiceLogsTest, EventsBreakingTheServiceLimitsAreWrittenAsTheServiceKeep
 
 TEST_F(ServiceLogsTest, OldRunsBeyondTheLimitGoAndDamagedFilesAreSetAside) {
     std::filesystem::create_directories(data / "analytics");
-    const char* old[] = {"20240101T000000.000Z.jsonl", "20240102T000000.000Z.jsonl", "20240103T000000.000Z.jsonl",
-                         "20240104T000000.000Z.jsonl"};
-    for (const char* name : old) data.Write(std::string("analytics/") + name, "{\"event\":\"login\"}\n");
-    data.Write("analytics/20240105T000000.000Z.jsonl", "{\"event\":\"login\"}\n{\"event\":\"lo");  // cut short
+    const char* old[] = {"20240101T000000.000Z.jsonl", "20240102T000000.000Z.jsonl",
+                         "20240103T000000.000Z.jsonl", "20240104T000000.000Z.jsonl"};
+    for (const char* name : old)
+        data.Write(std::string("analytics/") + name, "{\"event\":\"login\"}\n");
+    data.Write("analytics/20240105T000000.000Z.jsonl",
+               "{\"event\":\"login\"}\n{\"event\":\"lo");  // cut short
     data.Write("analytics/notes.txt", "not a log");
     {
         DesktopAnalytics analytics(data.GetPath(), 3);
@@ -135,7 +146,8 @@ TEST_F(ServiceLogsTest, OldRunsBeyondTheLimitGoAndDamagedFilesAreSetAside) {
 TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
     std::filesystem::create_directories(data / "analytics");
     for (int day = 1; day <= 6; ++day)
-        data.Write("analytics/2024010" + std::to_string(day) + "T000000.000Z.jsonl.bad-1700000000", "{\"ev");
+        data.Write("analytics/2024010" + std::to_string(day) + "T000000.000Z.jsonl.bad-1700000000",
+                   "{\"ev");
     data.Write("analytics/20240107T000000.000Z.jsonl", "{\"event\":\"lo");  // damaged now
     {
         DesktopAnalytics analytics(data.GetPath(), 3);
@@ -166,7 +178,8 @@ TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
         rlimit none = saved;
         none.rlim_cur = 0;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-        for (int i = 0; i < 20; ++i) analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
+        for (int i = 0; i < 20; ++i)
+            analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
         analytics.Flush();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
@@ -177,9 +190,11 @@ TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(data / "analytics"))
         names.push_back(entry.path().filename().string());
-    ASSERT_EQ(names.size(), 1u) << "the file that holds records is set aside once; no empty file stays";
+    ASSERT_EQ(names.size(), 1u)
+        << "the file that holds records is set aside once; no empty file stays";
     EXPECT_TRUE(names[0].starts_with(first.filename().string() + ".bad-")) << names[0];
-    EXPECT_EQ(log.Count(LogLevel::Warning, "writing"), 1) << "one line for the outage, not one per record";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "writing"), 1)
+        << "one line for the outage, not one per record";
 }
 
 TEST_F(ServiceLogsTest, EventsTheFileDidNotTakeAreCountedApartFromTheWrittenOnes) {
@@ -205,18 +220,23 @@ TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {
     world.GetAnalytics().LogEvent("login", {});
     world.QueueNotice(AppNotice::Paused);
     world.Step(1.f / 60);
-    EXPECT_EQ(ReadLines(analytics.GetPath()).size(), 1u) << "written by the time the pause is handled";
+    EXPECT_EQ(ReadLines(analytics.GetPath()).size(), 1u)
+        << "written by the time the pause is handled";
 }
 
 TEST_F(ServiceLogsTest, AttributionRecordsWaitForTheStartAndTokensAreRequired) {
     std::filesystem::path file;
     {
         DesktopAttribution attribution(data.GetPath(), 30);
-        attribution.TrackEvent({.token = "abc123", .callbackParameters = {{"placement", "Game_BtnX2Speed"}}});
+        attribution.TrackEvent(
+            {.token = "abc123", .callbackParameters = {{"placement", "Game_BtnX2Speed"}}});
         attribution.TrackEvent({.token = ""});
-        attribution.Start({.appToken = "apptok", .environment = AttributionEnvironment::Production});
+        attribution.Start(
+            {.appToken = "apptok", .environment = AttributionEnvironment::Production});
         attribution.Start({.appToken = "again"});
-        attribution.TrackAdRevenue({.source = "applovin_max_sdk", .revenue = {0.002, "USD"}, .callbackParameters = {{"network", "Test"}}});
+        attribution.TrackAdRevenue({.source = "applovin_max_sdk",
+                                    .revenue = {0.002, "USD"},
+                                    .callbackParameters = {{"network", "Test"}}});
         attribution.TrackEvent({.token = "iap999", .revenue = AttributionRevenue{0.99, "EUR"}});
         attribution.Flush();
         file = attribution.GetPath();
@@ -243,11 +263,13 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
         DesktopAttribution attribution(data.GetPath(), 30);
         const std::size_t tracked = DesktopAttribution::MAX_WAITING + 500;
         for (std::size_t i = 0; i < tracked; ++i)
-            attribution.TrackAdRevenue({.source = "applovin_max_sdk", .revenue = {0.001, "USD"},
+            attribution.TrackAdRevenue({.source = "applovin_max_sdk",
+                                        .revenue = {0.001, "USD"},
                                         .callbackParameters = {{"n", std::to_string(i)}}});
         EXPECT_EQ(attribution.GetWaitingCount(), DesktopAttribution::MAX_WAITING);
         EXPECT_EQ(log.Count(LogLevel::Warning, "not started"), 1) << "one line, not one per record";
-        attribution.Start({.appToken = "apptok", .environment = AttributionEnvironment::Production});
+        attribution.Start(
+            {.appToken = "apptok", .environment = AttributionEnvironment::Production});
         attribution.Flush();
         file = attribution.GetPath();
     }

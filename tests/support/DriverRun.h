@@ -18,7 +18,8 @@ namespace Apps::Testing {
 inline std::vector<nlohmann::json> ParseAnswers(const std::string& output) {
     std::vector<nlohmann::json> answers;
     std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        answers.push_back(nlohmann::json::parse(line));
     return answers;
 }
 

@@ -17,7 +17,8 @@ namespace Engine::Testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lift-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lift-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
         path = pattern;
     }

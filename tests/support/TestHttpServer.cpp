@@ -56,22 +56,25 @@ template <typename Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <typename... Args>
-    Session(TestHttpServer::State& state, Args&&... args) : state(state), stream(std::forward<Args>(args)...) {}
+    Session(TestHttpServer::State& state, Args&&... args)
+        : state(state), stream(std::forward<Args>(args)...) {}
 
     void Start() {
         if constexpr (std::is_same_v<Stream, ssl::stream<beast::tcp_stream>>)
-            stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
-                if (!ec) self->Read();
-            });
+            stream.async_handshake(ssl::stream_base::server,
+                                   [self = this->shared_from_this()](beast::error_code ec) {
+                                       if (!ec) self->Read();
+                                   });
         else
             Read();
     }
 
 private:
     void Read() {
-        http::async_read(stream, buffer, request, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (!ec) self->Answer();
-        });
+        http::async_read(stream, buffer, request,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (!ec) self->Answer();
+                         });
     }
 
     void Answer() {
@@ -92,7 +95,9 @@ private:
         timer.async_wait([self = this->shared_from_this()](beast::error_code) {
             http::async_write(self->stream, self->response, [self](beast::error_code, std::size_t) {
                 beast::error_code ignored;
-                beast::get_lowest_layer(self->stream).socket().shutdown(tcp::socket::shutdown_both, ignored);
+                beast::get_lowest_layer(self->stream)
+                    .socket()
+                    .shutdown(tcp::socket::shutdown_both, ignored);
             });
         });
     }
@@ -111,7 +116,9 @@ void TestHttpServer::State::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec) return;
         if (tls)
-            std::make_shared<Session<ssl::stream<beast::tcp_stream>>>(*this, std::move(socket), context)->Start();
+            std::make_shared<Session<ssl::stream<beast::tcp_stream>>>(*this, std::move(socket),
+                                                                      context)
+                ->Start();
         else
             std::make_shared<Session<beast::tcp_stream>>(*this, std::move(socket))->Start();
         Accept();
@@ -149,8 +156,8 @@ void TestHttpServer::Route(const std::string& path, TestRoute route) {
 }
 
 std::string TestHttpServer::Url(const std::string& path) const {
-    return (state->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state->acceptor.local_endpoint().port()) +
-           path;
+    return (state->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") +
+           std::to_string(state->acceptor.local_endpoint().port()) + path;
 }
 
 bool TestHttpServer::WaitForRequests(const std::string& path, int count,
@@ -172,7 +179,8 @@ namespace {
 
 void Run(const std::string& command) {
     if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
-        throw std::runtime_error("test certificates: this failed (is openssl installed?): " + command);
+        throw std::runtime_error("test certificates: this failed (is openssl installed?): " +
+                                 command);
 }
 
 }  // namespace
@@ -183,19 +191,24 @@ const TestCertificates& TestCertificates::Get() {
         const std::filesystem::path dir = folder.GetPath();
         const std::string d = "'" + dir.string() + "/";
         const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2";
-        Run("openssl req -x509" + key + " -keyout " + d + "ca.key' -out " + d + "ca.pem' -subj '/CN=Lift Test CA'" +
-            " -addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign'");
+        Run("openssl req -x509" + key + " -keyout " + d + "ca.key' -out " + d +
+            "ca.pem' -subj '/CN=Lift Test CA'" +
+            " -addext 'basicConstraints=critical,CA:TRUE' -addext "
+            "'keyUsage=critical,keyCertSign,cRLSign'");
         const auto signedBy = [&](const std::string& name, const std::string& altName) {
-            Run("openssl req" + key + " -keyout " + d + name + ".key' -out " + d + name + ".csr' -subj '/CN=lift-test'");
-            std::ofstream(dir / (name + ".ext")) << "subjectAltName=" << altName
-                                                 << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
-            Run("openssl x509 -req -days 2 -in " + d + name + ".csr' -CA " + d + "ca.pem' -CAkey " + d +
-                "ca.key' -CAcreateserial -out " + d + name + ".pem' -extfile " + d + name + ".ext'");
+            Run("openssl req" + key + " -keyout " + d + name + ".key' -out " + d + name +
+                ".csr' -subj '/CN=lift-test'");
+            std::ofstream(dir / (name + ".ext"))
+                << "subjectAltName=" << altName
+                << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
+            Run("openssl x509 -req -days 2 -in " + d + name + ".csr' -CA " + d + "ca.pem' -CAkey " +
+                d + "ca.key' -CAcreateserial -out " + d + name + ".pem' -extfile " + d + name +
+                ".ext'");
         };
         signedBy("server", "IP:127.0.0.1");
         signedBy("other", "DNS:config.example.com");
-        Run("openssl req -x509" + key + " -keyout " + d + "self.key' -out " + d + "self.pem' -subj '/CN=127.0.0.1'" +
-            " -addext 'subjectAltName=IP:127.0.0.1'");
+        Run("openssl req -x509" + key + " -keyout " + d + "self.key' -out " + d +
+            "self.pem' -subj '/CN=127.0.0.1'" + " -addext 'subjectAltName=IP:127.0.0.1'");
         TestCertificates c;
         c.caCertificate = dir / "ca.pem";
         c.trusted = {dir / "server.pem", dir / "server.key"};

@@ -121,7 +121,8 @@ TEST_F(TestAdNetworkTest, ACallbackThatThrowsIsLoggedAndTheNextAdStillLoads) {
     TesselAdsSdk::ShowRewarded([](bool) { throw std::runtime_error("boom"); }, "PopupX2Speed", {});
     network->Skip();
     host.RunFrames(2);
-    EXPECT_EQ(log.Count(LogLevel::Error, "the callback of the ad at 'PopupX2Speed' failed: boom"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "the callback of the ad at 'PopupX2Speed' failed: boom"),
+              1);
     host.RunSeconds(1.2);
     EXPECT_TRUE(TesselAdsSdk::IsRewardedReady()) << "the adapter reloaded after the close";
 }
@@ -131,7 +132,8 @@ TEST_F(TestAdNetworkTest, NoFillAndDisplayFailAreReportedAsTheServiceWould) {
     ShowRewarded();
     host.RunSeconds(0.5);
     EXPECT_TRUE(outcomes.empty()) << "a failed display answers nobody";
-    EXPECT_EQ(log.Count(LogLevel::Warning, "failed to display with error code: AD_DISPLAY_FAILED"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "failed to display with error code: AD_DISPLAY_FAILED"),
+              1);
     network->SetMode(TestAdMode::NoFill);
     host.RunSeconds(1.5);
     EXPECT_EQ(

@@ -24,19 +24,21 @@ using Tessel::GameLoggerAdsState;
 using Tessel::GameLoggerAdsType;
 
 std::string RunTool(const std::string& arguments) {
-    const std::string command =
-        "python3 '" LIFT_RESOURCE_DIR "/../tools/analytics_report.py' " + arguments + " 2>/dev/null";
+    const std::string command = "python3 '" LIFT_RESOURCE_DIR "/../tools/analytics_report.py' " +
+                                arguments + " 2>/dev/null";
     std::string out;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+            out.append(buffer.data(), n);
         ::pclose(pipe);
     }
     return out;
 }
 
 TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
-    if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    if (std::system("python3 --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
     Engine::Testing::TempFolder data;
     // The day of the log lines, taken before they are written.
     const std::string day =
@@ -55,7 +57,8 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
         Tessel::TesselConfig::CONFIG.adjustEventCompleteRewarded = "rdone";
         DesktopServices::Start(world);
         // Without resources the fan-out has no tokens; give "log_ads" one as the scene would.
-        world.Find("TesselLogger")->GetComponent<Tessel::AdjustLogger>()->eventToTokens["log_ads"] = "logads";
+        world.Find("TesselLogger")->GetComponent<Tessel::AdjustLogger>()->eventToTokens["log_ads"] =
+            "logads";
         Tessel::FirebaseManager::firebaseInitialized = true;
         const struct {
             GameLoggerAdsType type;
@@ -73,19 +76,23 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
             Tessel::TesselSdk::LogAds(ad.type, ad.state, ad.placement);
         }
     }
-    std::ofstream(data / "analytics" / "29990101T000000.000Z.jsonl") << "{\"time\":\"2999-01-01T0";  // cut short
+    std::ofstream(data / "analytics" / "29990101T000000.000Z.jsonl")
+        << "{\"time\":\"2999-01-01T0";  // cut short
 
-    const nlohmann::json report =
-        nlohmann::json::parse(RunTool("--data-dir '" + data.GetPath().string() + "' --day " + day + " --json"));
-    EXPECT_EQ(report["events"], (nlohmann::json{{"ad_show_rewarded", 2}, {"ad_complete_rewarded", 1},
-                                                {"ad_show_interstitial", 1}, {"login", 1}}))
+    const nlohmann::json report = nlohmann::json::parse(
+        RunTool("--data-dir '" + data.GetPath().string() + "' --day " + day + " --json"));
+    EXPECT_EQ(report["events"], (nlohmann::json{{"ad_show_rewarded", 2},
+                                                {"ad_complete_rewarded", 1},
+                                                {"ad_show_interstitial", 1},
+                                                {"login", 1}}))
         << report.dump();
     EXPECT_EQ(report["adFunnel"]["REWARDED Game_BtnX2Speed"],
               (nlohmann::json{{"shown", 2}, {"completed", 1}, {"failed", 1}}));
     EXPECT_EQ(report["adFunnel"]["INTERSTITIAL Game_ShowWhenPlay"],
               (nlohmann::json{{"shown", 1}, {"completed", 0}, {"failed", 0}}));
     EXPECT_EQ(report["attributionTokens"]["logads"], 5);
-    EXPECT_EQ(report["skippedLines"], (nlohmann::json{{"29990101T000000.000Z.jsonl", 1}})) << "skipped, not fatal";
+    EXPECT_EQ(report["skippedLines"], (nlohmann::json{{"29990101T000000.000Z.jsonl", 1}}))
+        << "skipped, not fatal";
 
     const std::string text = RunTool("--data-dir '" + data.GetPath().string() + "' --day " + day);
     EXPECT_NE(text.find("REWARDED Game_BtnX2Speed"), std::string::npos) << text;

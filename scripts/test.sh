@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
+# Checks the layout of every C++ source (scripts/check-format.sh), builds the test
+# configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
 # every test with ctest, then the desktop tests in a window on a virtual display, then each
 # fuzz target's committed inputs and a fixed-seed fuzzing run (scripts/fuzz.sh --check);
 # also builds the benchmarks and the windowed game in the release tree so they keep
@@ -8,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+# The layout first: a file that differs from .clang-format fails the run at once, naming
+# the command that formats it.
+scripts/check-format.sh
 
 JOBS=${LIFT_JOBS:-$(nproc)}
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLIFT_SANITIZE=ON >/dev/null

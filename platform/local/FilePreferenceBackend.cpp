@@ -345,6 +345,15 @@ int WriteAll(StoreFiles& files, int fd, std::string_view bytes) {
     return 0;
 }
 
+// Writes `bytes` whole to the open `fd`, has them reach the disk and closes it (also when a
+// step failed): 0, or the -errno of the first step that failed.
+int WriteDurablyAndClose(StoreFiles& files, int fd, std::string_view bytes) {
+    int result = WriteAll(files, fd, bytes);
+    if (result == 0) result = files.Fsync(fd);
+    const int closed = files.Close(fd);
+    return result == 0 ? closed : result;
+}
+
 // Renames a damaged file out of the way. Returns the new name, or "" and the reason.
 fs::path MoveAside(StoreFiles& files, const fs::path& path, std::string& error) {
     const fs::path target = FreeBadName(files, path);
@@ -364,11 +373,7 @@ fs::path CopyAside(StoreFiles& files, const fs::path& path, std::string_view byt
         error = ErrnoText(-fd);
         return {};
     }
-    int result = WriteAll(files, fd, bytes);
-    if (result == 0) result = files.Fsync(fd);
-    const int closed = files.Close(fd);
-    if (result == 0) result = closed;
-    if (result != 0) {
+    if (const int result = WriteDurablyAndClose(files, fd, bytes); result != 0) {
         error = ErrnoText(-result);
         return {};
     }
@@ -613,11 +618,7 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     if (fd < 0)
         return Fail(fmt::format("could not create {} ({}); preferences are not saved",
                                 tempPath.string(), ErrnoText(-fd)));
-    int result = WriteAll(files, fd, text);
-    if (result == 0) result = files.Fsync(fd);
-    const int closed = files.Close(fd);
-    if (result == 0) result = closed;
-    if (result != 0) {
+    if (const int result = WriteDurablyAndClose(files, fd, text); result != 0) {
         files.Unlink(tempPath.c_str());
         return Fail(fmt::format("could not write {} ({}); preferences are not saved",
                                 tempPath.string(), ErrnoText(-result)));

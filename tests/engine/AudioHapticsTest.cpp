@@ -27,16 +27,18 @@ protected:
     }
 
     WorldOptions Options() {
-        auto backend = std::make_unique<RecordingAudioBackend>();
+        auto backend = std::make_unique<Platform::RecordingAudioBackend>();
         audio = backend.get();
         WorldOptions options;
         options.audioBackend = std::move(backend);
         return options;
     }
 
-    const RecordingAudioBackend::Playback& Last() const { return audio->GetPlaybacks().back(); }
+    const Platform::RecordingAudioBackend::Playback& Last() const {
+        return audio->GetPlaybacks().back();
+    }
 
-    RecordingAudioBackend* audio = nullptr;
+    Platform::RecordingAudioBackend* audio = nullptr;
     World world;
     AudioSource* source;
 };
@@ -152,8 +154,8 @@ TEST(SilentAudioTest, PlaybacksLastTheirClipLengthOfRealTime) {
 // --- haptics
 
 TEST(HapticsTest, RequestsReachTheBackEndAsAsked) {
-    auto haptics = std::make_unique<RecordingHaptics>();
-    RecordingHaptics* recorder = haptics.get();
+    auto haptics = std::make_unique<Platform::RecordingHaptics>();
+    Platform::RecordingHaptics* recorder = haptics.get();
     WorldOptions options;
     options.haptics = std::move(haptics);
     World world(std::move(options));

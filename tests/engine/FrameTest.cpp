@@ -192,7 +192,7 @@ TEST(FrameTest, ExtremeTimeScalesAndFrameTimesStayBounded) {
 
 TEST(FrameTest, HeadlessHostRefusesARunOfMoreFramesThanItCanCount) {
     RecordingLogSink log;
-    HeadlessHost host{HeadlessHostOptions{}};
+    Platform::HeadlessHost host{Platform::HeadlessHostOptions{}};
     for (double seconds : {1e30, 1.5e17, std::numeric_limits<double>::infinity()}) {
         host.RunSeconds(seconds);
         EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), 0u) << seconds;

@@ -54,8 +54,8 @@ protected:
     }
 
     Engine::RecordingLogSink log;
-    Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingAttribution* attribution = nullptr;
+    Platform::RecordingAnalytics* analytics = nullptr;
+    Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;
     ScriptedAdMediation* service = nullptr;
     std::unique_ptr<AdsMax> ads;

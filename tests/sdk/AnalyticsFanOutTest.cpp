@@ -83,8 +83,8 @@ protected:
     }
 
     Engine::RecordingLogSink log;
-    Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingAttribution* attribution = nullptr;
+    Platform::RecordingAnalytics* analytics = nullptr;
+    Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;
     AdjustLogger* adjust = nullptr;
     ListSink* sink = nullptr;

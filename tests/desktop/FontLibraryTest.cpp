@@ -40,7 +40,7 @@ TEST(FontLibraryTest, RendersFillInsideAnOutlineThatGrowsTheBox) {
 }
 
 TEST(FontLibraryTest, WithoutAFontLogsThePackageOnceAndDrawsNothing) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::FontLibrary fonts({std::filesystem::temp_directory_path() / "no-fonts-here"});
     EXPECT_FALSE(fonts.IsAvailable());
     EXPECT_EQ(log.Count(LogLevel::Error, "fonts-dejavu-core"), 1);

@@ -54,7 +54,7 @@ std::vector<std::string> ConfiguredItemIcons() {
 }
 
 TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     World world{WorldOptions{
         .resourceReader = std::make_unique<Platform::FileResourceReader>(
             std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR})}};
@@ -90,7 +90,7 @@ TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile
 }
 
 TEST(PictureLibraryTest, MissingOrUnreadableFilesGetTheCheckerAndOneLogLineEach) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::Bitmap two(2, 1);
     two.SetPixel(0, 0, {255, 0, 0, 255});
     two.SetPixel(1, 0, {0, 0, 255, 128});

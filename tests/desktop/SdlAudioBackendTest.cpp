@@ -121,7 +121,7 @@ bool WaitUntilEnded(const Platform::SdlAudioBackend& audio, AudioPlaybackId id, 
 
 TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsClipLength) {
     AudioDriver driver("lift-no-such-driver");
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     double now = 0.0;
     Platform::SdlAudioBackend audio(SoundFiles(), [&] { return now; });
 
@@ -154,7 +154,7 @@ protected:
     }
 
     AudioDriver driver{"dummy"};
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::unique_ptr<Platform::SdlAudioBackend> audio;
 };
 

@@ -70,7 +70,7 @@ TEST(SdlHapticsRumbleTest, TheRequestScalesStrengthAndSetsTheLengthWithinLimits)
 TEST(SdlHapticsTest, WithoutADeviceLogsOnceAndDropsRequestsWithADebugLine) {
     const LogLevel level = Log::GetLevel();
     Log::SetLevel(LogLevel::Debug);
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::SdlHaptics haptics;
     if (haptics.IsSupported()) {
         Log::SetLevel(level);

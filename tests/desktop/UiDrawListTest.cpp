@@ -73,7 +73,7 @@ protected:
         return list.GetCommands();
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     // Half the reference size; the pictures drawn at build time.
     World world{WorldOptions{.screenSize = {540.f, 960.f},
                              .resourceReader = std::make_unique<Platform::FileResourceReader>(

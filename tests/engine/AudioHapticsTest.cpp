@@ -107,7 +107,7 @@ TEST_F(AudioSourceTest, DestroyingTheObjectStopsItsSounds) {
 }
 
 TEST_F(AudioSourceTest, MissingClipsAndInactiveObjectsAreLoggedAndPlayNothing) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     source->Play();
     EXPECT_FALSE(source->SetClip("Sounds/Missing"));
     source->PlayOneShot("Sounds/Missing");
@@ -143,7 +143,7 @@ TEST(SilentAudioTest, PlaybacksLastTheirClipLengthOfRealTime) {
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     source->SetLoop(false);
     source->SetClip(AudioClip{"Sounds/Broken", std::nanf("")});
     source->Play();
@@ -171,7 +171,7 @@ TEST(HapticsTest, RequestsReachTheBackEndAsAsked) {
 TEST(HapticsTest, WithoutABackEndRequestsGoToTheDebugLog) {
     World world;
     EXPECT_FALSE(world.GetHaptics().IsSupported());
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     const LogLevel level = Log::GetLevel();
     Log::SetLevel(LogLevel::Debug);
     world.GetHaptics().Vibrate({HapticKind::MediumImpact, 0.5f, 0.1f});

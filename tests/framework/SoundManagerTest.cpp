@@ -68,7 +68,7 @@ protected:
     // Owned by the world.
     Platform::RecordingAudioBackend* audio = nullptr;
     Platform::RecordingHaptics* haptics = nullptr;
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world{Options()};
 };
 
@@ -96,7 +96,7 @@ TEST(SoundManagerSettingsTest, SettingsAreOnUntilAManagerReadsTheStoredOnes) {
          1},
     };
     for (const Case& c : cases) {
-        Engine::RecordingLogSink caseLog;
+        ::Testing::RecordingLogSink caseLog;
         Engine::World caseWorld;
         c.store(caseWorld.GetPreferences());
         EXPECT_TRUE(SoundManager::onMusic && SoundManager::onSound && SoundManager::onVibration)

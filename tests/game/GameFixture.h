@@ -75,8 +75,8 @@ protected:
     }
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / FRAME + 0.5f)); }
 
-    Engine::RecordingLogSink log;  // before the world: it outlives the world's teardown
-    ::Testing::TestSeed seed;      // the floating texts' and coins' scatter, in every restart
+    ::Testing::RecordingLogSink log;  // before the world: it outlives the world's teardown
+    ::Testing::TestSeed seed;         // the floating texts' and coins' scatter, in every restart
     std::shared_ptr<TesselCommon::Testing::PreferenceDisk> disk =
         std::make_shared<TesselCommon::Testing::PreferenceDisk>();
     std::unique_ptr<Engine::World> world;

@@ -19,7 +19,7 @@ using Status = Platform::DataFolderLock::Status;
 class DataFolderLockTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 // Two locks in one process are two open file descriptions, which conflict as two processes do.

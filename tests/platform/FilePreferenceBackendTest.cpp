@@ -59,7 +59,7 @@ protected:
     }
 
     TempFolder folder;
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 // ---- Round trips -----------------------------------------------------------------------

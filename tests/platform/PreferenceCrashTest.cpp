@@ -93,7 +93,7 @@ bool ReceiveReport(int fd, Report& report) {
 
 // Checks that the store in `folder` is one whole version; returns its counter.
 std::int64_t ExpectWholeStore(const std::filesystem::path& folder, const char* which) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::int64_t counter = 0;
     {
         PreferenceStore store(std::make_unique<Platform::FilePreferenceBackend>(folder));

@@ -104,7 +104,7 @@ protected:
     }
 
     Testing::TempFolder folder;  // exists, stays empty: every file lives in the simulation
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 TEST_F(StoreFaultTest, EveryStepOfASaveFailsOrCrashesWithoutLosingAConfirmedSave) {

@@ -53,7 +53,7 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), line));
     }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::RecordingAnalytics* analytics = nullptr;
     Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;

@@ -82,7 +82,7 @@ protected:
         return tokens;
     }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::RecordingAnalytics* analytics = nullptr;
     Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;

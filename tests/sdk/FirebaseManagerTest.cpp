@@ -57,7 +57,7 @@ protected:
         return texts;
     }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::RecordingAnalytics* analytics = nullptr;
     Platform::ScriptedRemoteConfig* remote = nullptr;
     Engine::World world;

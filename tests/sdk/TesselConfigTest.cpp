@@ -50,7 +50,7 @@ protected:
 
     int Warnings() const { return log.Count(LogLevel::Warning) + log.Count(LogLevel::Error); }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::optional<Engine::World> world;
 };
 

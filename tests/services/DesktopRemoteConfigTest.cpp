@@ -73,7 +73,7 @@ protected:
         return url.replace(url.find("127.0.0.1"), 9, "config.test");
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     TempFolder data;
     TestHttpServer http;
     std::string nameServers;  // the system's

@@ -40,7 +40,7 @@ std::vector<Json> ReadLines(const std::filesystem::path& file) {
 
 class ServiceLogsTest : public ::testing::Test {
 protected:
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     TempFolder data;
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 class ServiceSettingsTest : public ::testing::Test {
 protected:
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Testing::TempFolder data;
 };
 

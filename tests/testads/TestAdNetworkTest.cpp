@@ -56,7 +56,7 @@ protected:
     }
 
     static inline Platform::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::HeadlessHost host;
     Platform::TestAdNetwork* network = nullptr;
     std::vector<bool> outcomes;
@@ -160,7 +160,7 @@ TEST_F(TestAdNetworkTest, TheBannerShowsAtTheBottomEdgeAndEachImpressionPays) {
 }
 
 TEST(TestAdSettingsTest, SettingTextAppliesKnownPairsAndSkipsTheRest) {
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Platform::TestAdSettings s;
     s.Apply("mode=nofill, fill=0.25,delay=2,error=-1009,tablet=true,bogus=1,fill=2");
     EXPECT_EQ(s.mode, TestAdMode::NoFill);

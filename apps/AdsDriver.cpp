@@ -16,22 +16,22 @@ namespace Apps {
 
 namespace {
 
-Engine::TestAdNetwork* NetworkOf(Engine::World& world) {
-    return dynamic_cast<Engine::TestAdNetwork*>(&world.GetAdMediation());
+Platform::TestAdNetwork* NetworkOf(Engine::World& world) {
+    return dynamic_cast<Platform::TestAdNetwork*>(&world.GetAdMediation());
 }
 
 }  // namespace
 
 nlohmann::json AdsDriver::Command(Engine::World& world, std::string_view argument) {
-    Engine::TestAdNetwork* network = NetworkOf(world);
+    Platform::TestAdNetwork* network = NetworkOf(world);
     if (!network) return {{"ok", false}, {"error", "ads: this host has no test ad network"}};
     if (argument == "skip") {
         const bool ended = network->Skip();
         return {{"ok", true}, {"skipped", ended}};
     }
-    if (const auto mode = Engine::ParseTestAdMode(argument)) {
+    if (const auto mode = Platform::ParseTestAdMode(argument)) {
         network->SetMode(*mode);
-        return {{"ok", true}, {"mode", Engine::ToString(*mode)}};
+        return {{"ok", true}, {"mode", Platform::ToString(*mode)}};
     }
     return {{"ok", false},
             {"error", "ads needs reward, close, nofill, displayfail or skip, got " +
@@ -40,10 +40,10 @@ nlohmann::json AdsDriver::Command(Engine::World& world, std::string_view argumen
 
 nlohmann::json AdsDriver::State(Engine::World& world) {
     nlohmann::json ads = nlohmann::json::object();
-    Engine::TestAdNetwork* network = NetworkOf(world);
+    Platform::TestAdNetwork* network = NetworkOf(world);
     ads["started"] = Tessel::TesselAdsSdk::GetManager() != nullptr;
     if (network) {
-        ads["mode"] = Engine::ToString(network->GetSettings().mode);
+        ads["mode"] = Platform::ToString(network->GetSettings().mode);
         ads["interstitialLoaded"] = network->IsLoaded(Engine::AdFormat::Interstitial);
         ads["rewardedLoaded"] = network->IsLoaded(Engine::AdFormat::Rewarded);
         if (const auto& ad = network->GetAdOnScreen()) {

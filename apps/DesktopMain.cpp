@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
     // Before SDL starts: it would take the signals only where nothing else handles them,
     // and not at all when the launcher left them ignored.
-    Engine::QuitSignals::Install();
+    Platform::QuitSignals::Install();
     CLI::App app{"Lifting game"};
     std::string dataDir, resources, script, screenshot, remoteConfig;
     double after = 2.0;
     bool stats = false;
-    int samples = Engine::GlWindow::AUTO_SAMPLES;
+    int samples = Platform::GlWindow::AUTO_SAMPLES;
     app.add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
@@ -60,29 +60,29 @@ int main(int argc, char** argv) {
         "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
-    Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
+    Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
     // Before anything reads or tidies the folder; held until the game ends.
-    const Engine::DataFolderLock folderLock(data.path);
-    if (folderLock.IsInUse()) return Engine::DataFolderLock::EXIT_FOLDER_IN_USE;
-    Engine::DesktopHostOptions options;
+    const Platform::DataFolderLock folderLock(data.path);
+    if (folderLock.IsInUse()) return Platform::DataFolderLock::EXIT_FOLDER_IN_USE;
+    Platform::DesktopHostOptions options;
     options.dataDir = data.path;
     options.window.samples = samples;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
     options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);
-    options.audioBackend = std::make_unique<Engine::SdlAudioBackend>(
-        std::make_unique<Engine::FileResourceReader>(options.resourceRoots));
-    options.haptics = std::make_unique<Engine::SdlHaptics>();
+    options.audioBackend = std::make_unique<Platform::SdlAudioBackend>(
+        std::make_unique<Platform::FileResourceReader>(options.resourceRoots));
+    options.haptics = std::make_unique<Platform::SdlHaptics>();
     Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
-                      Engine::DataDirectory::Describe(data.source));
+                      Platform::DataDirectory::Describe(data.source));
 
-    std::unique_ptr<Engine::DesktopHost> host;
+    std::unique_ptr<Platform::DesktopHost> host;
     try {
-        host = std::make_unique<Engine::DesktopHost>(std::move(options));
+        host = std::make_unique<Platform::DesktopHost>(std::move(options));
     } catch (const std::runtime_error& e) {
         std::cerr << e.what() << "\n";
         return 1;
@@ -110,16 +110,16 @@ int main(int argc, char** argv) {
         if (host->IsQuitRequested()) {
             std::cerr << "lift_game: the game ended before the screenshot was taken\n";
             code = 3;
-        } else if (!Engine::Screenshot::WritePng(host->CaptureFrame(), screenshot)) {
+        } else if (!Platform::Screenshot::WritePng(host->CaptureFrame(), screenshot)) {
             code = 3;
         }
     } else {
         while (host->RunFrame()) {
         }
     }
-    if (Engine::QuitSignals::IsRaised())
+    if (Platform::QuitSignals::IsRaised())
         Engine::Log::Info("GAME: {} received; saving and ending as at a closed window",
-                          Engine::QuitSignals::GetName());
+                          Platform::QuitSignals::GetName());
     if (!host->Shutdown()) {
         Engine::Log::Error(
             "GAME: the game could not be saved at exit; the last progress is lost "

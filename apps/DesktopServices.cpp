@@ -49,10 +49,10 @@ std::map<std::string, std::string> ReadEventTokens(Engine::World& world) {
 
 DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
                                         const std::string& remoteConfigSource) {
-    const Engine::ServiceSettings settings = Engine::ServiceSettings::Read(dataDir);
-    Engine::DesktopRemoteConfigOptions remote;
+    const Platform::ServiceSettings settings = Platform::ServiceSettings::Read(dataDir);
+    Platform::DesktopRemoteConfigOptions remote;
     remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
-    remote.cacheFile = dataDir / Engine::DesktopRemoteConfig::CACHE_FILE;
+    remote.cacheFile = dataDir / Platform::DesktopRemoteConfig::CACHE_FILE;
     remote.extraCaFile = settings.remoteConfigCaFile;
     remote.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
     remote.nameServers = settings.nameServers;
@@ -60,12 +60,13 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
         Engine::Log::Info(
             "SERVICES: no remote configuration source (--remote-config or '{}' in {}); the cached "
             "values or the built-in defaults apply",
-            "remoteConfig", Engine::ServiceSettings::FILE_NAME);
+            "remoteConfig", Platform::ServiceSettings::FILE_NAME);
     DesktopServices services;
-    services.analytics = std::make_unique<Engine::DesktopAnalytics>(dataDir, settings.logRunsKept);
+    services.analytics =
+        std::make_unique<Platform::DesktopAnalytics>(dataDir, settings.logRunsKept);
     services.attribution =
-        std::make_unique<Engine::DesktopAttribution>(dataDir, settings.logRunsKept);
-    services.remoteConfig = std::make_unique<Engine::DesktopRemoteConfig>(std::move(remote));
+        std::make_unique<Platform::DesktopAttribution>(dataDir, settings.logRunsKept);
+    services.remoteConfig = std::make_unique<Platform::DesktopRemoteConfig>(std::move(remote));
     return services;
 }
 

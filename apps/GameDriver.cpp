@@ -118,7 +118,7 @@ nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
     // Frames of no duration: the game's time stands while the fetch runs beside it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     while (!Tessel::FirebaseManager::remoteConfigSettled &&
-           std::chrono::steady_clock::now() < until && !Engine::QuitSignals::IsRaised()) {
+           std::chrono::steady_clock::now() < until && !Platform::QuitSignals::IsRaised()) {
         world.Step(0.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -184,7 +184,7 @@ nlohmann::json GameDriver::State() const {
         nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
     nlohmann::json analytics = nlohmann::json::object();
     nlohmann::json unwritten = nlohmann::json::object();
-    if (auto* log = dynamic_cast<Engine::DesktopAnalytics*>(&world.GetAnalytics())) {
+    if (auto* log = dynamic_cast<Platform::DesktopAnalytics*>(&world.GetAnalytics())) {
         log->Flush();  // the counts are of writes done, so everything logged so far
         for (const auto& [name, count] : log->GetWrittenCounts()) analytics[name] = count;
         for (const auto& [name, count] : log->GetUnwrittenCounts()) unwritten[name] = count;

@@ -16,7 +16,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    Engine::QuitSignals::Install();
+    Platform::QuitSignals::Install();
     CLI::App app{"Lifting game, headless driver"};
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
@@ -32,24 +32,24 @@ int main(int argc, char** argv) {
         "services.json of the data folder)");
     CLI11_PARSE(app, argc, argv);
 
-    Engine::DataDirectory::Resolved data = Engine::DataDirectory::Resolve(dataDir);
+    Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
     // Before anything reads or tidies the folder; held until the run ends.
-    const Engine::DataFolderLock folderLock(data.path);
-    if (folderLock.IsInUse()) return Engine::DataFolderLock::EXIT_FOLDER_IN_USE;
-    Engine::HeadlessHostOptions options;
+    const Platform::DataFolderLock folderLock(data.path);
+    if (folderLock.IsInUse()) return Platform::DataFolderLock::EXIT_FOLDER_IN_USE;
+    Platform::HeadlessHostOptions options;
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
     options.resourceRoots.emplace_back(LIFT_BUILT_RESOURCE_DIR);
     Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(),
-                      Engine::DataDirectory::Describe(data.source));
+                      Platform::DataDirectory::Describe(data.source));
 
     Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
 
-    Engine::HeadlessHost host(std::move(options));
+    Platform::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
     if (std::optional<std::string> error =
             Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
                            e.what());
         code = 1;
     }
-    if (Engine::QuitSignals::IsRaised())
+    if (Platform::QuitSignals::IsRaised())
         Engine::Log::Info(
             "DRIVER: {} received; the rest of the script is not run, saving and ending",
-            Engine::QuitSignals::GetName());
+            Platform::QuitSignals::GetName());
     if (!host.Shutdown()) {
         Engine::Log::Error("DRIVER: the game could not be saved at the end of the run");
         code = 1;

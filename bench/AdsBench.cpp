@@ -20,7 +20,8 @@ void BM_GameFrameWithBanner(benchmark::State& state) {
     Engine::WorldOptions options;
     options.resourceReader = std::make_unique<Testing::LongLiftResources>();
     Engine::World world(std::move(options));
-    world.SetAdMediation(std::make_unique<Engine::TestAdNetwork>(world, Engine::TestAdSettings{}));
+    world.SetAdMediation(
+        std::make_unique<Platform::TestAdNetwork>(world, Platform::TestAdSettings{}));
     Testing::QuietAdRoutines();
     if (auto error = Apps::GameDriver::StartGame(world)) {
         state.SkipWithError(error->c_str());
@@ -33,7 +34,7 @@ void BM_GameFrameWithBanner(benchmark::State& state) {
     controller.OnBtnLiftingClick();
     if (!banner) Tessel::TesselAdsSdk::HideBanner();
     for (int i = 0; i < 120; ++i) world.Step(1.f / 60.f);
-    auto& network = dynamic_cast<Engine::TestAdNetwork&>(world.GetAdMediation());
+    auto& network = dynamic_cast<Platform::TestAdNetwork&>(world.GetAdMediation());
     if (network.GetBannerOnScreen().empty() == banner) state.SkipWithError("banner not as asked");
     if (Game::ViewCurrentItem::Get().IsWaiting()) state.SkipWithError("the lift did not start");
 

@@ -62,7 +62,7 @@ BENCHMARK(BM_GameCreditedLift)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // start-up (configuration, progress record), the scene built and its first frame.
 void BM_DriverStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        auto world = StartGame(std::make_unique<Engine::FileResourceReader>(
+        auto world = StartGame(std::make_unique<Platform::FileResourceReader>(
             std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR}));
         benchmark::DoNotOptimize(world.get());
         state.PauseTiming();

@@ -24,7 +24,7 @@ constexpr double GOAL_MS = 2.0;
 template <typename Popup>
 void BM_OpenPopup(benchmark::State& state) {
     Engine::WorldOptions options;
-    options.resourceReader = std::make_unique<Engine::FileResourceReader>(
+    options.resourceReader = std::make_unique<Platform::FileResourceReader>(
         std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR});
     Engine::World world(std::move(options));
     if (auto error = Apps::GameDriver::StartGame(world)) throw std::runtime_error(*error);

@@ -19,7 +19,7 @@ std::filesystem::path BenchFolder() {
 void BM_AnalyticsLogEvent(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder();
     {
-        Engine::DesktopAnalytics analytics(folder, 2);
+        Platform::DesktopAnalytics analytics(folder, 2);
         for (auto _ : state) analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
         analytics.Flush();  // after the timed loop: the writer's work is not the main thread's
         state.counters["written"] =

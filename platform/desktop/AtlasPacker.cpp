@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 int AlignUp(int value, int alignment) {
@@ -42,4 +42,4 @@ void AtlasPacker::Clear() {
     nextTop = 0;
 }
 
-}  // namespace Engine
+}  // namespace Platform

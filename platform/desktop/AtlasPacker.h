@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class AtlasPacker {
 public:
@@ -37,4 +37,4 @@ private:
     int nextTop = 0;
 };
 
-}  // namespace Engine
+}  // namespace Platform

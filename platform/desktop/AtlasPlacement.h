@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace Engine {
+namespace Platform {
 
 struct AtlasPlacement {
     int page = 0;      // index into the pages searched
@@ -29,4 +29,4 @@ std::optional<AtlasPlacement> PlaceOnPages(Pages& pages, glm::ivec2 cell, MakeRo
     return std::nullopt;
 }
 
-}  // namespace Engine
+}  // namespace Platform

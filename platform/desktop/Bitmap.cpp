@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace Engine {
+namespace Platform {
 
 Bitmap::Bitmap(int w, int h, glm::u8vec4 color) : width(std::max(w, 0)), height(std::max(h, 0)) {
     data.resize(static_cast<size_t>(width) * height * 4);
@@ -47,4 +47,4 @@ void Bitmap::FlipRows() {
                          data.begin() + bottom * stride);
 }
 
-}  // namespace Engine
+}  // namespace Platform

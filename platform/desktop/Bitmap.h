@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class Bitmap {
 public:
@@ -40,4 +40,4 @@ private:
     std::vector<std::uint8_t> data;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -1,7 +1,7 @@
 // Streaming a frame's data into an array buffer whose store only grows.
 #include "platform/desktop/BufferGrowth.h"
 
-namespace Engine {
+namespace Platform {
 
 void UploadGrowing(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes,
                    std::size_t floor) {
@@ -13,4 +13,4 @@ void UploadGrowing(GLuint buffer, std::size_t& capacity, const void* data, std::
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-}  // namespace Engine
+}  // namespace Platform

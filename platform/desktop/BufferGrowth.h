@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace Engine {
+namespace Platform {
 
 // The size a store of `capacity` bytes takes to hold `needed` bytes: itself when it holds
 // them already, else half again `needed` and at least `floor`.
@@ -24,4 +24,4 @@ constexpr std::size_t GrownBufferBytes(std::size_t capacity, std::size_t needed,
 void UploadGrowing(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes,
                    std::size_t floor);
 
-}  // namespace Engine
+}  // namespace Platform

@@ -18,13 +18,13 @@
 #include <cmath>
 #include <thread>
 
-namespace Engine {
+namespace Platform {
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
     : maxFrameTime(options.maxFrameTime), defaultFrameRate(options.defaultFrameRate) {
     window = std::make_unique<GlWindow>(options.window);
     renderer = std::make_unique<Renderer>(std::move(options.fontFolders));
-    WorldOptions worldOptions;
+    Engine::WorldOptions worldOptions;
     worldOptions.screenSize = glm::vec2(window->GetDrawableSize());
     worldOptions.resourceReader = std::make_unique<FileResourceReader>(options.resourceRoots);
     if (!options.dataDir.empty())
@@ -34,7 +34,7 @@ DesktopHost::DesktopHost(DesktopHostOptions options)
     worldOptions.analytics = std::move(options.analytics);
     worldOptions.attribution = std::move(options.attribution);
     worldOptions.remoteConfig = std::move(options.remoteConfig);
-    world = std::make_unique<World>(std::move(worldOptions));
+    world = std::make_unique<Engine::World>(std::move(worldOptions));
     world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
     world->SetRenderer(renderer.get());
 }
@@ -68,7 +68,8 @@ void DesktopHost::PumpEvents() {
         if (r.quit) closing = true;
         if (r.resized) FollowDrawableSize();
         if (r.contextLost) {
-            Log::Info("DESKTOP: the GL context was reset; making the renderer's GL objects again");
+            Engine::Log::Info(
+                "DESKTOP: the GL context was reset; making the renderer's GL objects again");
             window->AdoptCurrentContext();
             renderer->OnContextLost();
         }
@@ -138,4 +139,4 @@ Bitmap DesktopHost::CaptureFrame() {
     return Screenshot::Capture(size.x, size.y);
 }
 
-}  // namespace Engine
+}  // namespace Platform

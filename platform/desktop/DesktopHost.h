@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 struct DesktopHostOptions {
     // The preference store's folder; empty: preferences in memory only.
@@ -40,17 +40,17 @@ struct DesktopHostOptions {
     int defaultFrameRate = 60;
     std::vector<std::filesystem::path> fontFolders = FontLibrary::DefaultFolders();
     // Null: the engine's silent audio and logging haptics.
-    std::unique_ptr<IAudioBackend> audioBackend;
-    std::unique_ptr<IHaptics> haptics;
+    std::unique_ptr<Engine::IAudioBackend> audioBackend;
+    std::unique_ptr<Engine::IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
     // Null: the engine's null services (events dropped, remote configuration unavailable).
-    std::unique_ptr<IAnalytics> analytics;
-    std::unique_ptr<IAttribution> attribution;
-    std::unique_ptr<IRemoteConfig> remoteConfig;
+    std::unique_ptr<Engine::IAnalytics> analytics;
+    std::unique_ptr<Engine::IAttribution> attribution;
+    std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
 };
 
-class DesktopHost final : public IFrameHost {
+class DesktopHost final : public Engine::IFrameHost {
 public:
     // Opens the window and builds the world. Throws std::runtime_error (with what to
     // install or set) when no window or GL ES 3 context can be had.
@@ -59,7 +59,7 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    World& GetWorld() override { return *world; }
+    Engine::World& GetWorld() override { return *world; }
 
     // One frame: the window's events, a world step of the real time since the last frame
     // (capped), render, present, then a wait so frames keep to the target frame rate.
@@ -94,7 +94,7 @@ private:
 
     std::unique_ptr<GlWindow> window;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<World> world;
+    std::unique_ptr<Engine::World> world;
     SdlEventMapper events;
     FrameStats stats;
     float maxFrameTime;
@@ -108,4 +108,4 @@ private:
     double playedSeconds = 0.0;
 };
 
-}  // namespace Engine
+}  // namespace Platform

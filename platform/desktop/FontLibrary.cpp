@@ -10,7 +10,7 @@
 #include <memory>
 #include <system_error>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr const char* REGULAR_FILE = "DejaVuSans.ttf";
@@ -59,7 +59,7 @@ std::vector<std::filesystem::path> FontLibrary::DefaultFolders() {
 
 FontLibrary::FontLibrary(std::vector<std::filesystem::path> folders) {
     if (TTF_Init() != 0) {
-        Log::Error(
+        Engine::Log::Error(
             "FONT: SDL_ttf could not start ({}); texts are not drawn. Install the package "
             "libsdl2-ttf-2.0-0",
             TTF_GetError());
@@ -76,8 +76,8 @@ FontLibrary::FontLibrary(std::vector<std::filesystem::path> folders) {
                 chosen = path;
                 return font;
             }
-            Log::Warning("FONT: cannot open {} ({}); trying the next folder", path.string(),
-                         TTF_GetError());
+            Engine::Log::Warning("FONT: cannot open {} ({}); trying the next folder", path.string(),
+                                 TTF_GetError());
         }
         return nullptr;
     };
@@ -86,7 +86,7 @@ FontLibrary::FontLibrary(std::vector<std::filesystem::path> folders) {
     if (!regular && !bold) {
         std::string searched;
         for (const auto& f : folders) searched += (searched.empty() ? "" : ", ") + f.string();
-        Log::Error(
+        Engine::Log::Error(
             "FONT: no DejaVu font found (looked for {} and {} in {}); texts are not drawn. Install "
             "the "
             "package fonts-dejavu-core",
@@ -96,13 +96,13 @@ FontLibrary::FontLibrary(std::vector<std::filesystem::path> folders) {
     if (!regular) {
         regular = bold;
         regularPath = boldPath;
-        Log::Info("FONT: no {} found; bold text stands in for regular", REGULAR_FILE);
+        Engine::Log::Info("FONT: no {} found; bold text stands in for regular", REGULAR_FILE);
     } else if (!bold) {
         bold = regular;
         boldPath = regularPath;
-        Log::Info("FONT: no {} found; regular text stands in for bold", BOLD_FILE);
+        Engine::Log::Info("FONT: no {} found; regular text stands in for bold", BOLD_FILE);
     }
-    Log::Info("FONT: texts use {} and {}", regularPath.string(), boldPath.string());
+    Engine::Log::Info("FONT: texts use {} and {}", regularPath.string(), boldPath.string());
 }
 
 FontLibrary::~FontLibrary() {
@@ -131,8 +131,8 @@ FontLibrary::Rendered FontLibrary::Render(std::string_view textView, int pixelSi
     if (!fill || (outline > 0 && !border)) {
         if (std::find(failedTexts.begin(), failedTexts.end(), text) == failedTexts.end()) {
             if (failedTexts.size() < MAX_FAILED_TEXTS) failedTexts.push_back(text);
-            Log::Warning("FONT: cannot render the text '{}' ({}); it is not drawn", text,
-                         TTF_GetError());
+            Engine::Log::Warning("FONT: cannot render the text '{}' ({}); it is not drawn", text,
+                                 TTF_GetError());
         }
         return out;
     }
@@ -164,4 +164,4 @@ FontLibrary::Size FontLibrary::Measure(std::string_view textView, int pixelSize,
     return size;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -11,7 +11,7 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-namespace Engine {
+namespace Platform {
 
 class FontLibrary {
 public:
@@ -71,4 +71,4 @@ private:
     std::vector<std::string> failedTexts;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 
 FrameStats::FrameStats() {
     samples.reserve(MAX_SAMPLES);
@@ -77,4 +77,4 @@ std::string FrameStats::Describe() const {
         maxDrawCalls, static_cast<double>(GetPeakResidentKilobytes()) / 1024.0);
 }
 
-}  // namespace Engine
+}  // namespace Platform

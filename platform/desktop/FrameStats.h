@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class FrameStats {
 public:
@@ -58,4 +58,4 @@ private:
     int maxDrawCalls = 0;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
@@ -29,7 +29,7 @@ GLuint Compile(std::string_view name, GLenum stage, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE) return shader;
-    Log::Error(
+    Engine::Log::Error(
         "RENDER: the {} shader of '{}' does not compile: {}; that part of the picture is not drawn",
         stage == GL_VERTEX_SHADER ? "vertex" : "fragment", name, InfoLog(shader, false));
     glDeleteShader(shader);
@@ -59,7 +59,7 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
     GLint ok = GL_FALSE;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        Log::Error(
+        Engine::Log::Error(
             "RENDER: the shaders of '{}' do not link: {}; that part of the picture is not drawn",
             name, InfoLog(p, true));
         glDeleteProgram(p);
@@ -88,4 +88,4 @@ GLint GlProgram::Uniform(const char* uniformName) {
     return location;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 class GlProgram {
 public:
@@ -36,4 +36,4 @@ private:
     std::map<std::string, GLint, std::less<>> uniforms;
 };
 
-}  // namespace Engine
+}  // namespace Platform

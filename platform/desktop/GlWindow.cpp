@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 void SetContextAttributes(int samples) {
@@ -99,25 +99,26 @@ GlWindow::GlWindow(const Options& options) {
     }
     vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (options.vsync && !vsync)
-        Log::Info("DESKTOP: vsync is not available ({}); frames are paced by the target frame rate",
-                  SDL_GetError());
+        Engine::Log::Info(
+            "DESKTOP: vsync is not available ({}); frames are paced by the target frame rate",
+            SDL_GetError());
     GLint sampleBuffers = 0;
     GLint sampleCount = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     glGetIntegerv(GL_SAMPLES, &sampleCount);
     samples = sampleBuffers > 0 ? sampleCount : 0;
     const char* driver = SDL_GetCurrentVideoDriver();
-    Log::Info("DESKTOP: window {} x {} (video driver {}), {}, renderer {}", options.width,
-              options.height, driver ? driver : "unknown", glVersion, glRenderer);
+    Engine::Log::Info("DESKTOP: window {} x {} (video driver {}), {}, renderer {}", options.width,
+                      options.height, driver ? driver : "unknown", glVersion, glRenderer);
     const char* why = forced     ? "as --samples asks"
                       : software ? "a software renderer; --samples N forces a count"
                                  : "a hardware GPU";
     if (samples > 0)
-        Log::Info("RENDER: {}x multisampling on '{}' ({})", samples, glRenderer, why);
+        Engine::Log::Info("RENDER: {}x multisampling on '{}' ({})", samples, glRenderer, why);
     else
-        Log::Info("RENDER: multisampling off on '{}' ({})", glRenderer, why);
+        Engine::Log::Info("RENDER: multisampling off on '{}' ({})", glRenderer, why);
     if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
-        Log::Warning(
+        Engine::Log::Warning(
             "DESKTOP: no display was found, so SDL draws off screen: nothing is shown and no input "
             "arrives. Set DISPLAY, or run under xvfb-run (package xvfb)");
 }
@@ -149,4 +150,4 @@ void GlWindow::Swap() {
     SDL_GL_SwapWindow(window);
 }
 
-}  // namespace Engine
+}  // namespace Platform

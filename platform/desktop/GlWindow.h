@@ -11,7 +11,7 @@
 
 struct SDL_Window;
 
-namespace Engine {
+namespace Platform {
 
 class GlWindow {
 public:
@@ -68,4 +68,4 @@ private:
     std::string glRenderer;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -18,7 +18,7 @@
 #include <optional>
 #include <tuple>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr const char* LIT_VERTEX = R"(#version 300 es
@@ -143,7 +143,7 @@ constexpr size_t INSTANCE_BUFFER_FLOOR = size_t{16} * 1024;
 
 MeshPass::MeshPass() {
     for (int i = 0; i < MESH_COUNT; ++i)
-        geometry[i] = PrimitiveGeometry::Make(static_cast<PrimitiveMesh>(i));
+        geometry[i] = PrimitiveGeometry::Make(static_cast<Engine::PrimitiveMesh>(i));
 }
 
 MeshPass::~MeshPass() {
@@ -174,7 +174,7 @@ bool MeshPass::EnsureGpu() {
     } else {
         depthOnly.Release();
         picture.Release();
-        Log::Info(
+        Engine::Log::Info(
             "RENDER: the static scene is drawn every frame: its picture's programs do not "
             "build");
         staticUnavailable = true;
@@ -272,7 +272,7 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
     if (staticFbo && staticSize == size) return true;
     ReleaseStaticTarget();
     const auto unavailable = [this](const char* why) {
-        Log::Info("RENDER: the static scene is drawn every frame: {}", why);
+        Engine::Log::Info("RENDER: the static scene is drawn every frame: {}", why);
         ReleaseStaticTarget();
         staticUnavailable = true;
         return false;
@@ -301,13 +301,13 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
     return true;
 }
 
-void MeshPass::Gather(World& world, const Camera& camera) {
+void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera) {
     opaque.clear();
     seeThrough.clear();
     const glm::mat4 view = camera.GetViewMatrix();
-    world.ForEachObject([&](GameObject& object) {
+    world.ForEachObject([&](Engine::GameObject& object) {
         for (const auto& component : object.GetComponents()) {
-            const auto* r = dynamic_cast<const MeshRenderer*>(component.get());
+            const auto* r = dynamic_cast<const Engine::MeshRenderer*>(component.get());
             if (!r || !r->IsVisible() || r->GetColor().a <= 0.f) continue;
             const glm::mat4 model = r->GetWorldMatrix();
             const float depth = -(view * model[3]).z;
@@ -347,16 +347,16 @@ void MeshPass::GatherShadows() {
     groups.clear();
     std::optional<float> ground;
     for (const Item& item : opaque)
-        if (item.renderer->GetMesh() == PrimitiveMesh::Plane) {
+        if (item.renderer->GetMesh() == Engine::PrimitiveMesh::Plane) {
             ground = item.model[3].y;
             break;
         }
     if (!ground) return;
 
     for (const Item& item : opaque) {  // grouped by scene root, in the order first met
-        const MeshRenderer& r = *item.renderer;
-        if (!r.CastsShadows() || r.GetMesh() == PrimitiveMesh::Plane) continue;
-        const Transform* root = &r.GetTransform();
+        const Engine::MeshRenderer& r = *item.renderer;
+        if (!r.CastsShadows() || r.GetMesh() == Engine::PrimitiveMesh::Plane) continue;
+        const Engine::Transform* root = &r.GetTransform();
         while (root->GetParent()) root = root->GetParent();
         auto it = std::find_if(groups.begin(), groups.end(),
                                [root](const Group& g) { return g.root == root; });
@@ -365,7 +365,8 @@ void MeshPass::GatherShadows() {
             it = groups.end() - 1;
         }
         const PrimitiveGeometry& g = GetGeometry(r.GetMesh());
-        const Bounds part = Bounds::OfBox(item.model, g.GetBoundsMin(), g.GetBoundsMax());
+        const Engine::Bounds part =
+            Engine::Bounds::OfBox(item.model, g.GetBoundsMin(), g.GetBoundsMax());
         it->min = glm::min(it->min, part.GetMin());
         it->max = glm::max(it->max, part.GetMax());
         it->isStatic = it->isStatic && item.isStatic;
@@ -385,7 +386,7 @@ void MeshPass::GatherShadows() {
     }
 }
 
-std::uint64_t MeshPass::StaticKey(const Camera& camera, glm::vec2 screenSize) const {
+std::uint64_t MeshPass::StaticKey(const Engine::Camera& camera, glm::vec2 screenSize) const {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes of what is drawn
     const auto mix = [&h](const void* data, size_t bytes) {
         const auto* p = static_cast<const unsigned char*>(data);
@@ -400,7 +401,7 @@ std::uint64_t MeshPass::StaticKey(const Camera& camera, glm::vec2 screenSize) co
     mix(&screenSize, sizeof screenSize);
     for (const Item& item : opaque) {
         if (!item.isStatic) continue;
-        const PrimitiveMesh mesh = item.renderer->GetMesh();
+        const Engine::PrimitiveMesh mesh = item.renderer->GetMesh();
         const glm::vec4 color = item.renderer->GetColor();
         mix(&mesh, sizeof mesh);
         mix(&item.model, sizeof item.model);
@@ -465,7 +466,7 @@ void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) 
     glFrontFace(GL_CCW);
 }
 
-void MeshPass::DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize,
+void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
                           int& drawCalls) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -511,12 +512,12 @@ void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& dra
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::Plan(World& world, const Camera& camera) {
+void MeshPass::Plan(Engine::World& world, const Engine::Camera& camera) {
     Gather(world, camera);
     GatherShadows();
 }
 
-void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& drawCalls) {
     const glm::vec4 background = camera.GetBackgroundColor();
     const auto clear = [&background] {
         glDepthMask(GL_TRUE);
@@ -588,4 +589,4 @@ void MeshPass::Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls
     glDisable(GL_DEPTH_TEST);
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -24,11 +24,13 @@
 #include <vector>
 
 namespace Engine {
-
 class Camera;
 class MeshRenderer;
 class Transform;
 class World;
+}  // namespace Engine
+
+namespace Platform {
 
 class MeshPass {
 public:
@@ -43,13 +45,14 @@ public:
     // draws every visible mesh renderer of `world` as `camera` sees it, adding the draw calls
     // it made to `drawCalls` (a copy of the static picture counts as one). Makes its GL
     // objects on first use; when they cannot be made (logged once) it only clears.
-    void Draw(World& world, const Camera& camera, glm::vec2 screenSize, int& drawCalls) {
+    void Draw(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize,
+              int& drawCalls) {
         Plan(world, camera);
         Submit(camera, screenSize, drawCalls);
     }
     // The two halves of Draw: what to draw (no GL), then the GL calls for it.
-    void Plan(World& world, const Camera& camera);
-    void Submit(const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    void Plan(Engine::World& world, const Engine::Camera& camera);
+    void Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& drawCalls);
     // Opaque and see-through parts, and ground blobs, found by the last Plan.
     size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
     size_t GetPlannedBlobs() const { return blobs.size(); }
@@ -68,7 +71,7 @@ public:
     // Forgets the GL objects without deleting them: their context is gone.
     void Forget();
 
-    const PrimitiveGeometry& GetGeometry(PrimitiveMesh mesh) const {
+    const PrimitiveGeometry& GetGeometry(Engine::PrimitiveMesh mesh) const {
         return geometry[static_cast<size_t>(mesh)];
     }
 
@@ -80,7 +83,7 @@ private:
         GLsizei count = 0;
     };
     struct Item {
-        const MeshRenderer* renderer;
+        const Engine::MeshRenderer* renderer;
         glm::mat4 model;
         float depth;  // along the camera's view, for sorting see-through meshes
         bool isStatic;
@@ -100,21 +103,22 @@ private:
         bool isStatic;
     };
     struct Group {
-        const Transform* root;
+        const Engine::Transform* root;
         glm::vec3 min;
         glm::vec3 max;
         bool isStatic;
     };
 
     bool EnsureGpu();
-    void Gather(World& world, const Camera& camera);
+    void Gather(Engine::World& world, const Engine::Camera& camera);
     void GatherShadows();
     // What the static picture shows: its parts, the camera and the size.
-    std::uint64_t StaticKey(const Camera& camera, glm::vec2 screenSize) const;
+    std::uint64_t StaticKey(const Engine::Camera& camera, glm::vec2 screenSize) const;
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
     void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
-    void DrawOpaque(bool statics, const Camera& camera, glm::vec2 screenSize, int& drawCalls);
+    void DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
+                    int& drawCalls);
     void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
     void UploadInstances();
     // The items of `items` with this static flag, neighbours of one kind in one draw.
@@ -160,4 +164,4 @@ private:
     std::vector<Instance> instances;
 };
 
-}  // namespace Engine
+}  // namespace Platform

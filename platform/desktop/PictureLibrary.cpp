@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Engine {
+namespace Platform {
 
 Bitmap PictureLibrary::Decode(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
@@ -36,15 +36,16 @@ Bitmap PictureLibrary::MakePlaceholder() {
     return checker;
 }
 
-const Bitmap& PictureLibrary::Find(std::string_view path, const Resources& resources) {
+const Bitmap& PictureLibrary::Find(std::string_view path, const Engine::Resources& resources) {
     if (auto it = pictures.find(path); it != pictures.end()) return it->second.picture;
     Entry entry;
     const std::optional<std::string> bytes = resources.LoadData(path, ".png");
     if (bytes) entry.picture = Decode(*bytes);
     entry.loaded = !entry.picture.IsEmpty();
     if (!entry.loaded) {
-        Log::Warning("RENDER: picture '{}.png' is {} the resources; a grey checker stands in", path,
-                     bytes ? "not a readable image in" : "missing from");
+        Engine::Log::Warning(
+            "RENDER: picture '{}.png' is {} the resources; a grey checker stands in", path,
+            bytes ? "not a readable image in" : "missing from");
         entry.picture = MakePlaceholder();
     }
     return pictures.emplace(std::string(path), std::move(entry)).first->second.picture;
@@ -55,4 +56,4 @@ bool PictureLibrary::IsLoaded(std::string_view path) const {
     return it != pictures.end() && it->second.loaded;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -13,8 +13,10 @@
 #include <string_view>
 
 namespace Engine {
-
 class Resources;
+}  // namespace Engine
+
+namespace Platform {
 
 class PictureLibrary {
 public:
@@ -25,7 +27,7 @@ public:
     // The picture for `path`, loaded from `resources` the first time. Never null: a
     // missing or unreadable file answers the placeholder (logged once per path). The
     // reference stays valid for the library's life.
-    const Bitmap& Find(std::string_view path, const Resources& resources);
+    const Bitmap& Find(std::string_view path, const Engine::Resources& resources);
 
     // Whether the picture at `path` was loaded from its file (false: placeholder or not
     // asked for yet).
@@ -45,4 +47,4 @@ private:
     std::map<std::string, Entry, std::less<>> pictures;
 };
 
-}  // namespace Engine
+}  // namespace Platform

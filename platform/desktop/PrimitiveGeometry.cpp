@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr int SEGMENTS = 32;  // around the Y axis
@@ -19,31 +19,31 @@ constexpr int PLANE_CELLS = 10;
 
 }  // namespace
 
-PrimitiveGeometry PrimitiveGeometry::Make(PrimitiveMesh mesh) {
+PrimitiveGeometry PrimitiveGeometry::Make(Engine::PrimitiveMesh mesh) {
     PrimitiveGeometry g;
     switch (mesh) {
-        case PrimitiveMesh::Cube:
+        case Engine::PrimitiveMesh::Cube:
             g.MakeCube();
             break;
-        case PrimitiveMesh::Sphere:
+        case Engine::PrimitiveMesh::Sphere:
             g.MakeSphere();
             break;
-        case PrimitiveMesh::Capsule:
+        case Engine::PrimitiveMesh::Capsule:
             g.MakeCapsule();
             break;
-        case PrimitiveMesh::Cylinder:
+        case Engine::PrimitiveMesh::Cylinder:
             g.MakeCylinder();
             break;
-        case PrimitiveMesh::Plane:
+        case Engine::PrimitiveMesh::Plane:
             g.MakePlane();
             break;
-        case PrimitiveMesh::Quad:
+        case Engine::PrimitiveMesh::Quad:
             g.MakeQuad();
             break;
-        case PrimitiveMesh::Cone:
+        case Engine::PrimitiveMesh::Cone:
             g.MakeCone();
             break;
-        case PrimitiveMesh::Torus:
+        case Engine::PrimitiveMesh::Torus:
             g.MakeTorus();
             break;
     }
@@ -190,4 +190,4 @@ std::vector<PrimitiveGeometry::Row> PrimitiveGeometry::SphereRows(float radius, 
     return rows;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class PrimitiveGeometry {
 public:
@@ -22,7 +22,7 @@ public:
     };
 
     // The mesh's vertices and triangle list (three indices per triangle). Never empty.
-    static PrimitiveGeometry Make(PrimitiveMesh mesh);
+    static PrimitiveGeometry Make(Engine::PrimitiveMesh mesh);
 
     const std::vector<Vertex>& GetVertices() const { return vertices; }
     const std::vector<std::uint16_t>& GetIndices() const { return indices; }
@@ -68,4 +68,4 @@ private:
     glm::vec3 boundsMax{0.f};
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -8,7 +8,7 @@
 
 #include <GLES3/gl3.h>
 
-namespace Engine {
+namespace Platform {
 
 Renderer::Renderer(std::vector<std::filesystem::path> fontFolders)
     : fonts(std::move(fontFolders)) {}
@@ -18,11 +18,11 @@ Renderer::~Renderer() {
     meshPass.Release();
 }
 
-void Renderer::Render(World& world) {
+void Renderer::Render(Engine::World& world) {
     const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
     const glm::vec2 size = world.GetUI().GetScreenSize();
-    const Camera* camera = Camera::GetMain(world);
+    const Engine::Camera* camera = Engine::Camera::GetMain(world);
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
@@ -47,4 +47,4 @@ void Renderer::OnContextLost() {
     meshPass.Forget();
 }
 
-}  // namespace Engine
+}  // namespace Platform

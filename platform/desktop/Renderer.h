@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class Renderer final : public IRenderer {
+class Renderer final : public Engine::IRenderer {
 public:
     // The clear colour when the scene has no main camera: the game's deep blue-violet.
     static constexpr glm::vec4 DEFAULT_BACKGROUND{0.2f, 0.16f, 0.45f, 1.f};
@@ -31,7 +31,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws `world` over the whole UI screen size (the drawable's size in pixels).
-    void Render(World& world) override;
+    void Render(Engine::World& world) override;
 
     // Draw calls made by the last Render.
     int GetDrawCalls() const { return drawCalls; }
@@ -61,4 +61,4 @@ private:
     double planCpuSeconds = 0.0;
 };
 
-}  // namespace Engine
+}  // namespace Platform

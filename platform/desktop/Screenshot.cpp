@@ -6,7 +6,7 @@
 #include <GLES3/gl3.h>
 #include <stb/stb_image_write.h>
 
-namespace Engine {
+namespace Platform {
 
 Bitmap Screenshot::Capture(int width, int height) {
     if (width <= 0 || height <= 0) return {};
@@ -21,17 +21,20 @@ Bitmap Screenshot::Capture(int width, int height) {
 
 bool Screenshot::WritePng(const Bitmap& image, const std::filesystem::path& path) {
     if (image.IsEmpty()) {
-        Log::Error("SCREENSHOT: nothing to write to {}: the picture is empty", path.string());
+        Engine::Log::Error("SCREENSHOT: nothing to write to {}: the picture is empty",
+                           path.string());
         return false;
     }
     if (!stbi_write_png(path.string().c_str(), image.GetWidth(), image.GetHeight(), 4,
                         image.GetData().data(), image.GetWidth() * 4)) {
-        Log::Error("SCREENSHOT: cannot write {}; check that its folder exists and is writable",
-                   path.string());
+        Engine::Log::Error(
+            "SCREENSHOT: cannot write {}; check that its folder exists and is writable",
+            path.string());
         return false;
     }
-    Log::Info("SCREENSHOT: saved {} ({} x {})", path.string(), image.GetWidth(), image.GetHeight());
+    Engine::Log::Info("SCREENSHOT: saved {} ({} x {})", path.string(), image.GetWidth(),
+                      image.GetHeight());
     return true;
 }
 
-}  // namespace Engine
+}  // namespace Platform

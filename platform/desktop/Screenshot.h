@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace Engine {
+namespace Platform {
 
 class Screenshot {
 public:
@@ -19,4 +19,4 @@ public:
     static bool WritePng(const Bitmap& image, const std::filesystem::path& path);
 };
 
-}  // namespace Engine
+}  // namespace Platform

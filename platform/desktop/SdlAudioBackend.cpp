@@ -13,7 +13,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 // About 23 ms at 44.1 kHz: short enough for a click to land with the tap.
@@ -31,14 +31,15 @@ void SdlAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
-SdlAudioBackend::SdlAudioBackend(std::unique_ptr<IResourceReader> reader)
+SdlAudioBackend::SdlAudioBackend(std::unique_ptr<Engine::IResourceReader> reader)
     : SdlAudioBackend(std::move(reader), SteadyClockSince(std::chrono::steady_clock::now())) {}
 
-SdlAudioBackend::SdlAudioBackend(std::unique_ptr<IResourceReader> reader, RealTimeSource realTime)
+SdlAudioBackend::SdlAudioBackend(std::unique_ptr<Engine::IResourceReader> reader,
+                                 RealTimeSource realTime)
     : reader(std::move(reader)), realTime(std::move(realTime)) {
     if (OpenDevice()) return;
     CatchUpSilentClock();
-    silent = std::make_unique<SilentAudioBackend>(silentClock);
+    silent = std::make_unique<Engine::SilentAudioBackend>(silentClock);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
@@ -52,12 +53,12 @@ int SdlAudioBackend::ToMixVolume(float volume) {
 
 bool SdlAudioBackend::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("AUDIO: no audio device ({}); the game runs silent", SDL_GetError());
+        Engine::Log::Warning("AUDIO: no audio device ({}); the game runs silent", SDL_GetError());
         return false;
     }
     audioStarted = true;
     if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, DEVICE_BUFFER_FRAMES) != 0) {
-        Log::Warning("AUDIO: no audio device ({}); the game runs silent", Mix_GetError());
+        Engine::Log::Warning("AUDIO: no audio device ({}); the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted = false;
         return false;
@@ -74,7 +75,7 @@ Mix_Chunk* SdlAudioBackend::FindSound(const std::string& path) {
     std::optional<std::string> bytes = reader ? reader->Read(path + ".wav") : std::nullopt;
     if (!bytes && reader) bytes = reader->Read(path);
     if (!bytes || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        Log::Warning(
+        Engine::Log::Warning(
             "AUDIO: sound file '{}.wav' is missing from the resources; clip '{}' stays "
             "silent",
             path, path);
@@ -85,8 +86,9 @@ Mix_Chunk* SdlAudioBackend::FindSound(const std::string& path) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     Chunk chunk(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr);
     if (!chunk) {
-        Log::Warning("AUDIO: sound file '{}.wav' cannot be read ({}); clip '{}' stays silent", path,
-                     Mix_GetError(), path);
+        Engine::Log::Warning(
+            "AUDIO: sound file '{}.wav' cannot be read ({}); clip '{}' stays silent", path,
+            Mix_GetError(), path);
         reportedPaths.insert(path);
         return nullptr;
     }
@@ -106,7 +108,8 @@ void SdlAudioBackend::CloseDevice() {
     }
 }
 
-AudioPlaybackId SdlAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
+Engine::AudioPlaybackId SdlAudioBackend::Play(const Engine::AudioClip& clip, float volume,
+                                              bool loop) {
     if (!deviceOpen) {
         CatchUpSilentClock();
         return silent->Play(clip, volume, loop);
@@ -115,23 +118,24 @@ AudioPlaybackId SdlAudioBackend::Play(const AudioClip& clip, float volume, bool 
     if (!sound) return NO_PLAYBACK;
     const std::optional<int> channel = FindFreeChannel();
     if (!channel) {
-        Log::Warning("AUDIO: all {} mixer channels are playing; '{}' is not played",
-                     channelPlaybacks.size(), clip.path);
+        Engine::Log::Warning("AUDIO: all {} mixer channels are playing; '{}' is not played",
+                             channelPlaybacks.size(), clip.path);
         return NO_PLAYBACK;
     }
     // The volume goes first, so the sound never starts at the channel's old level.
     Mix_Volume(*channel, ToMixVolume(volume));
     if (Mix_PlayChannel(*channel, sound, loop ? -1 : 0) < 0) {
-        Log::Warning("AUDIO: cannot play '{}' ({}); it stays silent", clip.path, Mix_GetError());
+        Engine::Log::Warning("AUDIO: cannot play '{}' ({}); it stays silent", clip.path,
+                             Mix_GetError());
         return NO_PLAYBACK;
     }
-    const AudioPlaybackId id = nextId++;
+    const Engine::AudioPlaybackId id = nextId++;
     if (nextId == NO_PLAYBACK) ++nextId;
     channelPlaybacks[static_cast<std::size_t>(*channel)] = id;
     return id;
 }
 
-void SdlAudioBackend::Stop(AudioPlaybackId id) {
+void SdlAudioBackend::Stop(Engine::AudioPlaybackId id) {
     if (!deviceOpen) {
         silent->Stop(id);
         return;
@@ -142,7 +146,7 @@ void SdlAudioBackend::Stop(AudioPlaybackId id) {
     }
 }
 
-void SdlAudioBackend::SetVolume(AudioPlaybackId id, float volume) {
+void SdlAudioBackend::SetVolume(Engine::AudioPlaybackId id, float volume) {
     if (!deviceOpen) {
         silent->SetVolume(id, volume);
         return;
@@ -151,7 +155,7 @@ void SdlAudioBackend::SetVolume(AudioPlaybackId id, float volume) {
         Mix_Volume(*channel, ToMixVolume(volume));
 }
 
-bool SdlAudioBackend::IsPlaying(AudioPlaybackId id) const {
+bool SdlAudioBackend::IsPlaying(Engine::AudioPlaybackId id) const {
     if (!deviceOpen) {
         CatchUpSilentClock();
         return silent->IsPlaying(id);
@@ -174,7 +178,7 @@ std::optional<int> SdlAudioBackend::FindFreeChannel() {
     return count;
 }
 
-std::optional<int> SdlAudioBackend::ChannelOf(AudioPlaybackId id) const {
+std::optional<int> SdlAudioBackend::ChannelOf(Engine::AudioPlaybackId id) const {
     if (id == NO_PLAYBACK) return std::nullopt;
     auto it = std::find(channelPlaybacks.begin(), channelPlaybacks.end(), id);
     if (it == channelPlaybacks.end()) return std::nullopt;
@@ -186,4 +190,4 @@ void SdlAudioBackend::CatchUpSilentClock() const {
     if (behind > 0.0) silentClock.BeginFrame(static_cast<float>(behind));
 }
 
-}  // namespace Engine
+}  // namespace Platform

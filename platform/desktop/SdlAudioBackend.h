@@ -26,9 +26,9 @@
 
 struct Mix_Chunk;
 
-namespace Engine {
+namespace Platform {
 
-class SdlAudioBackend final : public IAudioBackend {
+class SdlAudioBackend final : public Engine::IAudioBackend {
 public:
     // Seconds of real time from some fixed start; the silent mode's playbacks run on it.
     using RealTimeSource = std::function<double()>;
@@ -45,9 +45,9 @@ public:
     // the default device; sound files are read through `reader`. Without a device, logs
     // "AUDIO: no audio device (<SDL's reason>); the game runs silent" and runs silent.
     // Never throws for want of a device.
-    explicit SdlAudioBackend(std::unique_ptr<IResourceReader> reader);
+    explicit SdlAudioBackend(std::unique_ptr<Engine::IResourceReader> reader);
     // The same, with the silent mode's clock given (tests step it by hand).
-    SdlAudioBackend(std::unique_ptr<IResourceReader> reader, RealTimeSource realTime);
+    SdlAudioBackend(std::unique_ptr<Engine::IResourceReader> reader, RealTimeSource realTime);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
@@ -59,12 +59,12 @@ public:
     // 0..128 for the mixer), looping when asked. A clip whose file is missing or not a
     // sound SDL_mixer reads is logged once and answers NO_PLAYBACK (silence), as does a
     // full mixer. Silent: the playback lasts the clip's length of real time.
-    AudioPlaybackId Play(const AudioClip& clip, float volume, bool loop) override;
-    void Stop(AudioPlaybackId id) override;
-    void SetVolume(AudioPlaybackId id, float volume) override;
+    Engine::AudioPlaybackId Play(const Engine::AudioClip& clip, float volume, bool loop) override;
+    void Stop(Engine::AudioPlaybackId id) override;
+    void SetVolume(Engine::AudioPlaybackId id, float volume) override;
     // With a device, whether the channel the playback started on still plays it: once it
     // ends, or its channel is reused, the id reads as not playing.
-    bool IsPlaying(AudioPlaybackId id) const override;
+    bool IsPlaying(Engine::AudioPlaybackId id) const override;
 
     // Mixer volume (0..128) for a volume from 0 to 1; out of range or not a number clamps.
     static int ToMixVolume(float volume);
@@ -81,22 +81,22 @@ private:
     Mix_Chunk* FindSound(const std::string& path);
     void CloseDevice();
     std::optional<int> FindFreeChannel();
-    std::optional<int> ChannelOf(AudioPlaybackId id) const;
+    std::optional<int> ChannelOf(Engine::AudioPlaybackId id) const;
     // Brings the silent mode's clock up to the real time.
     void CatchUpSilentClock() const;
 
     bool audioStarted = false;
     bool deviceOpen = false;
-    std::unique_ptr<IResourceReader> reader;
+    std::unique_ptr<Engine::IResourceReader> reader;
     std::map<std::string, Chunk, std::less<>> sounds;
     std::set<std::string, std::less<>> reportedPaths;
     // The playback last started on each mixer channel; NO_PLAYBACK when stopped.
-    std::vector<AudioPlaybackId> channelPlaybacks;
-    AudioPlaybackId nextId = 1;
+    std::vector<Engine::AudioPlaybackId> channelPlaybacks;
+    Engine::AudioPlaybackId nextId = 1;
 
     RealTimeSource realTime;
-    mutable Clock silentClock;
-    std::unique_ptr<SilentAudioBackend> silent;
+    mutable Engine::Clock silentClock;
+    std::unique_ptr<Engine::SilentAudioBackend> silent;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-namespace Engine {
+namespace Platform {
 
-SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& world,
+SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, Engine::World& world,
                                               glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     Result result;
     const glm::vec2 drawable(drawableSize);
@@ -35,11 +35,11 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused = true;
-                    world.QueueNotice(AppNotice::FocusGained);
+                    world.QueueNotice(Engine::AppNotice::FocusGained);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused = false;
-                    world.QueueNotice(AppNotice::FocusLost);
+                    world.QueueNotice(Engine::AppNotice::FocusLost);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
@@ -111,16 +111,16 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, World& wor
     return result;
 }
 
-void SdlEventMapper::Pause(World& world) {
+void SdlEventMapper::Pause(Engine::World& world) {
     if (paused) return;
     paused = true;
-    world.QueueNotice(AppNotice::Paused);
+    world.QueueNotice(Engine::AppNotice::Paused);
 }
 
-void SdlEventMapper::Resume(World& world) {
+void SdlEventMapper::Resume(Engine::World& world) {
     if (!paused) return;
     paused = false;
-    world.QueueNotice(AppNotice::Resumed);
+    world.QueueNotice(Engine::AppNotice::Resumed);
 }
 
-}  // namespace Engine
+}  // namespace Platform

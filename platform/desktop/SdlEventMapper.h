@@ -9,8 +9,10 @@
 #include <glm/vec2.hpp>
 
 namespace Engine {
-
 class World;
+}  // namespace Engine
+
+namespace Platform {
 
 class SdlEventMapper {
 public:
@@ -28,7 +30,7 @@ public:
 
     // Handles one event. `windowSize` is the window's size in SDL's window coordinates
     // (mouse positions), `drawableSize` its size in pixels (the UI's screen).
-    Result Handle(const SDL_Event& event, World& world, glm::ivec2 windowSize,
+    Result Handle(const SDL_Event& event, Engine::World& world, glm::ivec2 windowSize,
                   glm::ivec2 drawableSize);
 
     bool IsPaused() const { return paused; }
@@ -37,11 +39,11 @@ public:
     bool IsGameTimeStopped() const { return paused || !focused; }
 
 private:
-    void Pause(World& world);
-    void Resume(World& world);
+    void Pause(Engine::World& world);
+    void Resume(Engine::World& world);
 
     bool paused = false;
     bool focused = true;  // until the window says otherwise
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,31 +9,31 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 // Phone presets are taps, not buzzes: tens of milliseconds, the heavier the stronger.
-std::optional<SdlHaptics::Rumble> KindRumble(HapticKind kind) {
+std::optional<SdlHaptics::Rumble> KindRumble(Engine::HapticKind kind) {
     switch (kind) {
-        case HapticKind::None:
+        case Engine::HapticKind::None:
             return std::nullopt;
-        case HapticKind::Selection:
+        case Engine::HapticKind::Selection:
             return SdlHaptics::Rumble{0.25f, 15};
-        case HapticKind::Success:
+        case Engine::HapticKind::Success:
             return SdlHaptics::Rumble{0.5f, 60};
-        case HapticKind::Warning:
+        case Engine::HapticKind::Warning:
             return SdlHaptics::Rumble{0.7f, 80};
-        case HapticKind::Failure:
+        case Engine::HapticKind::Failure:
             return SdlHaptics::Rumble{0.9f, 120};
-        case HapticKind::LightImpact:
+        case Engine::HapticKind::LightImpact:
             return SdlHaptics::Rumble{0.3f, 20};
-        case HapticKind::MediumImpact:
+        case Engine::HapticKind::MediumImpact:
             return SdlHaptics::Rumble{0.55f, 35};
-        case HapticKind::HeavyImpact:
+        case Engine::HapticKind::HeavyImpact:
             return SdlHaptics::Rumble{0.9f, 50};
-        case HapticKind::RigidImpact:
+        case Engine::HapticKind::RigidImpact:
             return SdlHaptics::Rumble{0.8f, 20};
-        case HapticKind::SoftImpact:
+        case Engine::HapticKind::SoftImpact:
             return SdlHaptics::Rumble{0.4f, 45};
     }
     return std::nullopt;
@@ -43,7 +43,8 @@ std::optional<SdlHaptics::Rumble> KindRumble(HapticKind kind) {
 
 SdlHaptics::SdlHaptics() {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-        Log::Info("HAPTICS: no haptic device ({}); vibration requests are dropped", SDL_GetError());
+        Engine::Log::Info("HAPTICS: no haptic device ({}); vibration requests are dropped",
+                          SDL_GetError());
         return;
     }
     hapticStarted = true;
@@ -54,13 +55,13 @@ SdlHaptics::SdlHaptics() {
         if (SDL_HapticRumbleSupported(device) == SDL_TRUE && SDL_HapticRumbleInit(device) == 0) {
             haptic = device;
             const char* name = SDL_HapticName(index);
-            Log::Info("HAPTICS: rumbling on '{}'", name ? name : "unnamed device");
+            Engine::Log::Info("HAPTICS: rumbling on '{}'", name ? name : "unnamed device");
         } else {
             SDL_HapticClose(device);
         }
     }
     if (!haptic)
-        Log::Info(
+        Engine::Log::Info(
             "HAPTICS: no haptic device that can rumble ({} found); vibration requests are dropped",
             devices > 0 ? devices : 0);
 }
@@ -70,7 +71,7 @@ SdlHaptics::~SdlHaptics() {
     if (hapticStarted) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-void SdlHaptics::Vibrate(const HapticRequest& request) {
+void SdlHaptics::Vibrate(const Engine::HapticRequest& request) {
     if (!haptic) {
         dropped.Vibrate(request);
         return;
@@ -80,14 +81,14 @@ void SdlHaptics::Vibrate(const HapticRequest& request) {
     if (SDL_HapticRumblePlay(haptic, rumble->strength, rumble->milliseconds) != 0 &&
         !reportedFailure) {
         reportedFailure = true;
-        Log::Warning(
+        Engine::Log::Warning(
             "HAPTICS: the haptic device did not rumble ({}); check that it is still connected; "
             "further failures are not logged",
             SDL_GetError());
     }
 }
 
-std::optional<SdlHaptics::Rumble> SdlHaptics::RumbleFor(const HapticRequest& request) {
+std::optional<SdlHaptics::Rumble> SdlHaptics::RumbleFor(const Engine::HapticRequest& request) {
     std::optional<Rumble> rumble = KindRumble(request.kind);
     if (!rumble) return std::nullopt;
     const float scale = request.strength > 0.f ? std::min(request.strength, 1.f) : 0.f;  // NaN: 0
@@ -101,4 +102,4 @@ std::optional<SdlHaptics::Rumble> SdlHaptics::RumbleFor(const HapticRequest& req
     return rumble;
 }
 
-}  // namespace Engine
+}  // namespace Platform

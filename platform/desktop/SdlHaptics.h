@@ -13,9 +13,9 @@
 
 struct _SDL_Haptic;
 
-namespace Engine {
+namespace Platform {
 
-class SdlHaptics final : public IHaptics {
+class SdlHaptics final : public Engine::IHaptics {
 public:
     // What one request makes the motor do.
     struct Rumble {
@@ -39,19 +39,19 @@ public:
     bool IsSupported() const override { return haptic != nullptr; }
     // Plays RumbleFor(request) on the device and returns at once; nothing for a request
     // that makes no rumble. A failing device is logged once, then dropped quietly.
-    void Vibrate(const HapticRequest& request) override;
+    void Vibrate(const Engine::HapticRequest& request) override;
 
     // The rumble for a request: the kind's own strength scaled by the request's strength
     // (clamped to 0..1), for the request's seconds when above 0, else the kind's own
     // length, at most MAX_MILLISECONDS. None for HapticKind::None (the phone presets play
     // nothing for it) and for a strength of 0.
-    static std::optional<Rumble> RumbleFor(const HapticRequest& request);
+    static std::optional<Rumble> RumbleFor(const Engine::HapticRequest& request);
 
 private:
     _SDL_Haptic* haptic = nullptr;
     bool hapticStarted = false;
     bool reportedFailure = false;
-    NullHaptics dropped;
+    Engine::NullHaptics dropped;
 };
 
-}  // namespace Engine
+}  // namespace Platform

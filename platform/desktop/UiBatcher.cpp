@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr float PI = 3.14159265f;
@@ -18,7 +18,7 @@ glm::u8vec4 ToBytes(glm::vec4 c) {
     return glm::u8vec4(glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
+bool Overlaps(const Engine::Rect& a, const Engine::Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
@@ -28,7 +28,8 @@ bool SameClip(const UiBatcher::Batch& b, const UiDrawCommand& c) {
 }
 
 // The corners of an axis-aligned quad: bottom left, bottom right, top left, top right.
-void SetCorners(UiBatcher::Vertex (&v)[4], const Rect& r, const Rect& uv, const Rect& uv1) {
+void SetCorners(UiBatcher::Vertex (&v)[4], const Engine::Rect& r, const Engine::Rect& uv,
+                const Engine::Rect& uv1) {
     // Texture rows run from the top, so the bottom edge samples the largest v.
     v[0].position = {r.min.x, r.min.y};
     v[1].position = {r.max.x, r.min.y};
@@ -96,8 +97,8 @@ void UiBatcher::Build(const std::vector<UiDrawCommand>& commands, ImageSource& i
     for (const UiDrawCommand& c : commands) {
         if (static_cast<int>(quads.size()) >= MAX_QUADS) {
             if (!reportedOverflow)
-                Log::Warning("RENDER: more than {} UI quads in a frame; the rest are not drawn",
-                             MAX_QUADS);
+                Engine::Log::Warning(
+                    "RENDER: more than {} UI quads in a frame; the rest are not drawn", MAX_QUADS);
             reportedOverflow = true;
             break;
         }
@@ -131,15 +132,15 @@ void UiBatcher::Build(const std::vector<UiDrawCommand>& commands, ImageSource& i
 
 bool UiBatcher::CutFill(const UiDrawCommand& c, Quad& q) {
     if (c.fillAmount >= 1.f) return true;
-    const Rect& f = c.fillRect;
+    const Engine::Rect& f = c.fillRect;
     const glm::vec2 size = f.GetSize();
     switch (c.fillMethod) {
-        case FillMethod::Horizontal:
-            return c.fillOrigin == FillOrigin::Right
+        case Engine::FillMethod::Horizontal:
+            return c.fillOrigin == Engine::FillOrigin::Right
                        ? CutAt(q.corners, false, f.max.x - size.x * c.fillAmount, false)
                        : CutAt(q.corners, false, f.min.x + size.x * c.fillAmount, true);
-        case FillMethod::Vertical:
-            return c.fillOrigin == FillOrigin::Top
+        case Engine::FillMethod::Vertical:
+            return c.fillOrigin == Engine::FillOrigin::Top
                        ? CutAt(q.corners, true, f.max.y - size.y * c.fillAmount, false)
                        : CutAt(q.corners, true, f.min.y + size.y * c.fillAmount, true);
         default:
@@ -156,7 +157,7 @@ void UiBatcher::AddShape(const UiDrawCommand& c) {
     SetAll(q.corners, &Vertex::outlineColor, ToBytes(c.outline.color));
     SetAll(q.corners, &Vertex::shape, glm::vec4(c.rect.min, c.rect.max));
     SetAll(q.corners, &Vertex::params, glm::vec2(c.cornerRadius, outline));
-    const bool radial = c.fillMethod == FillMethod::Radial360 && c.fillAmount < 1.f;
+    const bool radial = c.fillMethod == Engine::FillMethod::Radial360 && c.fillAmount < 1.f;
     Place(radial ? Program::RadialShape : Program::Shape, 0, c, q);
 }
 
@@ -166,7 +167,7 @@ void UiBatcher::AddSprite(const UiDrawCommand& c, ImageSource& images) {
     Quad q{};
     SetCorners(q.corners, c.rect, region.uv, region.uv1);
     SetAll(q.corners, &Vertex::color, ToBytes(c.color));
-    const bool radial = c.fillMethod == FillMethod::Radial360 && c.fillAmount < 1.f;
+    const bool radial = c.fillMethod == Engine::FillMethod::Radial360 && c.fillAmount < 1.f;
     Place(radial ? Program::RadialSprite : Program::Sprite, region.page, c, q);
 }
 
@@ -183,24 +184,24 @@ void UiBatcher::AddText(const UiDrawCommand& c, ImageSource& images) {
     const glm::vec2 box = glm::vec2(region.width, region.height) * scale - glm::vec2(2.f * pad);
     glm::vec2 at{0.f};  // lower left corner of the text's own box
     switch (c.alignment.horizontal) {
-        case HorizontalAlignment::Left:
+        case Engine::HorizontalAlignment::Left:
             at.x = c.rect.min.x;
             break;
-        case HorizontalAlignment::Center:
+        case Engine::HorizontalAlignment::Center:
             at.x = c.rect.GetCenter().x - box.x * 0.5f;
             break;
-        case HorizontalAlignment::Right:
+        case Engine::HorizontalAlignment::Right:
             at.x = c.rect.max.x - box.x;
             break;
     }
     switch (c.alignment.vertical) {
-        case VerticalAlignment::Top:
+        case Engine::VerticalAlignment::Top:
             at.y = c.rect.max.y - box.y;
             break;
-        case VerticalAlignment::Middle:
+        case Engine::VerticalAlignment::Middle:
             at.y = c.rect.GetCenter().y - box.y * 0.5f;
             break;
-        case VerticalAlignment::Bottom:
+        case Engine::VerticalAlignment::Bottom:
             at.y = c.rect.min.y;
             break;
     }
@@ -218,11 +219,11 @@ void UiBatcher::AddText(const UiDrawCommand& c, ImageSource& images) {
 void UiBatcher::Place(Program program, int page, const UiDrawCommand& c, Quad& q) {
     if (!CutFill(c, q)) return;
     if (program == Program::RadialShape || program == Program::RadialSprite) {
-        const Rect& f = c.fillRect;
-        const float start = c.fillOrigin == FillOrigin::Bottom ? -0.5f * PI
-                            : c.fillOrigin == FillOrigin::Left ? PI
-                            : c.fillOrigin == FillOrigin::Top  ? 0.5f * PI
-                                                               : 0.f;
+        const Engine::Rect& f = c.fillRect;
+        const float start = c.fillOrigin == Engine::FillOrigin::Bottom ? -0.5f * PI
+                            : c.fillOrigin == Engine::FillOrigin::Left ? PI
+                            : c.fillOrigin == Engine::FillOrigin::Top  ? 0.5f * PI
+                                                                       : 0.f;
         SetAll(q.corners, &Vertex::radial,
                glm::vec4(f.GetCenter(), start, c.fillClockwise ? -c.fillAmount : c.fillAmount));
     }
@@ -258,4 +259,4 @@ void UiBatcher::Place(Program program, int page, const UiDrawCommand& c, Quad& q
     quads.push_back(q);
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class UiBatcher {
 public:
@@ -43,7 +43,7 @@ public:
         Program program = Program::Shape;
         int page = 0;  // atlas page of its program's kind
         bool clipped = false;
-        Rect clip;
+        Engine::Rect clip;
         int firstQuad = 0;
         int quadCount = 0;
     };
@@ -51,8 +51,8 @@ public:
     // Where a picture is on an atlas page, in texture coordinates (0..1, v from the top).
     struct Region {
         int page = 0;
-        Rect uv;   // the picture (a sprite's tinted layer; a text's coverage)
-        Rect uv1;  // a sprite's fixed layer
+        Engine::Rect uv;   // the picture (a sprite's tinted layer; a text's coverage)
+        Engine::Rect uv1;  // a sprite's fixed layer
         // Text: the rendered size in pixels and the padding around its own box.
         int width = 0;
         int height = 0;
@@ -83,8 +83,8 @@ public:
 
 private:
     struct Quad {
-        Vertex corners[4];  // bottom left, bottom right, top left, top right
-        Rect bounds;        // what it may cover on screen
+        Vertex corners[4];    // bottom left, bottom right, top left, top right
+        Engine::Rect bounds;  // what it may cover on screen
         int batch;
     };
 
@@ -102,4 +102,4 @@ private:
     bool reportedOverflow = false;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 struct UiDrawCommand {
     enum class Kind { Shape, Sprite, Text };
@@ -22,22 +22,22 @@ struct UiDrawCommand {
     Kind kind = Kind::Shape;
     // Shape and Sprite: the area drawn. Text: the box the text is aligned in (a point for
     // texts placed in the 3D scene).
-    Rect rect;
+    Engine::Rect rect;
     glm::vec4 color{1.f};
     // Nothing outside `clip` is drawn when `clipped` (a scrolling list's viewport).
     bool clipped = false;
-    Rect clip;
+    Engine::Rect clip;
 
     // --- Shape
     float cornerRadius = 0.f;
-    Outline outline;  // width in pixels
+    Engine::Outline outline;  // width in pixels
 
     // --- Shape and Sprite: partial fill, measured across fillRect (the image's rectangle)
-    FillMethod fillMethod = FillMethod::None;
-    FillOrigin fillOrigin = FillOrigin::Left;
+    Engine::FillMethod fillMethod = Engine::FillMethod::None;
+    Engine::FillOrigin fillOrigin = Engine::FillOrigin::Left;
     float fillAmount = 1.f;
     bool fillClockwise = true;
-    Rect fillRect;
+    Engine::Rect fillRect;
 
     // --- Sprite: the picture, multiplied by the colour, and an optional overlay drawn over
     // it in its own colours, faded with the colour's alpha. The pictures belong to the
@@ -51,8 +51,8 @@ struct UiDrawCommand {
     std::string_view text;
     float pixelSize = 0.f;  // pixels per em
     bool bold = false;
-    TextAlignment alignment;
-    Outline textOutline;  // width in pixels
+    Engine::TextAlignment alignment;
+    Engine::Outline textOutline;  // width in pixels
 };
 
-}  // namespace Engine
+}  // namespace Platform

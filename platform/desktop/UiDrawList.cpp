@@ -20,14 +20,15 @@
 #include <cmath>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
-bool HasCaption(const GameObject& object) {
-    for (const Transform* child : object.GetTransform().GetChildren()) {
-        const GameObject& c = child->GetGameObject();
+bool HasCaption(const Engine::GameObject& object) {
+    for (const Engine::Transform* child : object.GetTransform().GetChildren()) {
+        const Engine::GameObject& c = child->GetGameObject();
         if (!c.IsActiveInHierarchy()) continue;
-        if (const Label* label = c.GetComponent<Label>(); label && !label->GetText().empty())
+        if (const Engine::Label* label = c.GetComponent<Engine::Label>();
+            label && !label->GetText().empty())
             return true;
     }
     return false;
@@ -57,7 +58,7 @@ constexpr float BADGE_BEHIND_CAPTION_OPACITY = 0.4f;
 
 }  // namespace
 
-UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption) {
+UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Engine::Rect& r, bool hasCaption) {
     const glm::vec2 size = r.GetSize();
     const float shortSide = std::min(size.x, size.y);
     glm::vec2 centre = r.GetCenter();
@@ -74,12 +75,12 @@ UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Rect& r, bool hasCaption)
     return {{centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)}, opacity};
 }
 
-void UiDrawList::Collect(World& world, const Camera* camera) {
+void UiDrawList::Collect(Engine::World& world, const Engine::Camera* camera) {
     commands.clear();
     shortenedUsed = 0;
     if (camera) CollectSceneTexts(world, *camera);
     world.GetUI().GetCanvases(canvases);
-    for (Canvas* canvas : canvases)
+    for (Engine::Canvas* canvas : canvases)
         Visit(canvas->GetTransform(), *canvas, Press{}, world.GetResources());
     DropCovered();
 }
@@ -95,18 +96,18 @@ void UiDrawList::DropCovered() {
         const bool point = c.rect.min == c.rect.max;  // a scene text, of unknown extent
         float margin = c.outline.width + 2.f;
         if (c.kind == UiDrawCommand::Kind::Text) margin = c.pixelSize + c.textOutline.width;
-        const Rect extent{c.rect.min - glm::vec2(margin), c.rect.max + glm::vec2(margin)};
-        if (!point && std::any_of(covers.begin(), covers.end(), [&](const Rect& cover) {
+        const Engine::Rect extent{c.rect.min - glm::vec2(margin), c.rect.max + glm::vec2(margin)};
+        if (!point && std::any_of(covers.begin(), covers.end(), [&](const Engine::Rect& cover) {
                 return cover.Contains(extent.min) && cover.Contains(extent.max);
             })) {
             hidden[i] = 1;
             continue;
         }
         if (c.kind == UiDrawCommand::Kind::Shape && c.color.a >= 1.f &&
-            c.fillMethod == FillMethod::None) {
+            c.fillMethod == Engine::FillMethod::None) {
             // The largest rectangle inside the rounded corners, within the clip when clipped.
             const float inset = c.cornerRadius * 0.3f;
-            Rect inner{c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)};
+            Engine::Rect inner{c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)};
             if (c.clipped)
                 inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
             if (inner.min.x < inner.max.x && inner.min.y < inner.max.y) covers.push_back(inner);
@@ -121,12 +122,12 @@ void UiDrawList::DropCovered() {
     commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(kept), commands.end());
 }
 
-void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
+void UiDrawList::CollectSceneTexts(Engine::World& world, const Engine::Camera& camera) {
     const float screenHeight = world.GetUI().GetScreenSize().y;
-    world.ForEachObject([&](GameObject& object) {
-        const Text3D* text = object.GetComponent<Text3D>();
+    world.ForEachObject([&](Engine::GameObject& object) {
+        const Engine::Text3D* text = object.GetComponent<Engine::Text3D>();
         if (!text || text->GetText().empty()) return true;
-        const Transform& t = object.GetTransform();
+        const Engine::Transform& t = object.GetTransform();
         const glm::vec3 screen = camera.WorldToScreenPoint(t.GetPosition());
         if (screen.z <= camera.GetNearClipPlane()) return true;  // behind or too close
         const float pixelsPerUnit =
@@ -150,47 +151,48 @@ void UiDrawList::CollectSceneTexts(World& world, const Camera& camera) {
     });
 }
 
-void UiDrawList::Visit(Transform& node, const Canvas& canvas, Press press,
-                       const Resources& resources) {
-    GameObject& object = node.GetGameObject();
+void UiDrawList::Visit(Engine::Transform& node, const Engine::Canvas& canvas, Press press,
+                       const Engine::Resources& resources) {
+    Engine::GameObject& object = node.GetGameObject();
     if (!object.IsActiveInHierarchy()) return;
-    if (const Button* button = object.GetComponent<Button>()) {
+    if (const Engine::Button* button = object.GetComponent<Engine::Button>()) {
         const float s = button->GetPressScale();
         if (s != 1.f) {
-            const Rect r = node.IsRect() ? canvas.CanvasToScreen(node.GetWorldRect()) : Rect{};
+            const Engine::Rect r =
+                node.IsRect() ? canvas.CanvasToScreen(node.GetWorldRect()) : Engine::Rect{};
             const glm::vec2 pivot = r.min + r.GetSize() * node.GetPivot();
             // First about the pivot, then by the presses above.
             press.offset = pivot * (1.f - s) * press.scale + press.offset;
             press.scale *= s;
         }
     }
-    if (const ScrollView* view = object.GetComponent<ScrollView>()) {
-        Rect r = press.Apply(canvas.CanvasToScreen(view->GetClipRect()));
+    if (const Engine::ScrollView* view = object.GetComponent<Engine::ScrollView>()) {
+        Engine::Rect r = press.Apply(canvas.CanvasToScreen(view->GetClipRect()));
         if (press.clipped) r = {glm::max(r.min, press.clip.min), glm::min(r.max, press.clip.max)};
         press.clipped = true;
         press.clip = r;
     }
     for (const auto& component : object.GetComponents()) {
-        if (const auto* image = dynamic_cast<const Image*>(component.get()))
+        if (const auto* image = dynamic_cast<const Engine::Image*>(component.get()))
             AddImage(*image, canvas, press, resources);
-        else if (const auto* label = dynamic_cast<const Label*>(component.get()))
+        else if (const auto* label = dynamic_cast<const Engine::Label*>(component.get()))
             AddLabel(*label, canvas, press);
     }
-    for (Transform* child : node.GetChildren()) {
+    for (Engine::Transform* child : node.GetChildren()) {
         // A nested canvas draws in its own turn.
-        if (child->GetGameObject().GetComponent<Canvas>()) continue;
+        if (child->GetGameObject().GetComponent<Engine::Canvas>()) continue;
         Visit(*child, canvas, press, resources);
     }
 }
 
-void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press& press,
-                          const Resources& resources) {
+void UiDrawList::AddImage(const Engine::Image& image, const Engine::Canvas& canvas,
+                          const Press& press, const Engine::Resources& resources) {
     if (image.GetColor().a <= 0.f) return;
-    const Transform& t = image.GetTransform();
-    const Rect rect = press.Apply(canvas.CanvasToScreen(t.GetWorldRect()));
+    const Engine::Transform& t = image.GetTransform();
+    const Engine::Rect rect = press.Apply(canvas.CanvasToScreen(t.GetWorldRect()));
     const glm::vec2 size = rect.GetSize();
     if (!(size.x > 0.f && size.y > 0.f)) return;
-    if (image.GetFillMethod() != FillMethod::None && image.GetFillAmount() <= 0.f) return;
+    if (image.GetFillMethod() != Engine::FillMethod::None && image.GetFillAmount() <= 0.f) return;
     if (press.clipped && (rect.max.x < press.clip.min.x || rect.min.x > press.clip.max.x ||
                           rect.max.y < press.clip.min.y || rect.min.y > press.clip.max.y))
         return;  // wholly scrolled out of its view
@@ -208,8 +210,8 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     base.clipped = press.clipped;
     base.clip = press.clip;
 
-    const Sprite* sprite = image.GetSprite();
-    if (!sprite || sprite->style == SpriteStyle::Badge) {
+    const Engine::Sprite* sprite = image.GetSprite();
+    if (!sprite || sprite->style == Engine::SpriteStyle::Badge) {
         UiDrawCommand shape = base;
         shape.kind = UiDrawCommand::Kind::Shape;
         shape.cornerRadius = image.GetCornerRadius() * k;
@@ -226,7 +228,7 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
         picture.overlayPath = sprite->overlay;
         picture.overlay = &pictures.Find(sprite->overlay, resources);
     }
-    if (sprite->style == SpriteStyle::Badge) {
+    if (sprite->style == Engine::SpriteStyle::Badge) {
         const BadgeIcon icon = PlaceBadgeIcon(rect, HasCaption(image.GetGameObject()));
         picture.rect = icon.rect;
         picture.color = {1.f, 1.f, 1.f, image.GetColor().a * icon.opacity};
@@ -234,7 +236,8 @@ void UiDrawList::AddImage(const Image& image, const Canvas& canvas, const Press&
     commands.push_back(std::move(picture));
 }
 
-void UiDrawList::AddLabel(const Label& label, const Canvas& canvas, const Press& press) {
+void UiDrawList::AddLabel(const Engine::Label& label, const Engine::Canvas& canvas,
+                          const Press& press) {
     if (label.GetText().empty() || label.GetColor().a <= 0.f) return;
     const float k =
         canvas.GetScaleFactor() * press.scale * std::abs(label.GetTransform().GetLossyScale().y);
@@ -309,4 +312,4 @@ void UiDrawList::FitText(UiDrawCommand& c) {
     c.textOutline.width *= scale;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -25,7 +25,6 @@
 #include <vector>
 
 namespace Engine {
-
 class Camera;
 class Canvas;
 class Image;
@@ -33,6 +32,9 @@ class Label;
 class Resources;
 class Transform;
 class World;
+}  // namespace Engine
+
+namespace Platform {
 
 class UiDrawList {
 public:
@@ -47,17 +49,17 @@ public:
 
     // Rebuilds the list from `world`; `camera` (may be null: no scene texts) projects the
     // texts placed in the scene.
-    void Collect(World& world, const Camera* camera);
+    void Collect(Engine::World& world, const Engine::Camera* camera);
     const std::vector<UiDrawCommand>& GetCommands() const { return commands; }
 
     // Where a badge sprite's icon sits on its image, and how opaque it is drawn.
     struct BadgeIcon {
-        Rect rect;
+        Engine::Rect rect;
         float opacity;
     };
     // A centred square without a caption; with one, at the left end of a wide image, or
     // large and faint behind the caption of a squarish one.
-    static BadgeIcon PlaceBadgeIcon(const Rect& imageRect, bool hasCaption);
+    static BadgeIcon PlaceBadgeIcon(const Engine::Rect& imageRect, bool hasCaption);
 
 private:
     // Screen position p drawn at p * scale + offset: the press feedback of the buttons
@@ -67,19 +69,20 @@ private:
         glm::vec2 offset{0.f};
         // The viewport of the nearest scroll view above, in pixels, when there is one.
         bool clipped = false;
-        Rect clip;
+        Engine::Rect clip;
 
         glm::vec2 Apply(glm::vec2 p) const { return p * scale + offset; }
-        Rect Apply(const Rect& r) const { return {Apply(r.min), Apply(r.max)}; }
+        Engine::Rect Apply(const Engine::Rect& r) const { return {Apply(r.min), Apply(r.max)}; }
     };
 
-    void CollectSceneTexts(World& world, const Camera& camera);
+    void CollectSceneTexts(Engine::World& world, const Engine::Camera& camera);
     // Removes what opaque shapes drawn later hide wholly.
     void DropCovered();
-    void Visit(Transform& node, const Canvas& canvas, Press press, const Resources& resources);
-    void AddImage(const Image& image, const Canvas& canvas, const Press& press,
-                  const Resources& resources);
-    void AddLabel(const Label& label, const Canvas& canvas, const Press& press);
+    void Visit(Engine::Transform& node, const Engine::Canvas& canvas, Press press,
+               const Engine::Resources& resources);
+    void AddImage(const Engine::Image& image, const Engine::Canvas& canvas, const Press& press,
+                  const Engine::Resources& resources);
+    void AddLabel(const Engine::Label& label, const Engine::Canvas& canvas, const Press& press);
 
     struct MeasureKey {
         std::string text;
@@ -114,9 +117,9 @@ private:
     PictureLibrary& pictures;
     FontLibrary* fonts;
     std::vector<UiDrawCommand> commands;
-    std::vector<Canvas*> canvases;  // this frame's, in drawing order
-    std::vector<Rect> covers;       // DropCovered's opaque areas so far
-    std::vector<char> hidden;       // DropCovered's verdict per command
+    std::vector<Engine::Canvas*> canvases;  // this frame's, in drawing order
+    std::vector<Engine::Rect> covers;       // DropCovered's opaque areas so far
+    std::vector<char> hidden;               // DropCovered's verdict per command
     std::map<MeasureKey, FontLibrary::Size, MeasureLess> measured;
     // Texts cut short this frame: commands view them, so they never move (a deque), and
     // they are reused frame after frame.
@@ -125,4 +128,4 @@ private:
     std::string probe;  // a shortened text with its ellipsis, while measuring
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr const char* UI_VERTEX = R"(
@@ -283,7 +283,7 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     if (!c.picture->IsEmpty())
         placed = PlaceOnPages(spritePages, cell, [this] { return AddPage(true); });
     if (!placed) {
-        Log::Warning(
+        Engine::Log::Warning(
             "RENDER: the sprite '{}' ({} x {}) does not fit a sprite atlas page; it is "
             "not drawn",
             c.spritePath, c.picture->GetWidth(), c.picture->GetHeight());
@@ -301,9 +301,10 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
     // Without an overlay every corner samples the middle of the clear cell.
     out.uv1 =
         overlay
-            ? Rect{overlayOrigin / side,
-                   (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) / side}
-            : Rect{overlayOrigin / side, overlayOrigin / side};
+            ? Engine::Rect{overlayOrigin / side,
+                           (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
+                               side}
+            : Engine::Rect{overlayOrigin / side, overlayOrigin / side};
     out.width = c.picture->GetWidth();
     out.height = c.picture->GetHeight();
     sprites.emplace(key, SpriteEntry{out, c.picture, overlay, placed->at});
@@ -384,7 +385,7 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
     const std::optional<AtlasPlacement> placed = PlaceOnPages(textPages, cell, [this] {
         if (static_cast<int>(textPages.size()) >= MAX_TEXT_PAGES) {
             // Full: start the pages afresh; the frame's texts come back as they are drawn.
-            Log::Debug("RENDER: the text atlas is full ({} texts); emptied", texts.size());
+            Engine::Log::Debug("RENDER: the text atlas is full ({} texts); emptied", texts.size());
             texts.clear();
             for (Page& p : textPages) p.packer.Clear();
             ++textGeneration;
@@ -394,7 +395,7 @@ bool UiPass::AddText(const TextKeyView& key, UiBatcher::Region& out) {
         return AddPage(false);
     });
     if (!placed) {
-        Log::Warning(
+        Engine::Log::Warning(
             "RENDER: the text '{}' at {} px ({} x {}) does not fit a text atlas page; it "
             "is not drawn",
             key.text, key.pixelSize, r.width, r.height);
@@ -540,4 +541,4 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
     glBindVertexArray(0);
 }
 
-}  // namespace Engine
+}  // namespace Platform

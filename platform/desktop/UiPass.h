@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class UiPass {
 public:
@@ -181,4 +181,4 @@ private:
     std::vector<std::uint8_t> scratch;  // pixels on their way to a page
 };
 
-}  // namespace Engine
+}  // namespace Platform

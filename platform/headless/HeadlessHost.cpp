@@ -10,10 +10,10 @@
 
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 
 HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.frameTime) {
-    WorldOptions worldOptions;
+    Engine::WorldOptions worldOptions;
     worldOptions.screenSize = options.screenSize;
     worldOptions.resourceReader = std::make_unique<FileResourceReader>(options.resourceRoots);
     if (!options.dataDir.empty())
@@ -23,7 +23,7 @@ HeadlessHost::HeadlessHost(HeadlessHostOptions options) : frameTime(options.fram
     worldOptions.analytics = std::move(options.analytics);
     worldOptions.attribution = std::move(options.attribution);
     worldOptions.remoteConfig = std::move(options.remoteConfig);
-    world = std::make_unique<World>(std::move(worldOptions));
+    world = std::make_unique<Engine::World>(std::move(worldOptions));
     world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
 }
 
@@ -41,8 +41,8 @@ void HeadlessHost::RunSeconds(double seconds) {
     const double frames = std::ceil(seconds / frameTime - 1e-6);
     // Also refuses an infinite count, or one that no integer holds.
     if (!(frames <= double(MAX_FRAMES_PER_CALL))) {
-        Log::Error("HOST: {} s is {} frames, more than one call runs ({}); nothing was run",
-                   seconds, frames, MAX_FRAMES_PER_CALL);
+        Engine::Log::Error("HOST: {} s is {} frames, more than one call runs ({}); nothing was run",
+                           seconds, frames, MAX_FRAMES_PER_CALL);
         return;
     }
     RunFrameCount(static_cast<std::int64_t>(frames));
@@ -64,4 +64,4 @@ bool HeadlessHost::Shutdown() {
     return saved;
 }
 
-}  // namespace Engine
+}  // namespace Platform

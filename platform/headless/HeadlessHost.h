@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 struct HeadlessHostOptions {
     // The preference store's folder; empty: preferences in memory only.
@@ -22,24 +22,24 @@ struct HeadlessHostOptions {
     glm::vec2 screenSize{1080.f, 1920.f};
     float frameTime = 1.f / 60.f;
     // Null: the engine's silent audio and logging haptics.
-    std::unique_ptr<IAudioBackend> audioBackend;
-    std::unique_ptr<IHaptics> haptics;
+    std::unique_ptr<Engine::IAudioBackend> audioBackend;
+    std::unique_ptr<Engine::IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
     // Null: the engine's null services (events dropped, remote configuration unavailable).
-    std::unique_ptr<IAnalytics> analytics;
-    std::unique_ptr<IAttribution> attribution;
-    std::unique_ptr<IRemoteConfig> remoteConfig;
+    std::unique_ptr<Engine::IAnalytics> analytics;
+    std::unique_ptr<Engine::IAttribution> attribution;
+    std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
 };
 
-class HeadlessHost final : public IFrameHost {
+class HeadlessHost final : public Engine::IFrameHost {
 public:
     explicit HeadlessHost(HeadlessHostOptions options);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    World& GetWorld() override { return *world; }
+    Engine::World& GetWorld() override { return *world; }
     float GetFrameTime() const { return frameTime; }
 
     // A call to RunSeconds that would take more frames runs none and logs an error.
@@ -57,10 +57,10 @@ public:
 private:
     void RunFrameCount(std::int64_t frames);
 
-    std::unique_ptr<World> world;
+    std::unique_ptr<Engine::World> world;
     float frameTime;
     bool shutDown = false;
     bool saved = true;  // the answer of the one Shutdown
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -1,9 +1,10 @@
 // The event log of the recording analytics.
 #include "platform/headless/RecordingAnalytics.h"
 
-namespace Engine {
+namespace Platform {
 
-void RecordingAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
+void RecordingAnalytics::LogEvent(std::string name,
+                                  std::vector<Engine::AnalyticsParameter> parameters) {
     std::lock_guard lock(mutex);
     events.push_back({std::move(name), std::move(parameters)});
 }
@@ -15,4 +16,4 @@ std::vector<std::string> RecordingAnalytics::GetNames() const {
     return names;
 }
 
-}  // namespace Engine
+}  // namespace Platform

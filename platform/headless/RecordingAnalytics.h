@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class RecordingAnalytics final : public IAnalytics {
+class RecordingAnalytics final : public Engine::IAnalytics {
 public:
     struct Event {
         std::string name;
-        std::vector<AnalyticsParameter> parameters;
+        std::vector<Engine::AnalyticsParameter> parameters;
     };
 
-    void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) override;
+    void LogEvent(std::string name, std::vector<Engine::AnalyticsParameter> parameters) override;
     void Flush() override { ++flushes; }
 
     const std::vector<Event>& GetEvents() const { return events; }
@@ -33,4 +33,4 @@ private:
     int flushes = 0;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -3,37 +3,39 @@
 
 #include <algorithm>
 
-namespace Engine {
+namespace Platform {
 
-AudioPlaybackId RecordingAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
-    const auto id = static_cast<AudioPlaybackId>(playbacks.size() + 1);
+Engine::AudioPlaybackId RecordingAudioBackend::Play(const Engine::AudioClip& clip, float volume,
+                                                    bool loop) {
+    const auto id = static_cast<Engine::AudioPlaybackId>(playbacks.size() + 1);
     playbacks.push_back({id, clip.path, volume, loop, true});
     return id;
 }
 
-void RecordingAudioBackend::Stop(AudioPlaybackId id) {
+void RecordingAudioBackend::Stop(Engine::AudioPlaybackId id) {
     Finish(id);
 }
 
-void RecordingAudioBackend::SetVolume(AudioPlaybackId id, float volume) {
+void RecordingAudioBackend::SetVolume(Engine::AudioPlaybackId id, float volume) {
     if (Playback* p = FindMutable(id); p && p->playing) p->volume = volume;
 }
 
-bool RecordingAudioBackend::IsPlaying(AudioPlaybackId id) const {
+bool RecordingAudioBackend::IsPlaying(Engine::AudioPlaybackId id) const {
     const Playback* p = Find(id);
     return p && p->playing;
 }
 
-void RecordingAudioBackend::Finish(AudioPlaybackId id) {
+void RecordingAudioBackend::Finish(Engine::AudioPlaybackId id) {
     if (Playback* p = FindMutable(id)) p->playing = false;
 }
 
-const RecordingAudioBackend::Playback* RecordingAudioBackend::Find(AudioPlaybackId id) const {
+const RecordingAudioBackend::Playback* RecordingAudioBackend::Find(
+    Engine::AudioPlaybackId id) const {
     // Ids are positions plus one.
     return id >= 1 && id <= playbacks.size() ? &playbacks[id - 1] : nullptr;
 }
 
-RecordingAudioBackend::Playback* RecordingAudioBackend::FindMutable(AudioPlaybackId id) {
+RecordingAudioBackend::Playback* RecordingAudioBackend::FindMutable(Engine::AudioPlaybackId id) {
     return id >= 1 && id <= playbacks.size() ? &playbacks[id - 1] : nullptr;
 }
 
@@ -42,4 +44,4 @@ int RecordingAudioBackend::CountPlaying() const {
                                           [](const Playback& p) { return p.playing; }));
 }
 
-}  // namespace Engine
+}  // namespace Platform

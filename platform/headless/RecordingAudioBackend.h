@@ -8,36 +8,36 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class RecordingAudioBackend final : public IAudioBackend {
+class RecordingAudioBackend final : public Engine::IAudioBackend {
 public:
     struct Playback {
-        AudioPlaybackId id;
+        Engine::AudioPlaybackId id;
         std::string clipPath;
         float volume;
         bool loop;
         bool playing;
     };
 
-    AudioPlaybackId Play(const AudioClip& clip, float volume, bool loop) override;
-    void Stop(AudioPlaybackId id) override;
-    void SetVolume(AudioPlaybackId id, float volume) override;
-    bool IsPlaying(AudioPlaybackId id) const override;
+    Engine::AudioPlaybackId Play(const Engine::AudioClip& clip, float volume, bool loop) override;
+    void Stop(Engine::AudioPlaybackId id) override;
+    void SetVolume(Engine::AudioPlaybackId id, float volume) override;
+    bool IsPlaying(Engine::AudioPlaybackId id) const override;
 
     // Ends a playback as its clip running out would; unknown ids are ignored.
-    void Finish(AudioPlaybackId id);
+    void Finish(Engine::AudioPlaybackId id);
     // Every playback ever started, in order, with its latest volume.
     const std::vector<Playback>& GetPlaybacks() const { return playbacks; }
     // The playback with this id, or nullptr.
-    const Playback* Find(AudioPlaybackId id) const;
+    const Playback* Find(Engine::AudioPlaybackId id) const;
     // Number of playbacks still playing.
     int CountPlaying() const;
 
 private:
-    Playback* FindMutable(AudioPlaybackId id);
+    Playback* FindMutable(Engine::AudioPlaybackId id);
 
     std::vector<Playback> playbacks;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -1,10 +1,10 @@
 // The request log of the recording haptics.
 #include "platform/headless/RecordingHaptics.h"
 
-namespace Engine {
+namespace Platform {
 
-void RecordingHaptics::Vibrate(const HapticRequest& request) {
+void RecordingHaptics::Vibrate(const Engine::HapticRequest& request) {
     requests.push_back(request);
 }
 
-}  // namespace Engine
+}  // namespace Platform

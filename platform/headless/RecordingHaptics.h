@@ -6,23 +6,23 @@
 
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class RecordingHaptics final : public IHaptics {
+class RecordingHaptics final : public Engine::IHaptics {
 public:
     bool IsSupported() const override { return supported; }
     void SetSupported(bool on) { supported = on; }
 
     // Records the request as given, also while unsupported (a real device would drop it;
     // tests check what was asked).
-    void Vibrate(const HapticRequest& request) override;
+    void Vibrate(const Engine::HapticRequest& request) override;
 
-    const std::vector<HapticRequest>& GetRequests() const { return requests; }
+    const std::vector<Engine::HapticRequest>& GetRequests() const { return requests; }
     void Clear() { requests.clear(); }
 
 private:
-    std::vector<HapticRequest> requests;
+    std::vector<Engine::HapticRequest> requests;
     bool supported = true;
 };
 
-}  // namespace Engine
+}  // namespace Platform

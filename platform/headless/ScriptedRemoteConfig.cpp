@@ -1,11 +1,11 @@
 // The scripted remote configuration's steps, each finished on its worker thread.
 #include "platform/headless/ScriptedRemoteConfig.h"
 
-namespace Engine {
+namespace Platform {
 
 ScriptedRemoteConfig::ScriptedRemoteConfig(Values remote) : remote(std::move(remote)) {}
 
-void ScriptedRemoteConfig::SetDependencyStatus(ServiceDependencyStatus s) {
+void ScriptedRemoteConfig::SetDependencyStatus(Engine::ServiceDependencyStatus s) {
     std::lock_guard lock(mutex);
     status = s;
 }
@@ -29,10 +29,11 @@ void ScriptedRemoteConfig::Record() {
     continuationThreads.push_back(std::this_thread::get_id());
 }
 
-void ScriptedRemoteConfig::CheckDependencies(std::function<void(ServiceDependencyStatus)> then) {
+void ScriptedRemoteConfig::CheckDependencies(
+    std::function<void(Engine::ServiceDependencyStatus)> then) {
     worker.Post([this, then = std::move(then)] {
         Record();
-        ServiceDependencyStatus answer;
+        Engine::ServiceDependencyStatus answer;
         {
             std::lock_guard lock(mutex);
             answer = status;
@@ -41,14 +42,15 @@ void ScriptedRemoteConfig::CheckDependencies(std::function<void(ServiceDependenc
     });
 }
 
-void ScriptedRemoteConfig::SetConfigSettings(const RemoteConfigSettings& s, Continuation then) {
+void ScriptedRemoteConfig::SetConfigSettings(const Engine::RemoteConfigSettings& s,
+                                             Continuation then) {
     worker.Post([this, s, then = std::move(then)] {
         {
             std::lock_guard lock(mutex);
             settings = s;
         }
         Record();
-        then(ServiceTaskResult::Done());
+        then(Engine::ServiceTaskResult::Done());
     });
 }
 
@@ -62,7 +64,7 @@ void ScriptedRemoteConfig::SetDefaults(std::map<std::string, std::string> values
         }
         this->values.SetDefaults(std::move(values));
         Record();
-        then(ServiceTaskResult::Done());
+        then(Engine::ServiceTaskResult::Done());
     });
 }
 
@@ -78,8 +80,8 @@ void ScriptedRemoteConfig::FetchAndActivate(Continuation then) {
         }
         if (!failed) values.SetActive(std::move(fetched));
         Record();
-        then(failed ? ServiceTaskResult::Failed("scripted fetch failure")
-                    : ServiceTaskResult::Done());
+        then(failed ? Engine::ServiceTaskResult::Failed("scripted fetch failure")
+                    : Engine::ServiceTaskResult::Done());
     });
 }
 
@@ -91,7 +93,7 @@ std::optional<std::string> ScriptedRemoteConfig::GetValue(const std::string& key
     return values.GetValue(key);
 }
 
-std::optional<RemoteConfigSettings> ScriptedRemoteConfig::GetSettings() const {
+std::optional<Engine::RemoteConfigSettings> ScriptedRemoteConfig::GetSettings() const {
     std::lock_guard lock(mutex);
     return settings;
 }
@@ -107,4 +109,4 @@ std::vector<std::thread::id> ScriptedRemoteConfig::GetContinuationThreads() cons
     return continuationThreads;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class ScriptedRemoteConfig final : public IRemoteConfig {
+class ScriptedRemoteConfig final : public Engine::IRemoteConfig {
 public:
     using Values = std::map<std::string, std::string>;
 
     explicit ScriptedRemoteConfig(Values remote = {});
 
-    void SetDependencyStatus(ServiceDependencyStatus status);
+    void SetDependencyStatus(Engine::ServiceDependencyStatus status);
     // The document a successful fetch activates.
     void SetRemote(Values remote);
     // Makes later fetches fail (the active values stay), as without a network.
@@ -33,8 +33,9 @@ public:
     // Values already active before any fetch (as a service with cached values).
     void SetActive(Values active);
 
-    void CheckDependencies(std::function<void(ServiceDependencyStatus)> then) override;
-    void SetConfigSettings(const RemoteConfigSettings& settings, Continuation then) override;
+    void CheckDependencies(std::function<void(Engine::ServiceDependencyStatus)> then) override;
+    void SetConfigSettings(const Engine::RemoteConfigSettings& settings,
+                           Continuation then) override;
     void SetDefaults(std::map<std::string, std::string> defaults, Continuation then) override;
     void FetchAndActivate(Continuation then) override;
     std::vector<std::string> GetKeys() const override;
@@ -42,7 +43,7 @@ public:
 
     // Blocks until every step asked for so far has run its continuation.
     void WaitIdle() { worker.WaitIdle(); }
-    std::optional<RemoteConfigSettings> GetSettings() const;
+    std::optional<Engine::RemoteConfigSettings> GetSettings() const;
     std::optional<Values> GetDefaults() const;
     int GetFetchCount() const { return fetches; }
     // The threads the continuations ran on, in order.
@@ -52,16 +53,16 @@ private:
     void Record();
 
     mutable std::mutex mutex;
-    ServiceDependencyStatus status = ServiceDependencyStatus::Available;
+    Engine::ServiceDependencyStatus status = Engine::ServiceDependencyStatus::Available;
     Values remote;
-    RemoteValueTable values;
+    Engine::RemoteValueTable values;
     Values defaults;  // as last handed over
     bool defaultsSet = false;
     bool fetchFails = false;
-    std::optional<RemoteConfigSettings> settings;
+    std::optional<Engine::RemoteConfigSettings> settings;
     std::vector<std::thread::id> continuationThreads;
     std::atomic<int> fetches{0};
-    WorkerThread worker;  // last: joined before the state above goes
+    Engine::WorkerThread worker;  // last: joined before the state above goes
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 std::optional<std::string> NonEmpty(const DataDirectory::EnvironmentLookup& environment,
@@ -53,4 +53,4 @@ const char* DataDirectory::Describe(Source source) {
     return "?";
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 class DataDirectory {
 public:
@@ -41,4 +41,4 @@ public:
     static const char* Describe(Source source);
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 std::string ErrnoText(int error) {
@@ -56,7 +56,7 @@ DataFolderLock::DataFolderLock(std::filesystem::path folderIn)
         fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     }
     if (fd < 0) {
-        Log::Warning(
+        Engine::Log::Warning(
             "DATA: cannot open the lock file {} ({}); playing on without holding the "
             "data folder {}, so a second game started on it would write over this "
             "one's saves (check the folder's permissions, or use another --data-dir)",
@@ -76,13 +76,13 @@ DataFolderLock::DataFolderLock(std::filesystem::path folderIn)
     if (lockError == EWOULDBLOCK) {
         status = Status::InUse;
         const std::string holder = ReadHolder(fd);
-        Log::Error(
+        Engine::Log::Error(
             "DATA: the data folder {} is in use by another game{}; only one game at a time "
             "may play on a data folder. Close the other game, or start this one on "
             "another folder with --data-dir DIR",
             folder.string(), holder.empty() ? "" : " (process " + holder + ")");
     } else {
-        Log::Warning(
+        Engine::Log::Warning(
             "DATA: cannot lock {} ({}); playing on without holding the data folder {}, "
             "so a second game started on it would write over this one's saves",
             path.string(), ErrnoText(lockError), folder.string());
@@ -95,4 +95,4 @@ DataFolderLock::~DataFolderLock() {
     if (fd >= 0) ::close(fd);  // closing the description releases the lock
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
 // An exclusive flock(2) on <folder>/lift.lock, taken without waiting and held until the
 // object goes. flock locks belong to an open file description, so a second lock in the same
@@ -45,4 +45,4 @@ private:
     int fd = -1;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -56,13 +56,13 @@
 #include <system_error>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-using Entry = PreferenceSnapshot::Entry;
-using Type = PreferenceSnapshot::Type;
+using Entry = Engine::PreferenceSnapshot::Entry;
+using Type = Engine::PreferenceSnapshot::Type;
 
 constexpr const char* FORMAT_NAME = "lift-prefs";
 constexpr int FORMAT_VERSION = 1;
@@ -124,7 +124,7 @@ json EntryToJson(const Entry& entry) {
         case Type::Float:
             return {{"type", "float"}, {"value", FloatToJson(entry.floatValue)}};
         case Type::String:
-            if (PreferenceSnapshot::IsUtf8(entry.text))
+            if (Engine::PreferenceSnapshot::IsUtf8(entry.text))
                 return {{"type", "string"}, {"value", entry.text}};
             return {{"type", "string"}, {"hex", ToHex(entry.text)}};
     }
@@ -198,7 +198,7 @@ struct ReadResult {
     enum class Status { Missing, Ok, Damaged, Unopenable };
     Status status = Status::Missing;
     std::string problem;  // what is wrong, when Damaged or Unopenable
-    PreferenceSnapshot content;
+    Engine::PreferenceSnapshot content;
     std::vector<std::string> skipped;  // "key: problem" of each value left out, when Ok
     std::vector<std::string> removed;  // "removed": keys the write of this file dropped, sorted
     std::string text;                  // the bytes read
@@ -380,7 +380,7 @@ fs::path CopyAside(StoreFiles& files, const fs::path& path, std::string_view byt
     return target;
 }
 
-std::vector<std::string> KeysOf(const PreferenceSnapshot& snapshot) {
+std::vector<std::string> KeysOf(const Engine::PreferenceSnapshot& snapshot) {
     std::vector<std::string> keys;
     keys.reserve(snapshot.Size());
     for (const Entry& entry : snapshot.entries) keys.push_back(entry.key);
@@ -403,7 +403,7 @@ struct Restoration {
 // although its writer did not drop it on purpose (the file's "removed" list): one damaged
 // byte in a key name would otherwise lose the value under it without a word, and the next
 // write would rotate the backup that still holds it away.
-Restoration RestoreMissing(ReadResult& main, const PreferenceSnapshot& previous) {
+Restoration RestoreMissing(ReadResult& main, const Engine::PreferenceSnapshot& previous) {
     Restoration result;
     std::vector<Entry> missing;
     for (const Entry& entry : previous.entries)
@@ -454,13 +454,13 @@ FilePreferenceBackend::FilePreferenceBackend(fs::path folderIn, std::string file
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        Log::Error(
+        Engine::Log::Error(
             "PREFS: cannot create the data folder {} ({}); preferences will not be saved "
             "(choose another folder with --data-dir)",
             folder.string(), error.message());
 }
 
-PreferenceSnapshot FilePreferenceBackend::Load() {
+Engine::PreferenceSnapshot FilePreferenceBackend::Load() {
     using Status = ReadResult::Status;
     try {
         ReadResult main = ReadFile(files, path);
@@ -481,7 +481,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
             // Whatever it holds is still there; writing over it could throw away progress
             // that was never damaged, so this run does not save.
             keepStoreFile = true;
-            Log::Error(
+            Engine::Log::Error(
                 "PREFS: store file {} cannot be opened ({}); it is left as it is and this "
                 "run will not save over it; {} (give this user read and write rights "
                 "to the file, or choose another folder with --data-dir)",
@@ -491,7 +491,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         }
         if (backup.status == Status::Unopenable) {
             keepBackupFile = true;
-            Log::Error(
+            Engine::Log::Error(
                 "PREFS: backup file {} cannot be opened ({}); it is left as it is and "
                 "will not be replaced",
                 backupPath.string(), backup.problem);
@@ -502,10 +502,10 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
             const std::string next =
                 backupOk ? "starting from the backup " + backupPath.string() : "starting empty";
             if (!moved.empty())
-                Log::Error("PREFS: store file {} unreadable ({}), moved to {}; {}", path.string(),
-                           main.problem, moved.string(), next);
+                Engine::Log::Error("PREFS: store file {} unreadable ({}), moved to {}; {}",
+                                   path.string(), main.problem, moved.string(), next);
             else
-                Log::Error(
+                Engine::Log::Error(
                     "PREFS: store file {} unreadable ({}) and could not be moved aside "
                     "({}); {}",
                     path.string(), main.problem, error, next);
@@ -514,19 +514,20 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
             std::string error;
             const fs::path moved = MoveAside(files, backupPath, error);
             if (!moved.empty())
-                Log::Error("PREFS: backup file {} unreadable ({}), moved to {}; starting empty",
-                           backupPath.string(), backup.problem, moved.string());
+                Engine::Log::Error(
+                    "PREFS: backup file {} unreadable ({}), moved to {}; starting empty",
+                    backupPath.string(), backup.problem, moved.string());
             else
-                Log::Error(
+                Engine::Log::Error(
                     "PREFS: backup file {} unreadable ({}) and could not be moved aside "
                     "({}); starting empty",
                     backupPath.string(), backup.problem, error);
         }
         if (main.status == Status::Missing && backupOk)
-            Log::Warning("PREFS: store file {} missing; starting from the backup {}", path.string(),
-                         backupPath.string());
+            Engine::Log::Warning("PREFS: store file {} missing; starting from the backup {}",
+                                 path.string(), backupPath.string());
         if (main.status == Status::Missing && backup.status == Status::Missing)
-            Log::Info("PREFS: no store file at {} yet; starting empty", path.string());
+            Engine::Log::Info("PREFS: no store file at {} yet; starting empty", path.string());
 
         if (used->status != Status::Ok) return {};
         const fs::path& usedPath = used == &main ? path : backupPath;
@@ -536,7 +537,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
             const Restoration restoration = RestoreMissing(main, previous);
             const std::size_t n = restoration.restored.size();
             if (n > 0)
-                Log::Error(
+                Engine::Log::Error(
                     "PREFS: store file {} lacks {} value{} that its backup {} holds ({}), as "
                     "when a key name in the file is damaged; restored {} from the backup{}",
                     path.string(), n, n == 1 ? "" : "s", backupPath.string(),
@@ -549,7 +550,7 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
         if (!used->skipped.empty()) {
             std::string error;
             const fs::path copy = CopyAside(files, usedPath, used->text, error);
-            Log::Error(
+            Engine::Log::Error(
                 "PREFS: store file {}: skipped {} unreadable value{} ({}); {}; the other "
                 "values are loaded",
                 usedPath.string(), used->skipped.size(), used->skipped.size() == 1 ? "" : "s",
@@ -557,12 +558,12 @@ PreferenceSnapshot FilePreferenceBackend::Load() {
                 copy.empty() ? "could not keep a copy of the file (" + error + ")"
                              : "kept a copy of the file as " + copy.string());
         }
-        Log::Info("PREFS: loaded {} value{} from {}", used->content.Size(),
-                  used->content.Size() == 1 ? "" : "s", usedPath.string());
+        Engine::Log::Info("PREFS: loaded {} value{} from {}", used->content.Size(),
+                          used->content.Size() == 1 ? "" : "s", usedPath.string());
         return std::move(used->content);
     } catch (const std::exception& e) {
-        Log::Error("PREFS: could not load the store from {} ({}); starting empty", path.string(),
-                   e.what());
+        Engine::Log::Error("PREFS: could not load the store from {} ({}); starting empty",
+                           path.string(), e.what());
         return {};
     }
 }
@@ -574,12 +575,12 @@ std::optional<std::string> FilePreferenceBackend::GetPreviousString(std::string_
 }
 
 bool FilePreferenceBackend::Fail(std::string message) {
-    if (message != lastWriteError) Log::Error("PREFS: {}", message);
+    if (message != lastWriteError) Engine::Log::Error("PREFS: {}", message);
     lastWriteError = std::move(message);
     return false;
 }
 
-bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
+bool FilePreferenceBackend::Write(const Engine::PreferenceSnapshot& snapshot) {
     if (keepStoreFile)
         return Fail(
             fmt::format("not saving: the store file {} could not be opened at start and "
@@ -591,7 +592,7 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
         json values = json::object();
         for (const Entry& entry : snapshot.entries) {
             // The store never lets such a key in; a snapshot built elsewhere might.
-            if (!PreferenceSnapshot::IsUtf8(entry.key)) continue;
+            if (!Engine::PreferenceSnapshot::IsUtf8(entry.key)) continue;
             values[entry.key] = EntryToJson(entry);
             keys.push_back(entry.key);
         }
@@ -632,14 +633,14 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
         if (files.Link(path.c_str(), backupTempPath.c_str()) == 0) {
             if (const int renamed = files.Rename(backupTempPath.c_str(), backupPath.c_str());
                 renamed != 0) {
-                Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
-                             ErrnoText(-renamed));
+                Engine::Log::Warning("PREFS: could not update the backup {} ({})",
+                                     backupPath.string(), ErrnoText(-renamed));
                 files.Unlink(backupTempPath.c_str());
             }
         } else if (const int renamed = files.Rename(path.c_str(), backupPath.c_str());
                    renamed != 0) {
-            Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
-                         ErrnoText(-renamed));
+            Engine::Log::Warning("PREFS: could not update the backup {} ({})", backupPath.string(),
+                                 ErrnoText(-renamed));
         }
     }
 
@@ -662,10 +663,10 @@ bool FilePreferenceBackend::Write(const PreferenceSnapshot& snapshot) {
     }
 
     if (!lastWriteError.empty()) {
-        Log::Info("PREFS: writing {} works again", path.string());
+        Engine::Log::Info("PREFS: writing {} works again", path.string());
         lastWriteError.clear();
     }
     return true;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 // Files, for the default name: prefs.json (the store), prefs.json.bak (the version before
 // it), prefs.json.tmp and prefs.json.bak.tmp (written and renamed during a write), and
 // prefs.json.bad-<unix time>[-n] (files that could not be read, kept for inspection).
 // The format is described at the top of FilePreferenceBackend.cpp and in the README.
-class FilePreferenceBackend final : public IPreferenceBackend {
+class FilePreferenceBackend final : public Engine::IPreferenceBackend {
 public:
     static constexpr const char* DEFAULT_FILE_NAME = "prefs.json";
     // A larger file is not a preference store; it is treated as damaged.
@@ -41,7 +41,7 @@ public:
     // Write fails; a backup: it is not replaced). Single damaged values inside a good file
     // are skipped and logged, and a copy of the file is kept under a .bad- name so that
     // nothing is lost. Never throws. Main thread, before any Write.
-    PreferenceSnapshot Load() override;
+    Engine::PreferenceSnapshot Load() override;
 
     // Writes <file>.tmp and syncs it (listing, under "removed", the keys of the file it
     // replaces that `snapshot` no longer holds), turns the current file into the backup (a
@@ -49,7 +49,7 @@ public:
     // store file and syncs the folder. Returns true once the new version is durable; on
     // failure logs the reason (once while the same failure repeats) and the previous version
     // stays in place. Never throws. Writer thread, one call at a time.
-    bool Write(const PreferenceSnapshot& snapshot) override;
+    bool Write(const Engine::PreferenceSnapshot& snapshot) override;
 
     // The string under `key` in the backup file as Load found it, when Load used the store
     // file and the backup was readable. Main thread, after Load.
@@ -67,7 +67,7 @@ private:
     std::filesystem::path backupPath;
     std::filesystem::path tempPath;
     std::filesystem::path backupTempPath;
-    PreferenceSnapshot previous;  // the backup's content at Load; read-only afterwards
+    Engine::PreferenceSnapshot previous;  // the backup's content at Load; read-only afterwards
     // The keys of the file under the store file's name (the next backup), sorted: what Load
     // found there, then what each write put there. Writer thread after Load.
     std::vector<std::string> writtenKeys;
@@ -78,4 +78,4 @@ private:
     bool keepBackupFile = false;
 };
 
-}  // namespace Engine
+}  // namespace Platform

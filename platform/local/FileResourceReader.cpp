@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace Engine {
+namespace Platform {
 
 FileResourceReader::FileResourceReader(std::vector<std::filesystem::path> roots)
     : roots(std::move(roots)) {}
@@ -17,7 +17,7 @@ std::optional<std::string> FileResourceReader::Read(std::string_view path) {
     for (const auto& part : relative)
         if (part == "..") escapes = true;
     if (escapes) {
-        Log::Error(
+        Engine::Log::Error(
             "RESOURCES: refused resource path '{}': it must stay inside the resources folder",
             path);
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<std::string> FileResourceReader::Read(std::string_view path) {
         if (!std::filesystem::is_regular_file(full, ec)) continue;
         std::ifstream in(full, std::ios::binary);
         if (!in) {
-            Log::Error("RESOURCES: cannot open {}; check its permissions", full.string());
+            Engine::Log::Error("RESOURCES: cannot open {}; check its permissions", full.string());
             continue;
         }
         std::ostringstream text;
@@ -38,4 +38,4 @@ std::optional<std::string> FileResourceReader::Read(std::string_view path) {
     return std::nullopt;
 }
 
-}  // namespace Engine
+}  // namespace Platform

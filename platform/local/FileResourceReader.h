@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class FileResourceReader final : public IResourceReader {
+class FileResourceReader final : public Engine::IResourceReader {
 public:
     explicit FileResourceReader(std::vector<std::filesystem::path> roots);
 
@@ -21,4 +21,4 @@ private:
     std::vector<std::filesystem::path> roots;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 template <typename Call>
@@ -64,4 +64,4 @@ int PosixStoreFiles::Lstat(const char* path) {
     return Checked([&] { return ::lstat(path, &info); });
 }
 
-}  // namespace Engine
+}  // namespace Platform

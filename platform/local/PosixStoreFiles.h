@@ -3,7 +3,7 @@
 
 #include "platform/local/StoreFiles.h"
 
-namespace Engine {
+namespace Platform {
 
 class PosixStoreFiles final : public StoreFiles {
 public:
@@ -20,4 +20,4 @@ public:
     int Lstat(const char* path) override;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -10,7 +10,7 @@
 
 #include <signal.h>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 // The signal that arrived, 0 for none. Lock-free, so the handler may store it.
@@ -30,7 +30,7 @@ void QuitSignals::Install() {
     action.sa_flags = 0;
     for (int signal : {SIGINT, SIGTERM})
         if (sigaction(signal, &action, nullptr) != 0)
-            Log::Warning(
+            Engine::Log::Warning(
                 "HOST: cannot handle {} ({}); it ends the game without saving the last frame",
                 signal == SIGINT ? "SIGINT" : "SIGTERM", std::strerror(errno));
 }
@@ -50,4 +50,4 @@ const char* QuitSignals::GetName() {
     }
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -3,7 +3,7 @@
 // loops read it, so the quit notice and the final save run on the main thread as usual.
 #pragma once
 
-namespace Engine {
+namespace Platform {
 
 class QuitSignals {
 public:
@@ -18,4 +18,4 @@ public:
     static const char* GetName();
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace Engine {
+namespace Platform {
 
 class StoreFiles {
 public:
@@ -34,4 +34,4 @@ public:
     static StoreFiles& Posix();
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 constexpr std::array<std::string_view, 3> RESERVED_PREFIXES{"firebase_", "google_", "ga_"};
@@ -40,8 +40,8 @@ bool AnalyticsEventCheck::IsValidName(const std::string& name) {
     return true;
 }
 
-AnalyticsEventCheck::Result AnalyticsEventCheck::Check(const std::string& name,
-                                                       std::vector<AnalyticsParameter> parameters) {
+AnalyticsEventCheck::Result AnalyticsEventCheck::Check(
+    const std::string& name, std::vector<Engine::AnalyticsParameter> parameters) {
     Result result;
     if (!IsValidName(name)) {
         result.kept = false;
@@ -57,7 +57,7 @@ AnalyticsEventCheck::Result AnalyticsEventCheck::Check(const std::string& name,
                                               parameters.size(), MAX_PARAMETERS));
         parameters.resize(MAX_PARAMETERS);
     }
-    for (AnalyticsParameter& p : parameters) {
+    for (Engine::AnalyticsParameter& p : parameters) {
         if (!IsValidName(p.name)) {
             result.problems.push_back(
                 fmt::format("parameter name '{}' is not valid; the parameter is dropped", p.name));
@@ -77,4 +77,4 @@ AnalyticsEventCheck::Result AnalyticsEventCheck::Check(const std::string& name,
     return result;
 }
 
-}  // namespace Engine
+}  // namespace Platform

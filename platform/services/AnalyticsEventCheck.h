@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 class AnalyticsEventCheck {
 public:
@@ -21,14 +21,15 @@ public:
         // False: the service drops the whole event.
         bool kept = true;
         // The parameters as kept: bad names left out, past the 25th left out, long texts cut.
-        std::vector<AnalyticsParameter> parameters;
+        std::vector<Engine::AnalyticsParameter> parameters;
         // One phrase per change, for the warning.
         std::vector<std::string> problems;
     };
 
-    static Result Check(const std::string& name, std::vector<AnalyticsParameter> parameters);
+    static Result Check(const std::string& name,
+                        std::vector<Engine::AnalyticsParameter> parameters);
     // Whether `name` is a valid event or parameter name.
     static bool IsValidName(const std::string& name);
 };
 
-}  // namespace Engine
+}  // namespace Platform

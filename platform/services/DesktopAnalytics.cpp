@@ -10,12 +10,13 @@
 
 #include <memory>
 
-namespace Engine {
+namespace Platform {
 
 DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataDir, int keepFiles)
     : log({.folder = dataDir / FOLDER, .tag = "ANALYTICS", .keepFiles = keepFiles}) {}
 
-void DesktopAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
+void DesktopAnalytics::LogEvent(std::string name,
+                                std::vector<Engine::AnalyticsParameter> parameters) {
     const std::int64_t now = ServiceTime::NowMilliseconds();
     auto shared = std::make_shared<std::string>(std::move(name));
     log.Append(
@@ -28,19 +29,20 @@ void DesktopAnalytics::LogEvent(std::string name, std::vector<AnalyticsParameter
         });
 }
 
-std::optional<std::string> DesktopAnalytics::MakeLine(std::int64_t unixMilliseconds,
-                                                      const std::string& name,
-                                                      std::vector<AnalyticsParameter>& parameters) {
+std::optional<std::string> DesktopAnalytics::MakeLine(
+    std::int64_t unixMilliseconds, const std::string& name,
+    std::vector<Engine::AnalyticsParameter>& parameters) {
     AnalyticsEventCheck::Result checked = AnalyticsEventCheck::Check(name, std::move(parameters));
     if (!checked.problems.empty()) {
         std::string problems;
         for (const std::string& p : checked.problems)
             problems += (problems.empty() ? "" : "; ") + p;
-        Log::Warning("ANALYTICS: event '{}' breaks the service's limits: {}", name, problems);
+        Engine::Log::Warning("ANALYTICS: event '{}' breaks the service's limits: {}", name,
+                             problems);
     }
     if (!checked.kept) return std::nullopt;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const AnalyticsParameter& p : checked.parameters)
+    for (const Engine::AnalyticsParameter& p : checked.parameters)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     nlohmann::ordered_json line{
         {"time", ServiceTime::IsoText(unixMilliseconds)}, {"event", name}, {"params", params}};
@@ -57,4 +59,4 @@ std::map<std::string, int> DesktopAnalytics::GetUnwrittenCounts() const {
     return unwritten;
 }
 
-}  // namespace Engine
+}  // namespace Platform

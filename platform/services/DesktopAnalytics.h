@@ -12,9 +12,9 @@
 #include <mutex>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
-class DesktopAnalytics final : public IAnalytics {
+class DesktopAnalytics final : public Engine::IAnalytics {
 public:
     static constexpr const char* FOLDER = "analytics";
 
@@ -23,7 +23,7 @@ public:
 
     // Any thread: stamps the time and queues the event; the check and the write happen on
     // the writer thread.
-    void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) override;
+    void LogEvent(std::string name, std::vector<Engine::AnalyticsParameter> parameters) override;
     void Flush() override { log.Flush(); }
 
     // Events written to the file in this run, by name (Flush first to count all logged so
@@ -36,7 +36,7 @@ public:
 
 private:
     std::optional<std::string> MakeLine(std::int64_t unixMilliseconds, const std::string& name,
-                                        std::vector<AnalyticsParameter>& parameters);
+                                        std::vector<Engine::AnalyticsParameter>& parameters);
 
     mutable std::mutex countMutex;
     std::map<std::string, int> written;
@@ -44,4 +44,4 @@ private:
     JsonLinesLog log;  // last: its writer stops before the counts go
 };
 
-}  // namespace Engine
+}  // namespace Platform

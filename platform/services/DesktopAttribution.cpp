@@ -13,18 +13,18 @@
 #include <array>
 #include <cstdint>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Parameters(const std::vector<AttributionParameter>& parameters) {
+Json Parameters(const std::vector<Engine::AttributionParameter>& parameters) {
     Json object = Json::object();
-    for (const AttributionParameter& p : parameters) object[p.key] = p.value;
+    for (const Engine::AttributionParameter& p : parameters) object[p.key] = p.value;
     return object;
 }
 
-Json Revenue(const AttributionRevenue& revenue) {
+Json Revenue(const Engine::AttributionRevenue& revenue) {
     return {{"amount", revenue.amount}, {"currency", revenue.currency}};
 }
 
@@ -36,7 +36,7 @@ std::string Dump(const Json& line) {
 std::string NewDeviceId() {
     std::array<unsigned char, 16> bytes{};
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
-        const std::uint64_t word = Random::NewSeed();
+        const std::uint64_t word = Engine::Random::NewSeed();
         for (std::size_t k = 0; k < 8; ++k)
             bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
     }
@@ -72,7 +72,7 @@ void DesktopAttribution::Record(std::function<std::optional<std::string>()> make
         waiting.push_back(std::move(makeLine));
     } else if (!droppedWaiting) {
         droppedWaiting = true;
-        Log::Warning(
+        Engine::Log::Warning(
             "ATTRIBUTION: the service is not started and {} records wait for it already; later "
             "ones are "
             "dropped until it starts",
@@ -80,9 +80,10 @@ void DesktopAttribution::Record(std::function<std::optional<std::string>()> make
     }
 }
 
-void DesktopAttribution::Start(const AttributionConfig& config) {
+void DesktopAttribution::Start(const Engine::AttributionConfig& config) {
     if (started) {
-        Log::Warning("ATTRIBUTION: the service was started already; the second start is ignored");
+        Engine::Log::Warning(
+            "ATTRIBUTION: the service was started already; the second start is ignored");
         return;
     }
     started = true;
@@ -98,9 +99,9 @@ void DesktopAttribution::Start(const AttributionConfig& config) {
     waiting.shrink_to_fit();
 }
 
-void DesktopAttribution::TrackEvent(const AttributionEvent& event) {
+void DesktopAttribution::TrackEvent(const Engine::AttributionEvent& event) {
     if (event.token.empty()) {
-        Log::Warning(
+        Engine::Log::Warning(
             "ATTRIBUTION: an event without a token was refused (set its token in the SDK "
             "configuration)");
         return;
@@ -116,7 +117,7 @@ void DesktopAttribution::TrackEvent(const AttributionEvent& event) {
     });
 }
 
-void DesktopAttribution::TrackAdRevenue(const AttributionAdRevenue& record) {
+void DesktopAttribution::TrackAdRevenue(const Engine::AttributionAdRevenue& record) {
     const std::int64_t now = ServiceTime::NowMilliseconds();
     Record([now, record]() -> std::optional<std::string> {
         Json line{{"time", ServiceTime::IsoText(now)},
@@ -131,12 +132,12 @@ void DesktopAttribution::TrackAdRevenue(const AttributionAdRevenue& record) {
 
 std::string DesktopAttribution::GetDeviceId() {
     if (!deviceId.empty()) return deviceId;
-    World* world = World::TryCurrent();
+    Engine::World* world = Engine::World::TryCurrent();
     if (!world) return {};
-    PreferenceStore& prefs = world->GetPreferences();
+    Engine::PreferenceStore& prefs = world->GetPreferences();
     std::string stored = prefs.GetString(PREF_DEVICE_ID, "");
     if (!stored.empty() && !IsDeviceId(stored)) {
-        Log::Warning(
+        Engine::Log::Warning(
             "ATTRIBUTION: the stored device id is not one made here; kept it under '{}' and made a "
             "new one",
             PREF_DEVICE_ID_BAD);
@@ -152,4 +153,4 @@ std::string DesktopAttribution::GetDeviceId() {
     return deviceId;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
-class DesktopAttribution final : public IAttribution {
+class DesktopAttribution final : public Engine::IAttribution {
 public:
     static constexpr const char* FOLDER = "attribution";
     // The plain preference holding the device id, and where an unusable one is kept.
@@ -29,10 +29,10 @@ public:
 
     DesktopAttribution(const std::filesystem::path& dataDir, int keepFiles);
 
-    void Start(const AttributionConfig& config) override;
+    void Start(const Engine::AttributionConfig& config) override;
     // An event without a token is refused with a warning, as the real service refuses it.
-    void TrackEvent(const AttributionEvent& event) override;
-    void TrackAdRevenue(const AttributionAdRevenue& record) override;
+    void TrackEvent(const Engine::AttributionEvent& event) override;
+    void TrackAdRevenue(const Engine::AttributionAdRevenue& record) override;
     // Main thread: read from (or made once into) the current world's preference store.
     // Empty without a running world.
     std::string GetDeviceId() override;
@@ -55,4 +55,4 @@ private:
     JsonLinesLog log;
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace Engine {
+namespace Platform {
 
 namespace fs = std::filesystem;
 
@@ -97,7 +97,7 @@ private:
     bool NotAValue() {
         error = depth == 0 ? "the document is not one JSON object of key/value texts"
                            : fmt::format("the value of '{}' is not a text, a number or a bool",
-                                         Utf8::Excerpt(lastKey));
+                                         Engine::Utf8::Excerpt(lastKey));
         return false;
     }
 
@@ -185,7 +185,7 @@ void DesktopRemoteConfig::LoadCache() {
     if (!cache) {
         std::string moveError;
         const fs::path aside = ServiceFiles::SetAside(options.cacheFile, moveError);
-        Log::Warning(
+        Engine::Log::Warning(
             "REMOTE: the cached remote configuration {} is damaged ({}); kept it as {} and "
             "starting without "
             "one",
@@ -205,7 +205,7 @@ void DesktopRemoteConfig::SaveCache(const std::string& document) {
     const nlohmann::json header{{"source", cachedSource}, {"fetchedAtMs", cachedAtMs}};
     std::string text = header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() >= CACHE_HEADER_BYTES) {
-        Log::Warning(
+        Engine::Log::Warning(
             "REMOTE: the fetched values are in force but not cached: the source's name is longer "
             "than {} bytes",
             CACHE_HEADER_BYTES);
@@ -217,17 +217,19 @@ void DesktopRemoteConfig::SaveCache(const std::string& document) {
     fs::create_directories(options.cacheFile.parent_path(), ec);
     const std::string error = ServiceFiles::WriteAtomically(options.cacheFile, text);
     if (!error.empty())
-        Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
+        Engine::Log::Warning("REMOTE: the fetched values are in force but not cached: {}", error);
 }
 
-void DesktopRemoteConfig::CheckDependencies(std::function<void(ServiceDependencyStatus)> then) {
-    worker.Post([then = std::move(then)] { then(ServiceDependencyStatus::Available); });
+void DesktopRemoteConfig::CheckDependencies(
+    std::function<void(Engine::ServiceDependencyStatus)> then) {
+    worker.Post([then = std::move(then)] { then(Engine::ServiceDependencyStatus::Available); });
 }
 
-void DesktopRemoteConfig::SetConfigSettings(const RemoteConfigSettings& s, Continuation then) {
+void DesktopRemoteConfig::SetConfigSettings(const Engine::RemoteConfigSettings& s,
+                                            Continuation then) {
     worker.Post([this, s, then = std::move(then)] {
         settings = s;
-        then(ServiceTaskResult::Done());
+        then(Engine::ServiceTaskResult::Done());
     });
 }
 
@@ -235,7 +237,7 @@ void DesktopRemoteConfig::SetDefaults(std::map<std::string, std::string> default
                                       Continuation then) {
     worker.Post([this, defaults = std::move(defaults), then = std::move(then)]() mutable {
         values.SetDefaults(std::move(defaults));
-        then(ServiceTaskResult::Done());
+        then(Engine::ServiceTaskResult::Done());
     });
 }
 
@@ -243,15 +245,16 @@ void DesktopRemoteConfig::FetchAndActivate(Continuation then) {
     worker.Post([this, then = std::move(then)] { then(Fetch()); });
 }
 
-ServiceTaskResult DesktopRemoteConfig::Fetch() {
-    if (stopping) return ServiceTaskResult::Failed("the game is ending");
+Engine::ServiceTaskResult DesktopRemoteConfig::Fetch() {
+    if (stopping) return Engine::ServiceTaskResult::Failed("the game is ending");
     if (options.source.empty())
-        return ServiceTaskResult::Failed("no remote configuration source is set");
+        return Engine::ServiceTaskResult::Failed("no remote configuration source is set");
     const std::int64_t now = ServiceTime::NowMilliseconds();
     if (cachedSource == options.source && cachedAtMs > 0 && now >= cachedAtMs &&
         now - cachedAtMs < settings.minimumFetchInterval.count()) {
-        Log::Debug("REMOTE: fetched {} ms ago; the cached document stays active", now - cachedAtMs);
-        return ServiceTaskResult::Done();
+        Engine::Log::Debug("REMOTE: fetched {} ms ago; the cached document stays active",
+                           now - cachedAtMs);
+        return Engine::ServiceTaskResult::Done();
     }
     std::string error;
     std::optional<std::string> text;
@@ -269,22 +272,23 @@ ServiceTaskResult DesktopRemoteConfig::Fetch() {
     std::optional<std::map<std::string, std::string>> document;
     if (text) document = ParseDocument(*text, error);
     if (!document)
-        return ServiceTaskResult::Failed(fmt::format("{}: {}", ForLog(options.source), error));
+        return Engine::ServiceTaskResult::Failed(
+            fmt::format("{}: {}", ForLog(options.source), error));
     const std::vector<std::string> unsuitable =
         options.findUnsuitable ? options.findUnsuitable(*document) : std::vector<std::string>();
     values.SetActive(std::move(*document));
     if (!unsuitable.empty()) {
-        Log::Warning(
+        Engine::Log::Warning(
             "REMOTE: {} holds values the game cannot use ({}); the others are in force and the "
             "cache keeps the last good document (fix the document)",
             ForLog(options.source),
-            Utf8::Excerpt(fmt::format("{}", fmt::join(unsuitable, ", ")), 200));
-        return ServiceTaskResult::Done();
+            Engine::Utf8::Excerpt(fmt::format("{}", fmt::join(unsuitable, ", ")), 200));
+        return Engine::ServiceTaskResult::Done();
     }
     cachedSource = options.source;
     cachedAtMs = now;
     SaveCache(*text);
-    return ServiceTaskResult::Done();
+    return Engine::ServiceTaskResult::Done();
 }
 
 std::vector<std::string> DesktopRemoteConfig::GetKeys() const {
@@ -295,4 +299,4 @@ std::optional<std::string> DesktopRemoteConfig::GetValue(const std::string& key)
     return values.GetValue(key);
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 struct DesktopRemoteConfigOptions {
     // A path, or an http:// or https:// URL; empty: no source (the cached values only).
@@ -39,7 +39,7 @@ struct DesktopRemoteConfigOptions {
         findUnsuitable;
 };
 
-class DesktopRemoteConfig final : public IRemoteConfig {
+class DesktopRemoteConfig final : public Engine::IRemoteConfig {
 public:
     static constexpr const char* CACHE_FILE = "remote-config-cache.json";
 
@@ -47,8 +47,9 @@ public:
     // Ends a fetch in progress at once (it fails) and runs what is queued.
     ~DesktopRemoteConfig() override;
 
-    void CheckDependencies(std::function<void(ServiceDependencyStatus)> then) override;
-    void SetConfigSettings(const RemoteConfigSettings& settings, Continuation then) override;
+    void CheckDependencies(std::function<void(Engine::ServiceDependencyStatus)> then) override;
+    void SetConfigSettings(const Engine::RemoteConfigSettings& settings,
+                           Continuation then) override;
     void SetDefaults(std::map<std::string, std::string> defaults, Continuation then) override;
     // Within the minimum fetch interval of the cached document's fetch from the same
     // source, the cached document is activated without asking the source.
@@ -63,7 +64,7 @@ public:
                                                                            std::string& error);
 
 private:
-    ServiceTaskResult Fetch();
+    Engine::ServiceTaskResult Fetch();
     void LoadCache();
     // Keeps `document`, the text as the source sent it, so that a read-back gives the same
     // values and is never larger than the source was allowed to send.
@@ -72,11 +73,11 @@ private:
     DesktopRemoteConfigOptions options;
     std::atomic<bool> stopping{false};
     // Worker thread only.
-    RemoteConfigSettings settings;
+    Engine::RemoteConfigSettings settings;
     std::string cachedSource;
     std::int64_t cachedAtMs = 0;
-    RemoteValueTable values;
-    WorkerThread worker;  // last: stops before the state above goes
+    Engine::RemoteValueTable values;
+    Engine::WorkerThread worker;  // last: stops before the state above goes
 };
 
-}  // namespace Engine
+}  // namespace Platform

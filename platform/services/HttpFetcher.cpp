@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 namespace asio = boost::asio;
@@ -390,4 +390,4 @@ HttpFetchResult HttpFetcher::Fetch(const std::string& firstUrl, const HttpFetchO
     }
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
 struct HttpFetchOptions {
     std::chrono::milliseconds timeout{10000};
@@ -41,4 +41,4 @@ public:
     static std::string ForLog(const std::string& url);
 };
 
-}  // namespace Engine
+}  // namespace Platform

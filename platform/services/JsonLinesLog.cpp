@@ -16,7 +16,7 @@
 #include <fstream>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 namespace fs = std::filesystem;
 
@@ -109,16 +109,17 @@ void JsonLinesLog::Tidy() {
         std::string error;
         const fs::path aside = ServiceFiles::SetAside(entry.path(), error);
         if (aside.empty()) {
-            Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag,
-                         entry.path().string(), error);
+            Engine::Log::Warning("{}: {} is damaged and could not be set aside ({})", options.tag,
+                                 entry.path().string(), error);
         } else {
-            Log::Warning("{}: {} is damaged (a line is not JSON); kept it as {} and left it out",
-                         options.tag, entry.path().string(), aside.string());
+            Engine::Log::Warning(
+                "{}: {} is damaged (a line is not JSON); kept it as {} and left it out",
+                options.tag, entry.path().string(), aside.string());
             setAside.push_back(aside);
         }
     }
     if (listError)
-        Log::Warning(
+        Engine::Log::Warning(
             "{}: cannot list the folder {} ({}); the logs of earlier runs are left as they "
             "are (check the folder's permissions)",
             options.tag, options.folder.string(), listError.message());
@@ -129,8 +130,8 @@ void JsonLinesLog::Tidy() {
         for (std::size_t i = 0; files.size() > keep && i < files.size() - keep; ++i) {
             fs::remove(files[i], ec);
             if (ec)
-                Log::Warning("{}: could not remove the old log {} ({})", options.tag,
-                             files[i].string(), ec.message());
+                Engine::Log::Warning("{}: could not remove the old log {} ({})", options.tag,
+                                     files[i].string(), ec.message());
         }
     };
     removeOldest(runs, static_cast<std::size_t>(options.keepFiles - 1));
@@ -149,8 +150,9 @@ void JsonLinesLog::Open() {
     }
     if (!opened) {
         if (!openFailed)
-            Log::Warning("{}: cannot create a log in {} ({}); this run's records are not kept",
-                         options.tag, options.folder.string(), ServiceFiles::ErrorText(errno));
+            Engine::Log::Warning(
+                "{}: cannot create a log in {} ({}); this run's records are not kept", options.tag,
+                options.folder.string(), ServiceFiles::ErrorText(errno));
         openFailed = true;
         return;
     }
@@ -191,7 +193,7 @@ bool JsonLinesLog::Write(const std::string& line) {
         }
         // One line per outage: a full disk would otherwise log once per record.
         if (!writesFailing)
-            Log::Warning(
+            Engine::Log::Warning(
                 "{}: writing {} failed ({}){}; starting a new file, records are lost while writes "
                 "fail",
                 options.tag, failed.string(), reason, kept);
@@ -200,4 +202,4 @@ bool JsonLinesLog::Write(const std::string& line) {
     return false;
 }
 
-}  // namespace Engine
+}  // namespace Platform

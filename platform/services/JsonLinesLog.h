@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
 struct JsonLinesLogOptions {
     std::filesystem::path folder;
@@ -59,7 +59,7 @@ private:
     bool openFailed = false;      // writer thread only
     bool fileHasRecords = false;  // writer thread only: a line went into `file`
     bool writesFailing = false;   // writer thread only: the last write failed
-    WorkerThread writer;          // last: stops before the state above goes
+    Engine::WorkerThread writer;  // last: stops before the state above goes
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace Engine {
+namespace Platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -231,4 +231,4 @@ NameLookupResult NameLookup::Resolve(const std::string& host, std::uint16_t port
     return query.result;
 }
 
-}  // namespace Engine
+}  // namespace Platform

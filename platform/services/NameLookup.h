@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
+namespace Platform {
 
 struct NameLookupOptions {
     // The name servers to ask, "address[:port]" separated by commas ("127.0.0.1:5353",
@@ -43,4 +43,4 @@ public:
                                     const std::atomic<bool>* cancel = nullptr);
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace Engine {
+namespace Platform {
 
 namespace fs = std::filesystem;
 
@@ -52,4 +52,4 @@ std::string ServiceFiles::WriteAtomically(const fs::path& path, std::string_view
     return "cannot write " + path.string() + ": " + reason;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 class ServiceFiles {
 public:
@@ -21,4 +21,4 @@ public:
     static std::string ErrorText(int code);
 };
 
-}  // namespace Engine
+}  // namespace Platform

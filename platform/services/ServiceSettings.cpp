@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace Engine {
+namespace Platform {
 
 ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     ServiceSettings settings;
@@ -20,7 +20,7 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
         if (std::filesystem::symlink_status(path, ec).type() !=
             std::filesystem::file_type::not_found) {
             (void)std::filesystem::status(path, ec);  // for the reason a link does not resolve
-            Log::Warning(
+            Engine::Log::Warning(
                 "SERVICES: {} cannot be read ({}); using the default service settings (fix or "
                 "remove the file)",
                 path.string(), ec ? ec.message() : std::string("it cannot be opened"));
@@ -29,8 +29,8 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     }
     const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (!json.is_object()) {
-        Log::Warning("SERVICES: {} is not a JSON object; using the default service settings",
-                     path.string());
+        Engine::Log::Warning(
+            "SERVICES: {} is not a JSON object; using the default service settings", path.string());
         return settings;
     }
     const auto text = [&](const char* key, auto& field) {
@@ -38,7 +38,8 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
         if (json[key].is_string())
             field = json[key].get<std::string>();
         else
-            Log::Warning("SERVICES: '{}' in {} is not a text; ignored it", key, path.string());
+            Engine::Log::Warning("SERVICES: '{}' in {} is not a text; ignored it", key,
+                                 path.string());
     };
     text("remoteConfig", settings.remoteConfig);
     std::string caFile;
@@ -49,11 +50,11 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
         if (json["logRunsKept"].is_number_integer() && json["logRunsKept"].get<int>() >= 1)
             settings.logRunsKept = json["logRunsKept"].get<int>();
         else
-            Log::Warning(
+            Engine::Log::Warning(
                 "SERVICES: 'logRunsKept' in {} is not a whole number of at least 1; keeping {}",
                 path.string(), settings.logRunsKept);
     }
     return settings;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
 struct ServiceSettings {
     static constexpr const char* FILE_NAME = "services.json";
@@ -28,4 +28,4 @@ struct ServiceSettings {
     static ServiceSettings Read(const std::filesystem::path& dataDir);
 };
 
-}  // namespace Engine
+}  // namespace Platform

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace Engine {
+namespace Platform {
 
 std::int64_t ServiceTime::NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -22,4 +22,4 @@ std::string ServiceTime::IsoText(std::int64_t unixMilliseconds) {
                        static_cast<int>(unixMilliseconds - seconds * 1000));
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Engine {
+namespace Platform {
 
 class ServiceTime {
 public:
@@ -13,4 +13,4 @@ public:
     static std::string IsoText(std::int64_t unixMilliseconds);
 };
 
-}  // namespace Engine
+}  // namespace Platform

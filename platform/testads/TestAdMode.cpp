@@ -1,7 +1,7 @@
 // Names of the test network's modes.
 #include "platform/testads/TestAdMode.h"
 
-namespace Engine {
+namespace Platform {
 
 const char* ToString(TestAdMode mode) {
     switch (mode) {
@@ -24,4 +24,4 @@ std::optional<TestAdMode> ParseTestAdMode(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 enum class TestAdMode { Reward, Close, NoFill, DisplayFail };
 
@@ -13,4 +13,4 @@ enum class TestAdMode { Reward, Close, NoFill, DisplayFail };
 const char* ToString(TestAdMode mode);
 std::optional<TestAdMode> ParseTestAdMode(std::string_view text);
 
-}  // namespace Engine
+}  // namespace Platform

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace Engine {
+namespace Platform {
 
 namespace {
 
@@ -16,27 +16,27 @@ constexpr double INITIALIZE_SECONDS = 0.1;
 constexpr int NOT_READY = -24;
 constexpr int ALREADY_SHOWING = -23;
 
-const char* ServiceFormatName(AdFormat format) {
+const char* ServiceFormatName(Engine::AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial:
+        case Engine::AdFormat::Interstitial:
             return "INTER";
-        case AdFormat::Rewarded:
+        case Engine::AdFormat::Rewarded:
             return "REWARDED";
-        case AdFormat::Banner:
+        case Engine::AdFormat::Banner:
             return "BANNER";
-        case AdFormat::MediumRectangle:
+        case Engine::AdFormat::MediumRectangle:
             return "MREC";
     }
     return "INTER";
 }
 
-AdError ErrorOf(int code) {
-    return AdError{code, TestAdErrorName(code)};
+Engine::AdError ErrorOf(int code) {
+    return Engine::AdError{code, TestAdErrorName(code)};
 }
 
 }  // namespace
 
-TestAdNetwork::TestAdNetwork(World& world, TestAdSettings settings)
+TestAdNetwork::TestAdNetwork(Engine::World& world, TestAdSettings settings)
     : world(world),
       settings(settings),
       overlay(world, [this] { Close(); }),
@@ -66,28 +66,28 @@ void TestAdNetwork::Poll() {
     for (Pending& p : pending) (p.due <= now + 1e-9 ? due : later).push_back(std::move(p));
     pending = std::move(later);  // what the deliveries post waits for the next frame
     for (Pending& p : due)
-        Guard(p.deliver, [] { return std::string("a test ad network callback"); });
+        Engine::Guard(p.deliver, [] { return std::string("a test ad network callback"); });
 }
 
 // --- start-up
 
-void TestAdNetwork::SetCallbacks(AdMediationCallbacks c) {
+void TestAdNetwork::SetCallbacks(Engine::AdMediationCallbacks c) {
     callbacks = std::move(c);
 }
 
 void TestAdNetwork::SetSdkKey(const std::string& sdkKey) {
     // The test network takes any key; a real one would check it.
-    if (sdkKey.empty()) Log::Debug("ADS: test network started without an SDK key");
+    if (sdkKey.empty()) Engine::Log::Debug("ADS: test network started without an SDK key");
 }
 
 void TestAdNetwork::Initialize() {
     if (initializing || initialized) {
-        Log::Warning("ADS: test network was initialised already; ignored");
+        Engine::Log::Warning("ADS: test network was initialised already; ignored");
         return;
     }
     initializing = true;
-    Log::Info("ADS: test network starting (mode {}, fill {}, load delay {} s)",
-              ToString(settings.mode), settings.fillRate, settings.loadDelay);
+    Engine::Log::Info("ADS: test network starting (mode {}, fill {}, load delay {} s)",
+                      ToString(settings.mode), settings.fillRate, settings.loadDelay);
     Post(INITIALIZE_SECONDS, [this] {
         initialized = true;
         if (callbacks.onSdkInitialized) callbacks.onSdkInitialized();
@@ -96,17 +96,17 @@ void TestAdNetwork::Initialize() {
 
 // --- full-screen ads
 
-TestAdNetwork::FullScreenSlot& TestAdNetwork::SlotOf(AdFormat format) {
-    return format == AdFormat::Rewarded ? rewarded : interstitial;
+TestAdNetwork::FullScreenSlot& TestAdNetwork::SlotOf(Engine::AdFormat format) {
+    return format == Engine::AdFormat::Rewarded ? rewarded : interstitial;
 }
 
-const TestAdNetwork::FullScreenSlot& TestAdNetwork::SlotOf(AdFormat format) const {
-    return format == AdFormat::Rewarded ? rewarded : interstitial;
+const TestAdNetwork::FullScreenSlot& TestAdNetwork::SlotOf(Engine::AdFormat format) const {
+    return format == Engine::AdFormat::Rewarded ? rewarded : interstitial;
 }
 
-AdInfo TestAdNetwork::InfoFor(AdFormat format, const std::string& adUnitId,
-                              const std::string& placement) const {
-    AdInfo info;
+Engine::AdInfo TestAdNetwork::InfoFor(Engine::AdFormat format, const std::string& adUnitId,
+                                      const std::string& placement) const {
+    Engine::AdInfo info;
     info.adUnitIdentifier = adUnitId;
     info.format = ServiceFormatName(format);
     info.networkName = NETWORK_NAME;
@@ -121,9 +121,9 @@ bool TestAdNetwork::DrawFill() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(fillDraws) < settings.fillRate;
 }
 
-void TestAdNetwork::LoadAd(AdFormat format, const std::string& adUnitId) {
-    if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) {
-        Log::Warning(
+void TestAdNetwork::LoadAd(Engine::AdFormat format, const std::string& adUnitId) {
+    if (format != Engine::AdFormat::Interstitial && format != Engine::AdFormat::Rewarded) {
+        Engine::Log::Warning(
             "ADS: test network loads only interstitials and rewarded ads here; a {} "
             "load is ignored",
             ToString(format));
@@ -131,7 +131,8 @@ void TestAdNetwork::LoadAd(AdFormat format, const std::string& adUnitId) {
     }
     FullScreenSlot& slot = SlotOf(format);
     if (!initialized)
-        Log::Warning("ADS: {} load before the test network is initialised", ToString(format));
+        Engine::Log::Warning("ADS: {} load before the test network is initialised",
+                             ToString(format));
     slot.adUnitId = adUnitId;
     slot.loaded = false;
     slot.loading = true;
@@ -149,26 +150,27 @@ void TestAdNetwork::LoadAd(AdFormat format, const std::string& adUnitId) {
     });
 }
 
-bool TestAdNetwork::IsAdReady(AdFormat format, const std::string& adUnitId) {
-    if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) return false;
+bool TestAdNetwork::IsAdReady(Engine::AdFormat format, const std::string& adUnitId) {
+    if (format != Engine::AdFormat::Interstitial && format != Engine::AdFormat::Rewarded)
+        return false;
     const FullScreenSlot& slot = SlotOf(format);
     return !onScreen && slot.loaded && slot.adUnitId == adUnitId;
 }
 
-bool TestAdNetwork::IsLoaded(AdFormat format) const {
+bool TestAdNetwork::IsLoaded(Engine::AdFormat format) const {
     return SlotOf(format).loaded;
 }
 
-void TestAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId,
+void TestAdNetwork::ShowAd(Engine::AdFormat format, const std::string& adUnitId,
                            const std::string& placement, const std::string&) {
-    const AdInfo info = InfoFor(format, adUnitId, placement);
+    const Engine::AdInfo info = InfoFor(format, adUnitId, placement);
     auto failDisplay = [this, format, info](int code) {
         Post(0.0, [this, format, info, code] {
             if (callbacks.onAdDisplayFailed)
                 callbacks.onAdDisplayFailed(format, info, ErrorOf(code));
         });
     };
-    if (format != AdFormat::Interstitial && format != AdFormat::Rewarded) return;
+    if (format != Engine::AdFormat::Interstitial && format != Engine::AdFormat::Rewarded) return;
     if (onScreen) return failDisplay(ALREADY_SHOWING);
     FullScreenSlot& slot = SlotOf(format);
     if (!slot.loaded || slot.adUnitId != adUnitId) return failDisplay(NOT_READY);
@@ -180,8 +182,8 @@ void TestAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId,
     overlay.ShowFullScreen(format, placement);
     lastCountdown.clear();
     UpdateCountdown();
-    Log::Info("ADS: test {} on screen{}", ToString(format),
-              placement.empty() ? std::string() : " for '" + placement + "'");
+    Engine::Log::Info("ADS: test {} on screen{}", ToString(format),
+                      placement.empty() ? std::string() : " for '" + placement + "'");
     Post(0.0, [this, format, info] {
         if (callbacks.onAdDisplayed) callbacks.onAdDisplayed(format, info);
         if (callbacks.onAdRevenuePaid) callbacks.onAdRevenuePaid(format, info);
@@ -191,15 +193,15 @@ void TestAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId,
 void TestAdNetwork::Tick() {
     if (!onScreen) return;
     const double shownFor = Now() - onScreen->shownAt;
-    if (onScreen->format == AdFormat::Rewarded) {
+    if (onScreen->format == Engine::AdFormat::Rewarded) {
         if (settings.mode == TestAdMode::Close && shownFor + 1e-9 >= settings.closeAfterSeconds) {
             EndAd(false);
             return;
         }
         if (!onScreen->rewardGiven && shownFor + 1e-9 >= settings.rewardedSeconds) {
             onScreen->rewardGiven = true;
-            const AdInfo info =
-                InfoFor(AdFormat::Rewarded, onScreen->adUnitId, onScreen->placement);
+            const Engine::AdInfo info =
+                InfoFor(Engine::AdFormat::Rewarded, onScreen->adUnitId, onScreen->placement);
             Post(0.0, [this, info] {
                 if (callbacks.onAdReceivedReward) callbacks.onAdReceivedReward(info);
             });
@@ -218,7 +220,7 @@ void TestAdNetwork::UpdateCountdown() {
     std::string text;
     bool closeVisible = false;
     std::string caption = "Close";
-    if (onScreen->format == AdFormat::Rewarded) {
+    if (onScreen->format == Engine::AdFormat::Rewarded) {
         if (onScreen->rewardGiven) {
             text = "Reward earned";
             closeVisible = true;
@@ -249,11 +251,12 @@ void TestAdNetwork::EndAd(bool withReward) {
     onScreen.reset();
     overlay.HideFullScreen();
     world.GetClock().SetGameTimeHeld(false);
-    const AdInfo info = InfoFor(ad.format, ad.adUnitId, ad.placement);
-    const bool grant = withReward && ad.format == AdFormat::Rewarded && !ad.rewardGiven;
-    Log::Info(
-        "ADS: test {} closed{}", ToString(ad.format),
-        ad.format == AdFormat::Rewarded && !(grant || ad.rewardGiven) ? " before its reward" : "");
+    const Engine::AdInfo info = InfoFor(ad.format, ad.adUnitId, ad.placement);
+    const bool grant = withReward && ad.format == Engine::AdFormat::Rewarded && !ad.rewardGiven;
+    Engine::Log::Info("ADS: test {} closed{}", ToString(ad.format),
+                      ad.format == Engine::AdFormat::Rewarded && !(grant || ad.rewardGiven)
+                          ? " before its reward"
+                          : "");
     Post(0.0, [this, format = ad.format, info, grant] {
         if (grant && callbacks.onAdReceivedReward) callbacks.onAdReceivedReward(info);
         if (callbacks.onAdHidden) callbacks.onAdHidden(format, info);
@@ -270,11 +273,11 @@ void TestAdNetwork::Close() {
     if (!onScreen) return;
     const double shownFor = Now() - onScreen->shownAt;
     const bool allowed =
-        onScreen->format == AdFormat::Rewarded
+        onScreen->format == Engine::AdFormat::Rewarded
             ? onScreen->rewardGiven || shownFor + 1e-9 >= settings.closeAfterSeconds
             : shownFor + 1e-9 >= settings.interstitialSeconds;
     if (!allowed) {
-        Log::Debug("ADS: the test ad cannot be closed yet");
+        Engine::Log::Debug("ADS: the test ad cannot be closed yet");
         return;
     }
     EndAd(false);
@@ -282,9 +285,9 @@ void TestAdNetwork::Close() {
 
 // --- banners
 
-void TestAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition position) {
+void TestAdNetwork::CreateBanner(const std::string& adUnitId, Engine::BannerPosition position) {
     if (adUnitId.empty()) {
-        Log::Warning("ADS: a banner without an ad unit is not created");
+        Engine::Log::Warning("ADS: a banner without an ad unit is not created");
         return;
     }
     Banner& b = banners[adUnitId];
@@ -296,10 +299,12 @@ void TestAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition pos
         if (initialized && DrawFill()) {
             it->second.loaded = true;
             if (callbacks.onAdLoaded)
-                callbacks.onAdLoaded(AdFormat::Banner, InfoFor(AdFormat::Banner, adUnitId, {}));
+                callbacks.onAdLoaded(Engine::AdFormat::Banner,
+                                     InfoFor(Engine::AdFormat::Banner, adUnitId, {}));
             if (it->second.shown) ShowBannerStrip();
         } else if (callbacks.onAdLoadFailed) {
-            callbacks.onAdLoadFailed(AdFormat::Banner, adUnitId, ErrorOf(settings.loadErrorCode));
+            callbacks.onAdLoadFailed(Engine::AdFormat::Banner, adUnitId,
+                                     ErrorOf(settings.loadErrorCode));
         }
     });
 }
@@ -314,7 +319,7 @@ void TestAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, float 
 void TestAdNetwork::ShowBanner(const std::string& adUnitId) {
     auto it = banners.find(adUnitId);
     if (it == banners.end()) {
-        Log::Warning("ADS: no banner '{}' was created; nothing to show", adUnitId);
+        Engine::Log::Warning("ADS: no banner '{}' was created; nothing to show", adUnitId);
         return;
     }
     if (it->second.shown && bannerShown == adUnitId) return;  // already up: no new impression
@@ -326,10 +331,11 @@ void TestAdNetwork::ShowBanner(const std::string& adUnitId) {
 void TestAdNetwork::ShowBannerStrip() {
     auto it = banners.find(bannerShown);
     if (it == banners.end() || !it->second.loaded || !it->second.shown) return;
-    overlay.ShowBanner(it->second.position == BannerPosition::TopCenter, it->second.background);
-    const AdInfo info = InfoFor(AdFormat::Banner, bannerShown, {});
+    overlay.ShowBanner(it->second.position == Engine::BannerPosition::TopCenter,
+                       it->second.background);
+    const Engine::AdInfo info = InfoFor(Engine::AdFormat::Banner, bannerShown, {});
     Post(0.0, [this, info] {
-        if (callbacks.onAdRevenuePaid) callbacks.onAdRevenuePaid(AdFormat::Banner, info);
+        if (callbacks.onAdRevenuePaid) callbacks.onAdRevenuePaid(Engine::AdFormat::Banner, info);
     });
 }
 
@@ -347,10 +353,11 @@ std::string TestAdNetwork::GetBannerOnScreen() const {
     return overlay.IsBannerShown() ? bannerShown : std::string();
 }
 
-std::optional<BannerPosition> TestAdNetwork::GetBannerPosition(const std::string& adUnitId) const {
+std::optional<Engine::BannerPosition> TestAdNetwork::GetBannerPosition(
+    const std::string& adUnitId) const {
     auto it = banners.find(adUnitId);
     if (it == banners.end()) return std::nullopt;
     return it->second.position;
 }
 
-}  // namespace Engine
+}  // namespace Platform

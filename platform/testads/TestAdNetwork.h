@@ -22,34 +22,36 @@
 #include <vector>
 
 namespace Engine {
-
 class World;
+}  // namespace Engine
 
-class TestAdNetwork final : public IAdMediation {
+namespace Platform {
+
+class TestAdNetwork final : public Engine::IAdMediation {
 public:
     // The ad on screen, for the driver's state.
     struct AdOnScreen {
-        AdFormat format = AdFormat::Interstitial;
+        Engine::AdFormat format = Engine::AdFormat::Interstitial;
         std::string adUnitId;
         std::string placement;
         double shownAt = 0.0;  // real time
         bool rewardGiven = false;
     };
 
-    TestAdNetwork(World& world, TestAdSettings settings);
+    TestAdNetwork(Engine::World& world, TestAdSettings settings);
     ~TestAdNetwork() override;
     TestAdNetwork(const TestAdNetwork&) = delete;
     TestAdNetwork& operator=(const TestAdNetwork&) = delete;
 
     // --- the service
-    void SetCallbacks(AdMediationCallbacks callbacks) override;
+    void SetCallbacks(Engine::AdMediationCallbacks callbacks) override;
     void SetSdkKey(const std::string& sdkKey) override;
     void Initialize() override;
-    void LoadAd(AdFormat format, const std::string& adUnitId) override;
-    bool IsAdReady(AdFormat format, const std::string& adUnitId) override;
-    void ShowAd(AdFormat format, const std::string& adUnitId, const std::string& placement,
+    void LoadAd(Engine::AdFormat format, const std::string& adUnitId) override;
+    bool IsAdReady(Engine::AdFormat format, const std::string& adUnitId) override;
+    void ShowAd(Engine::AdFormat format, const std::string& adUnitId, const std::string& placement,
                 const std::string& customData) override;
-    void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+    void CreateBanner(const std::string& adUnitId, Engine::BannerPosition position) override;
     void SetBannerBackgroundColor(const std::string& adUnitId, float r, float g, float b,
                                   float a) override;
     void ShowBanner(const std::string& adUnitId) override;
@@ -65,10 +67,10 @@ public:
     // Closes the ad on screen as the player's close button does (early: without reward).
     void Close();
     const std::optional<AdOnScreen>& GetAdOnScreen() const { return onScreen; }
-    bool IsLoaded(AdFormat format) const;
+    bool IsLoaded(Engine::AdFormat format) const;
     // The unit of the banner on screen, or empty.
     std::string GetBannerOnScreen() const;
-    std::optional<BannerPosition> GetBannerPosition(const std::string& adUnitId) const;
+    std::optional<Engine::BannerPosition> GetBannerPosition(const std::string& adUnitId) const;
     const TestAdOverlay& GetOverlay() const { return overlay; }
 
     // The test network's name in its ad information.
@@ -81,7 +83,7 @@ private:
         bool loaded = false;
     };
     struct Banner {
-        BannerPosition position = BannerPosition::BottomCenter;
+        Engine::BannerPosition position = Engine::BannerPosition::BottomCenter;
         glm::vec4 background{0.f};
         bool loaded = false;
         bool shown = false;
@@ -97,17 +99,17 @@ private:
     void Tick();
     void EndAd(bool withReward);
     void UpdateCountdown();
-    AdInfo InfoFor(AdFormat format, const std::string& adUnitId,
-                   const std::string& placement) const;
-    FullScreenSlot& SlotOf(AdFormat format);
-    const FullScreenSlot& SlotOf(AdFormat format) const;
+    Engine::AdInfo InfoFor(Engine::AdFormat format, const std::string& adUnitId,
+                           const std::string& placement) const;
+    FullScreenSlot& SlotOf(Engine::AdFormat format);
+    const FullScreenSlot& SlotOf(Engine::AdFormat format) const;
     double Now() const;
     void ShowBannerStrip();
     bool DrawFill();
 
-    World& world;
+    Engine::World& world;
     TestAdSettings settings;
-    AdMediationCallbacks callbacks;
+    Engine::AdMediationCallbacks callbacks;
     TestAdOverlay overlay;
     int pollerId = 0;
     bool initializing = false;
@@ -122,4 +124,4 @@ private:
     std::string lastCountdown;
 };
 
-}  // namespace Engine
+}  // namespace Platform

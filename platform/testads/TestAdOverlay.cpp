@@ -4,7 +4,7 @@
 #include "engine/Canvas.h"
 #include "engine/World.h"
 
-namespace Engine {
+namespace Platform {
 
 namespace {
 
@@ -16,10 +16,10 @@ constexpr glm::vec4 CLOSE{0.85f, 0.2f, 0.2f, 1.f};
 constexpr glm::vec4 BANNER_AD{1.f, 0.86f, 0.2f, 1.f};
 constexpr glm::vec4 WHITE{1.f, 1.f, 1.f, 1.f};
 
-GameObject& MakeRect(World& world, const char* name, Transform& parent, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size) {
-    GameObject& o = world.CreateObject(name, &parent);
-    Transform& t = o.GetTransform();
+Engine::GameObject& MakeRect(Engine::World& world, const char* name, Engine::Transform& parent,
+                             glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    Engine::GameObject& o = world.CreateObject(name, &parent);
+    Engine::Transform& t = o.GetTransform();
     t.MakeRect();
     t.SetAnchors(anchor, anchor);
     t.SetPivot({0.5f, 0.5f});
@@ -28,80 +28,81 @@ GameObject& MakeRect(World& world, const char* name, Transform& parent, glm::vec
     return o;
 }
 
-Label& Text(World& world, const char* name, Transform& parent, glm::vec2 position, glm::vec2 size,
-            float fontSize, glm::vec4 color) {
-    Label& label =
-        *MakeRect(world, name, parent, {0.5f, 0.5f}, position, size).AddComponent<Label>();
+Engine::Label& Text(Engine::World& world, const char* name, Engine::Transform& parent,
+                    glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 color) {
+    Engine::Label& label =
+        *MakeRect(world, name, parent, {0.5f, 0.5f}, position, size).AddComponent<Engine::Label>();
     label.SetFontSize(fontSize);
     label.SetColor(color);
     label.SetBold(true);
-    label.SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle);
+    label.SetAlignment(Engine::HorizontalAlignment::Center, Engine::VerticalAlignment::Middle);
     return label;
 }
 
 }  // namespace
 
-TestAdOverlay::TestAdOverlay(World& world, std::function<void()> onClose) {
-    GameObject& root = world.CreateObject("TestAdCanvas");
+TestAdOverlay::TestAdOverlay(Engine::World& world, std::function<void()> onClose) {
+    Engine::GameObject& root = world.CreateObject("TestAdCanvas");
     root.SetSurvivesSceneChange(true);
-    root.AddComponent<Canvas>()->SetSortOrder(SORT_ORDER);
+    root.AddComponent<Engine::Canvas>()->SetSortOrder(SORT_ORDER);
     canvas = &root;
 
     // The banner first, so a full-screen ad covers it as on a phone.
-    GameObject& strip = world.CreateObject("TestAdBanner", &root.GetTransform());
-    Transform& s = strip.GetTransform();
+    Engine::GameObject& strip = world.CreateObject("TestAdBanner", &root.GetTransform());
+    Engine::Transform& s = strip.GetTransform();
     s.MakeRect();
     s.SetAnchors({0.f, 0.f}, {1.f, 0.f});
     s.SetPivot({0.5f, 0.f});
     s.SetSizeDelta({0.f, BANNER_HEIGHT});
     s.SetAnchoredPosition({0.f, 0.f});
-    bannerBackground = strip.AddComponent<Image>();
-    GameObject& creative = MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f},
-                                    {BANNER_WIDTH, BANNER_HEIGHT});
-    Image& creativeImage = *creative.AddComponent<Image>();
+    bannerBackground = strip.AddComponent<Engine::Image>();
+    Engine::GameObject& creative = MakeRect(world, "TestAdBannerAd", s, {0.5f, 0.5f}, {0.f, 0.f},
+                                            {BANNER_WIDTH, BANNER_HEIGHT});
+    Engine::Image& creativeImage = *creative.AddComponent<Engine::Image>();
     creativeImage.SetColor(BANNER_AD);
-    creativeImage.SetOutline(Outline{INK, 4.f});
+    creativeImage.SetOutline(Engine::Outline{INK, 4.f});
     Text(world, "TestAdBannerText", creative.GetTransform(), {0.f, 0.f}, {900.f, 120.f}, 56.f, INK)
         .SetText("Test banner");
     strip.SetActive(false);
     banner = &strip;
 
     // The dimmed screen takes every tap, so nothing of the game can be pressed under the ad.
-    GameObject& dim = world.CreateObject("TestAdScreen", &root.GetTransform());
+    Engine::GameObject& dim = world.CreateObject("TestAdScreen", &root.GetTransform());
     dim.GetTransform().MakeRect();
     dim.GetTransform().SetAnchors({0.f, 0.f}, {1.f, 1.f});
     dim.GetTransform().SetSizeDelta({0.f, 0.f});
-    dim.AddComponent<Image>()->SetColor(DIM);
+    dim.AddComponent<Engine::Image>()->SetColor(DIM);
     screen = &dim;
 
-    GameObject& panel = MakeRect(world, "TestAdPanel", dim.GetTransform(), {0.5f, 0.5f}, {0.f, 0.f},
-                                 {900.f, 1100.f});
-    Image& panelImage = *panel.AddComponent<Image>();
+    Engine::GameObject& panel = MakeRect(world, "TestAdPanel", dim.GetTransform(), {0.5f, 0.5f},
+                                         {0.f, 0.f}, {900.f, 1100.f});
+    Engine::Image& panelImage = *panel.AddComponent<Engine::Image>();
     panelImage.SetColor(PANEL);
     panelImage.SetCornerRadius(40.f);
-    panelImage.SetOutline(Outline{ACCENT, 10.f});
-    Transform& p = panel.GetTransform();
-    Label& badge = Text(world, "TestAdBadge", p, {0.f, 420.f}, {800.f, 120.f}, 96.f, ACCENT);
+    panelImage.SetOutline(Engine::Outline{ACCENT, 10.f});
+    Engine::Transform& p = panel.GetTransform();
+    Engine::Label& badge =
+        Text(world, "TestAdBadge", p, {0.f, 420.f}, {800.f, 120.f}, 96.f, ACCENT);
     badge.SetText("Test ad");
     title = &Text(world, "TestAdFormat", p, {0.f, 230.f}, {800.f, 90.f}, 64.f, INK);
     placementLabel = &Text(world, "TestAdPlacement", p, {0.f, 120.f}, {820.f, 80.f}, 46.f, INK);
     countdown = &Text(world, "TestAdCountdown", p, {0.f, -60.f}, {820.f, 110.f}, 72.f, INK);
 
-    GameObject& closeObject =
+    Engine::GameObject& closeObject =
         MakeRect(world, "BtnTestAdClose", p, {0.5f, 0.5f}, {0.f, -360.f}, {560.f, 150.f});
-    Image& closeImage = *closeObject.AddComponent<Image>();
+    Engine::Image& closeImage = *closeObject.AddComponent<Engine::Image>();
     closeImage.SetColor(CLOSE);
     closeImage.SetCornerRadius(45.f);
-    close = closeObject.AddComponent<Button>();
+    close = closeObject.AddComponent<Engine::Button>();
     close->AddListener([onClose = std::move(onClose)] { onClose(); });
     closeCaption = &Text(world, "caption", closeObject.GetTransform(), {0.f, 0.f}, {540.f, 140.f},
                          56.f, WHITE);
     dim.SetActive(false);
 }
 
-void TestAdOverlay::ShowFullScreen(AdFormat format, const std::string& placement) {
+void TestAdOverlay::ShowFullScreen(Engine::AdFormat format, const std::string& placement) {
     if (!screen) return;
-    title->SetText(format == AdFormat::Rewarded ? "Rewarded video" : "Interstitial");
+    title->SetText(format == Engine::AdFormat::Rewarded ? "Rewarded video" : "Interstitial");
     placementLabel->SetText(placement.empty() ? "(no placement)" : placement);
     screen->SetActive(true);
 }
@@ -124,7 +125,7 @@ bool TestAdOverlay::IsFullScreenShown() const {
 
 void TestAdOverlay::ShowBanner(bool atTop, glm::vec4 background) {
     if (!banner) return;
-    Transform& s = banner->GetTransform();
+    Engine::Transform& s = banner->GetTransform();
     const float y = atTop ? 1.f : 0.f;
     s.SetAnchors({0.f, y}, {1.f, y});
     s.SetPivot({0.5f, y});
@@ -140,4 +141,4 @@ bool TestAdOverlay::IsBannerShown() const {
     return banner && banner->IsActiveSelf();
 }
 
-}  // namespace Engine
+}  // namespace Platform

@@ -16,8 +16,10 @@
 #include <string>
 
 namespace Engine {
-
 class World;
+}  // namespace Engine
+
+namespace Platform {
 
 class TestAdOverlay {
 public:
@@ -29,10 +31,10 @@ public:
     static constexpr float BANNER_HEIGHT = 150.f;
 
     // Builds the objects, hidden; `onClose` runs when the close button is tapped.
-    TestAdOverlay(World& world, std::function<void()> onClose);
+    TestAdOverlay(Engine::World& world, std::function<void()> onClose);
 
     // The full-screen panel.
-    void ShowFullScreen(AdFormat format, const std::string& placement);
+    void ShowFullScreen(Engine::AdFormat format, const std::string& placement);
     // Rewrites the countdown line and shows or hides the close button and its caption.
     void SetCountdown(const std::string& text, bool closeVisible, const std::string& closeCaption);
     void HideFullScreen();
@@ -43,15 +45,15 @@ public:
     bool IsBannerShown() const;
 
 private:
-    Handle<GameObject> canvas;
-    Handle<GameObject> screen;
-    Handle<Label> title;
-    Handle<Label> placementLabel;
-    Handle<Label> countdown;
-    Handle<Button> close;
-    Handle<Label> closeCaption;
-    Handle<GameObject> banner;
-    Handle<Image> bannerBackground;
+    Engine::Handle<Engine::GameObject> canvas;
+    Engine::Handle<Engine::GameObject> screen;
+    Engine::Handle<Engine::Label> title;
+    Engine::Handle<Engine::Label> placementLabel;
+    Engine::Handle<Engine::Label> countdown;
+    Engine::Handle<Engine::Button> close;
+    Engine::Handle<Engine::Label> closeCaption;
+    Engine::Handle<Engine::GameObject> banner;
+    Engine::Handle<Engine::Image> bannerBackground;
 };
 
-}  // namespace Engine
+}  // namespace Platform

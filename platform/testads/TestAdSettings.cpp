@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Engine {
+namespace Platform {
 
 namespace {
 
@@ -69,7 +69,7 @@ void TestAdSettings::Apply(std::string_view text) {
         const bool ok = eq != std::string_view::npos &&
                         ApplyPair(*this, Trim(pair.substr(0, eq)), Trim(pair.substr(eq + 1)));
         if (!ok)
-            Log::Warning(
+            Engine::Log::Warning(
                 "ADS: test network setting '{}' not understood; skipped (keys: "
                 "mode, fill, delay, error, displayerror, rewarded, interstitial, "
                 "skip, revenue, tablet, seed)",
@@ -106,4 +106,4 @@ std::string TestAdErrorName(int code) {
     }
 }
 
-}  // namespace Engine
+}  // namespace Platform

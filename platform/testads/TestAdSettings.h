@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine {
+namespace Platform {
 
 struct TestAdSettings {
     // The environment variable the hosts read.
@@ -49,4 +49,4 @@ struct TestAdSettings {
 // The service's name of an error code ("NO_FILL"), or empty when it has none.
 std::string TestAdErrorName(int code);
 
-}  // namespace Engine
+}  // namespace Platform

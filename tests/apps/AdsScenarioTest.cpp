@@ -26,7 +26,7 @@ namespace {
 
 // The driver's answers to `script`, one per line, with the boost set to `boostSeconds`.
 std::vector<nlohmann::json> Play(const std::string& script, std::int64_t boostSeconds) {
-    Engine::HeadlessHost host({.resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}});
+    Platform::HeadlessHost host({.resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}});
     EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
     Tessel::RemoteConfig::CONFIG.timeX2Speed = boostSeconds;
     return Testing::PlayScript(host, script);
@@ -119,21 +119,21 @@ int Mentions(const std::vector<nlohmann::json>& lines, const std::string& text,
 TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
     Engine::Testing::TempFolder data;
     {
-        Engine::HeadlessHostOptions options{
+        Platform::HeadlessHostOptions options{
             .dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}};
         DesktopServices services = DesktopServices::Create(data.GetPath(), "");
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
         options.remoteConfig = std::move(services.remoteConfig);
-        Engine::HeadlessHost host(std::move(options));
+        Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
         ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }),
                   std::nullopt);
         Testing::PlayScript(host,
                             "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
     }
-    const auto analytics = LogLines(data.GetPath() / Engine::DesktopAnalytics::FOLDER);
-    const auto attribution = LogLines(data.GetPath() / Engine::DesktopAttribution::FOLDER);
+    const auto analytics = LogLines(data.GetPath() / Platform::DesktopAnalytics::FOLDER);
+    const auto attribution = LogLines(data.GetPath() / Platform::DesktopAttribution::FOLDER);
     // The banner's impression and the rewarded ad's, each reported to both services once.
     EXPECT_EQ(Mentions(analytics, "ad_impression"), 2) << nlohmann::json(analytics).dump();
     EXPECT_EQ(Mentions(analytics, "\"REWARDED\""), 1);

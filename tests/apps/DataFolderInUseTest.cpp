@@ -35,14 +35,14 @@ DriverRun RunDriver(const std::string& arguments) {
 
 TEST(DataFolderInUseTest, SecondGameOnAHeldFolderSaysSoAndLeavesItAlone_SecondProcess) {
     Engine::Testing::TempFolder data;
-    const Engine::DataFolderLock firstGame(data.GetPath());
-    ASSERT_EQ(firstGame.GetStatus(), Engine::DataFolderLock::Status::Held);
+    const Platform::DataFolderLock firstGame(data.GetPath());
+    ASSERT_EQ(firstGame.GetStatus(), Platform::DataFolderLock::Status::Held);
     const std::string saved = R"({"format":"lift-prefs","version":1,"values":{}})";
     data.Write("prefs.json", saved);
 
     const DriverRun second = RunDriver("--data-dir '" + data.GetPath().string() + "'");
 
-    EXPECT_EQ(second.exitCode, Engine::DataFolderLock::EXIT_FOLDER_IN_USE) << second.output;
+    EXPECT_EQ(second.exitCode, Platform::DataFolderLock::EXIT_FOLDER_IN_USE) << second.output;
     EXPECT_NE(second.output.find("DATA: the data folder " + data.GetPath().string() +
                                  " is in use by another game (process " +
                                  std::to_string(::getpid()) + ")"),

@@ -30,7 +30,7 @@ protected:
     std::vector<nlohmann::json> Run(const std::string& script, int exitCode = 0) {
         std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         if (!overlay.empty()) roots.insert(roots.begin(), overlay);
-        Engine::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
+        Platform::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
         return Testing::PlayScript(host, script, exitCode);
     }

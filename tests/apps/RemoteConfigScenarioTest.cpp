@@ -29,13 +29,13 @@ protected:
     // One run of the driver over `source`: the answers, one per line.
     std::vector<nlohmann::json> Run(const std::string& source, const std::string& script,
                                     RunOptions run = {}) {
-        Engine::HeadlessHostOptions options{.dataDir = data.GetPath(),
-                                            .resourceRoots = {LIFT_RESOURCE_DIR}};
+        Platform::HeadlessHostOptions options{.dataDir = data.GetPath(),
+                                              .resourceRoots = {LIFT_RESOURCE_DIR}};
         DesktopServices services = DesktopServices::Create(data.GetPath(), source);
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
         options.remoteConfig = std::move(services.remoteConfig);
-        Engine::HeadlessHost host(std::move(options));
+        Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
         const std::function<void()> start = [&] { DesktopServices::Start(world); };
         EXPECT_EQ(GameDriver::StartGame(world, run.startServices ? start : nullptr), std::nullopt);

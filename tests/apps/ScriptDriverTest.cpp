@@ -27,7 +27,7 @@ protected:
         return Testing::ParseAnswers(out.str());
     }
 
-    Engine::HeadlessHost host{Engine::HeadlessHostOptions{}};
+    Platform::HeadlessHost host{Platform::HeadlessHostOptions{}};
     int exitCode = -1;
 };
 
@@ -149,7 +149,7 @@ TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
          std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
     std::filesystem::remove_all(dir);
     {
-        Engine::HeadlessHost host({.dataDir = dir});
+        Platform::HeadlessHost host({.dataDir = dir});
         host.GetWorld().GetPreferences().SetInt("runs", 1);
         std::istringstream in("quit\nframes 5\n");
         std::ostringstream out;
@@ -158,7 +158,7 @@ TEST(ScriptDriverRestartTest, QuitFlushesTheStoreAndEndsTheScript) {
         EXPECT_EQ(out.str(), "{\"ok\":true}\n") << "nothing runs after quit";
     }
     {
-        Engine::HeadlessHost host({.dataDir = dir});
+        Platform::HeadlessHost host({.dataDir = dir});
         EXPECT_EQ(host.GetWorld().GetPreferences().GetInt("runs"), 1)
             << "a second run is a restart";
     }
@@ -172,7 +172,7 @@ TEST(ScriptDriverRestartTest, QuitAnswersAnErrorWhenTheFinalSaveFails) {
         std::filesystem::temp_directory_path() / ("lift-driver-file-" + std::to_string(::getpid()));
     { std::ofstream(file) << "a file, not a folder"; }
     {
-        Engine::HeadlessHost host({.dataDir = file / "data"});
+        Platform::HeadlessHost host({.dataDir = file / "data"});
         host.GetWorld().GetPreferences().SetInt("runs", 1);
         std::istringstream in("quit\n");
         std::ostringstream out;

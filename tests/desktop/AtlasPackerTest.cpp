@@ -19,7 +19,7 @@ bool Overlap(const Placed& a, const Placed& b) {
 }
 
 TEST(AtlasPackerTest, PlacesWithoutOverlapOnAlignedCornersUntilFullThenClears) {
-    AtlasPacker packer({256, 256}, 8);
+    Platform::AtlasPacker packer({256, 256}, 8);
     std::vector<Placed> placed;
     // Mixed sizes, as texts and sprites come.
     for (int i = 0;; ++i) {

@@ -12,7 +12,7 @@ namespace Engine {
 namespace {
 
 struct TestPage {
-    AtlasPacker packer;
+    Platform::AtlasPacker packer;
 };
 
 class AtlasPlacementTest : public ::testing::Test {
@@ -20,11 +20,11 @@ protected:
     // Adds a page of 64 x 64 and counts the calls.
     size_t AddPage() {
         ++madeRoom;
-        pages.push_back({AtlasPacker({64, 64})});
+        pages.push_back({Platform::AtlasPacker({64, 64})});
         return pages.size() - 1;
     }
-    std::optional<AtlasPlacement> Place(glm::ivec2 cell) {
-        return PlaceOnPages(pages, cell, [this] { return AddPage(); });
+    std::optional<Platform::AtlasPlacement> Place(glm::ivec2 cell) {
+        return Platform::PlaceOnPages(pages, cell, [this] { return AddPage(); });
     }
 
     std::vector<TestPage> pages;
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(AtlasPlacementTest, NoPagesYetMakesRoomOnceAndPlacesThere) {
-    const std::optional<AtlasPlacement> placed = Place({10, 10});
+    const std::optional<Platform::AtlasPlacement> placed = Place({10, 10});
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->page, 0);
     EXPECT_EQ(placed->at, glm::ivec2(0, 0));
@@ -40,13 +40,13 @@ TEST_F(AtlasPlacementTest, NoPagesYetMakesRoomOnceAndPlacesThere) {
 }
 
 TEST_F(AtlasPlacementTest, AnEarlierPageWithRoomWinsOverALaterOneAndNoRoomIsMade) {
-    pages.push_back({AtlasPacker({64, 64})});
-    pages.push_back({AtlasPacker({64, 64})});
+    pages.push_back({Platform::AtlasPacker({64, 64})});
+    pages.push_back({Platform::AtlasPacker({64, 64})});
     ASSERT_TRUE(pages[0].packer.Place({64, 60}));  // page 0 keeps a strip 4 pixels high
-    const std::optional<AtlasPlacement> wide = Place({32, 32});
+    const std::optional<Platform::AtlasPlacement> wide = Place({32, 32});
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->page, 1) << "expected the first page with room, got page " << wide->page;
-    const std::optional<AtlasPlacement> thin = Place({30, 4});
+    const std::optional<Platform::AtlasPlacement> thin = Place({30, 4});
     ASSERT_TRUE(thin);
     EXPECT_EQ(thin->page, 0) << "expected the strip left on page 0, got page " << thin->page;
     EXPECT_EQ(thin->at, glm::ivec2(0, 60));
@@ -55,16 +55,17 @@ TEST_F(AtlasPlacementTest, AnEarlierPageWithRoomWinsOverALaterOneAndNoRoomIsMade
 }
 
 TEST_F(AtlasPlacementTest, APageEmptiedToMakeRoomTakesTheCell) {
-    pages.push_back({AtlasPacker({64, 64})});
-    pages.push_back({AtlasPacker({64, 64})});
+    pages.push_back({Platform::AtlasPacker({64, 64})});
+    pages.push_back({Platform::AtlasPacker({64, 64})});
     ASSERT_TRUE(pages[0].packer.Place({64, 64}));
     ASSERT_TRUE(pages[1].packer.Place({64, 64}));
     int emptied = 0;
-    const std::optional<AtlasPlacement> placed = PlaceOnPages(pages, {8, 8}, [&] {
-        ++emptied;
-        pages[1].packer.Clear();
-        return size_t{1};
-    });
+    const std::optional<Platform::AtlasPlacement> placed =
+        Platform::PlaceOnPages(pages, {8, 8}, [&] {
+            ++emptied;
+            pages[1].packer.Clear();
+            return size_t{1};
+        });
     ASSERT_TRUE(placed);
     EXPECT_EQ(emptied, 1);
     EXPECT_EQ(placed->page, 1);
@@ -75,7 +76,7 @@ TEST_F(AtlasPlacementTest, ACellLargerThanAPageGoesNowhereAndThePageMadeForItSta
     EXPECT_FALSE(Place({65, 10}));
     EXPECT_EQ(madeRoom, 1);
     EXPECT_EQ(pages.size(), 1u);
-    const std::optional<AtlasPlacement> next = Place({64, 64});
+    const std::optional<Platform::AtlasPlacement> next = Place({64, 64});
     ASSERT_TRUE(next) << "the page made for the refused cell is still empty";
     EXPECT_EQ(next->page, 0);
     EXPECT_EQ(madeRoom, 1);

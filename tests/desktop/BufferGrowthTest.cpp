@@ -10,16 +10,17 @@ namespace {
 constexpr std::size_t FLOOR = 1024;
 
 TEST(BufferGrowthTest, AStoreThatHoldsTheFrameStays) {
-    EXPECT_EQ(GrownBufferBytes(4000, 4000, FLOOR), 4000u) << "an exact fit";
-    EXPECT_EQ(GrownBufferBytes(4000, 10, FLOOR), 4000u) << "a smaller frame does not shrink it";
-    EXPECT_EQ(GrownBufferBytes(0, 0, FLOOR), 0u) << "nothing to hold makes no store";
+    EXPECT_EQ(Platform::GrownBufferBytes(4000, 4000, FLOOR), 4000u) << "an exact fit";
+    EXPECT_EQ(Platform::GrownBufferBytes(4000, 10, FLOOR), 4000u)
+        << "a smaller frame does not shrink it";
+    EXPECT_EQ(Platform::GrownBufferBytes(0, 0, FLOOR), 0u) << "nothing to hold makes no store";
 }
 
 TEST(BufferGrowthTest, ATooSmallStoreGrowsToHalfAgainTheNeedAndAtLeastTheFloor) {
-    EXPECT_EQ(GrownBufferBytes(0, 1, FLOOR), FLOOR);
-    EXPECT_EQ(GrownBufferBytes(0, 682, FLOOR), FLOOR) << "half again is 1023";
-    EXPECT_EQ(GrownBufferBytes(0, 684, FLOOR), 1026u);
-    EXPECT_EQ(GrownBufferBytes(4000, 4001, FLOOR), 6001u);
+    EXPECT_EQ(Platform::GrownBufferBytes(0, 1, FLOOR), FLOOR);
+    EXPECT_EQ(Platform::GrownBufferBytes(0, 682, FLOOR), FLOOR) << "half again is 1023";
+    EXPECT_EQ(Platform::GrownBufferBytes(0, 684, FLOOR), 1026u);
+    EXPECT_EQ(Platform::GrownBufferBytes(4000, 4001, FLOOR), 6001u);
 }
 
 }  // namespace

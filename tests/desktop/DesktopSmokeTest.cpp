@@ -48,12 +48,12 @@ protected:
         if (!HasDisplay())
             GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
                             "540x960x24\"";
-        DesktopHostOptions options;
+        Platform::DesktopHostOptions options;
         options.dataDir = folder / "data";
         options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         options.window.title = "Lifting Game (smoke test)";
         options.window.vsync = false;
-        host = std::make_unique<DesktopHost>(std::move(options));
+        host = std::make_unique<Platform::DesktopHost>(std::move(options));
         ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
     }
     ~DesktopSmokeTest() override {
@@ -74,7 +74,7 @@ protected:
     }
 
     // The object's rectangle in the picture's pixels (rows from the top).
-    Rect InPicture(const GameObject& object, const Bitmap& picture) {
+    Rect InPicture(const GameObject& object, const Platform::Bitmap& picture) {
         const Rect screen =
             Canvas::Of(object)->CanvasToScreen(object.GetTransform().GetWorldRect());
         const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
@@ -84,7 +84,7 @@ protected:
     }
 
     // The pixel at the fractions (fx, fy) of the rectangle, fy from its top.
-    static glm::ivec3 At(const Bitmap& picture, const Rect& r, float fx, float fy) {
+    static glm::ivec3 At(const Platform::Bitmap& picture, const Rect& r, float fx, float fy) {
         const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
         return glm::ivec3(
             glm::u8vec3(picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))));
@@ -92,7 +92,7 @@ protected:
 
     static std::string Rgb(glm::ivec3 c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
 
-    static int WhitePixels(const Bitmap& picture, const Rect& r) {
+    static int WhitePixels(const Platform::Bitmap& picture, const Rect& r) {
         int n = 0;
         for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
             for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
@@ -105,7 +105,7 @@ protected:
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("lift-desktop-smoke-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<Platform::DesktopHost> host;
 };
 
 TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThem) {
@@ -133,10 +133,10 @@ TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThe
     EXPECT_GE(sold["coin"].get<int>(), lifted["strength"].get<int>())
         << "the click sold the strength";
 
-    const Bitmap picture = host->CaptureFrame();
+    const Platform::Bitmap picture = host->CaptureFrame();
     ASSERT_EQ(glm::ivec2(picture.GetWidth(), picture.GetHeight()), host->GetDrawableSize());
     const std::filesystem::path png = folder / "smoke.png";
-    ASSERT_TRUE(Screenshot::WritePng(picture, png));
+    ASSERT_TRUE(Platform::Screenshot::WritePng(picture, png));
     int w = 0, h = 0, channels = 0;
     unsigned char* decoded = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
     ASSERT_NE(decoded, nullptr) << "the screenshot is a readable PNG";
@@ -192,10 +192,10 @@ TEST_F(DesktopSmokeTest, ResizedWindowKeepsTheUiOnItsPixelsAndALostContextIsRebu
     EXPECT_EQ(host->GetWorld().GetUI().GetScreenSize(), glm::vec2(360.f, 640.f))
         << "the UI follows the drawable";
 
-    const Bitmap before = host->CaptureFrame();
+    const Platform::Bitmap before = host->CaptureFrame();
     ASSERT_EQ(before.GetWidth(), 360);
     host->GetRenderer().OnContextLost();  // as after a phone's pause: every GL object made again
-    const Bitmap after = host->CaptureFrame();
+    const Platform::Bitmap after = host->CaptureFrame();
     ASSERT_EQ(after.GetData().size(), before.GetData().size());
     EXPECT_EQ(0,
               std::memcmp(after.GetData().data(), before.GetData().data(), before.GetData().size()))
@@ -207,10 +207,10 @@ TEST_F(DesktopSmokeTest, ResizedWindowKeepsTheUiOnItsPixelsAndALostContextIsRebu
 
 TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPopupShows) {
     Play("wait 0.3\n");
-    const Bitmap game = host->CaptureFrame();
+    const Platform::Bitmap game = host->CaptureFrame();
     const nlohmann::json opened = Play("tap GameController.btnBag\nwait 0.5\nstate\n");
     ASSERT_EQ(opened["popups"], nlohmann::json::array({"PopupBag"})) << opened.dump();
-    const Bitmap bag = host->CaptureFrame();
+    const Platform::Bitmap bag = host->CaptureFrame();
 
     // The veil dims the game outside the panel.
     const Rect wall = InPicture(Field("GameController.btnX2Speed"), bag);
@@ -245,8 +245,8 @@ TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPop
     auto save = [&](const char* name) {
         host->RunFrames(2);
         if (shots && *shots)
-            ASSERT_TRUE(
-                Screenshot::WritePng(host->CaptureFrame(), std::filesystem::path(shots) / name));
+            ASSERT_TRUE(Platform::Screenshot::WritePng(host->CaptureFrame(),
+                                                       std::filesystem::path(shots) / name));
     };
     save("popup-bag.png");
     Play("tap PopupBag.btnClose\nwait 0.4\n");
@@ -269,15 +269,15 @@ TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPop
 
 TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) {
     Play("wait 0.5\ntap GameController.btnLifting\nwait 0.5\n");
-    MeshPass& meshes = host->GetRenderer().GetMeshPass();
+    Platform::MeshPass& meshes = host->GetRenderer().GetMeshPass();
     host->CaptureFrame();  // the picture drawn, if the camera moved since
     const int redraws = meshes.GetStaticRedraws();
-    const Bitmap cached = host->CaptureFrame();
+    const Platform::Bitmap cached = host->CaptureFrame();
     ASSERT_TRUE(meshes.UsedStaticPicture()) << "a single-sampled window uses the picture";
     EXPECT_EQ(meshes.GetStaticRedraws(), redraws) << "nothing static changed";
 
     meshes.SetStaticPictureAllowed(false);
-    const Bitmap direct = host->CaptureFrame();
+    const Platform::Bitmap direct = host->CaptureFrame();
     EXPECT_FALSE(meshes.UsedStaticPicture());
     meshes.SetStaticPictureAllowed(true);
     ASSERT_EQ(direct.GetData().size(), cached.GetData().size());

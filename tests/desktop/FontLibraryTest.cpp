@@ -11,24 +11,24 @@
 namespace Engine {
 namespace {
 
-int Covered(const FontLibrary::Rendered& r, int channel) {
+int Covered(const Platform::FontLibrary::Rendered& r, int channel) {
     int n = 0;
     for (size_t i = channel; i < r.coverage.size(); i += 2) n += r.coverage[i] > 128;
     return n;
 }
 
 TEST(FontLibraryTest, RendersFillInsideAnOutlineThatGrowsTheBox) {
-    FontLibrary fonts;
+    Platform::FontLibrary fonts;
     ASSERT_TRUE(fonts.IsAvailable()) << "the DejaVu fonts come with the package fonts-dejavu-core";
-    const FontLibrary::Rendered small = fonts.Render("128", 20, true, 0);
-    const FontLibrary::Rendered large = fonts.Render("128", 40, true, 0);
+    const Platform::FontLibrary::Rendered small = fonts.Render("128", 20, true, 0);
+    const Platform::FontLibrary::Rendered large = fonts.Render("128", 40, true, 0);
     ASSERT_FALSE(small.IsEmpty());
     EXPECT_GT(large.height, small.height * 3 / 2) << "twice the size, about twice as tall";
     EXPECT_GT(large.width, small.width * 3 / 2);
     EXPECT_EQ(Covered(small, 1), 0) << "no outline asked for";
     EXPECT_EQ(small.coverage.size(), static_cast<size_t>(small.width * small.height * 2));
 
-    const FontLibrary::Rendered outlined = fonts.Render("128", 20, true, 3);
+    const Platform::FontLibrary::Rendered outlined = fonts.Render("128", 20, true, 3);
     EXPECT_EQ(outlined.padding, 3);
     EXPECT_GE(outlined.width, small.width + 6);
     EXPECT_GT(Covered(outlined, 1), Covered(outlined, 0)) << "the outline reaches round the glyphs";
@@ -40,8 +40,8 @@ TEST(FontLibraryTest, RendersFillInsideAnOutlineThatGrowsTheBox) {
 }
 
 TEST(FontLibraryTest, WithoutAFontLogsThePackageOnceAndDrawsNothing) {
-    RecordingLogSink log;
-    FontLibrary fonts({std::filesystem::temp_directory_path() / "no-fonts-here"});
+    ::Testing::RecordingLogSink log;
+    Platform::FontLibrary fonts({std::filesystem::temp_directory_path() / "no-fonts-here"});
     EXPECT_FALSE(fonts.IsAvailable());
     EXPECT_EQ(log.Count(LogLevel::Error, "fonts-dejavu-core"), 1);
     EXPECT_TRUE(fonts.Render("0", 30, true, 2).IsEmpty());

@@ -26,7 +26,7 @@
 namespace Engine {
 namespace {
 
-std::string EncodePng(const Bitmap& b) {
+std::string EncodePng(const Platform::Bitmap& b) {
     std::string out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
@@ -38,7 +38,7 @@ std::string EncodePng(const Bitmap& b) {
 }
 
 // Which pixels are mostly opaque, row by row: the picture's silhouette.
-std::vector<bool> Silhouette(const Bitmap& b) {
+std::vector<bool> Silhouette(const Platform::Bitmap& b) {
     std::vector<bool> mask;
     for (int y = 0; y < b.GetHeight(); ++y)
         for (int x = 0; x < b.GetWidth(); ++x) mask.push_back(b.GetPixel(x, y).a > 128);
@@ -54,9 +54,9 @@ std::vector<std::string> ConfiguredItemIcons() {
 }
 
 TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     World world{WorldOptions{
-        .resourceReader = std::make_unique<FileResourceReader>(
+        .resourceReader = std::make_unique<Platform::FileResourceReader>(
             std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR})}};
     Resources& resources = world.GetResources();
     Game::GameScene::RegisterSprites(resources);
@@ -72,11 +72,11 @@ TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile
     ASSERT_EQ(icons.size(), 16u);
     paths.insert(paths.end(), icons.begin(), icons.end());
 
-    PictureLibrary pictures;
+    Platform::PictureLibrary pictures;
     std::set<std::vector<bool>> silhouettes;
     const int area = 128 * 128;
     for (const std::string& path : paths) {
-        const Bitmap& picture = pictures.Find(path, resources);
+        const Platform::Bitmap& picture = pictures.Find(path, resources);
         ASSERT_TRUE(pictures.IsLoaded(path)) << path << ": expected a picture file";
         EXPECT_EQ(picture.GetWidth(), 128) << path;
         EXPECT_EQ(picture.GetHeight(), 128) << path;
@@ -90,8 +90,8 @@ TEST(PictureLibraryTest, EveryGamePictureAndConfiguredItemIconIsDrawnFromItsFile
 }
 
 TEST(PictureLibraryTest, MissingOrUnreadableFilesGetTheCheckerAndOneLogLineEach) {
-    RecordingLogSink log;
-    Bitmap two(2, 1);
+    ::Testing::RecordingLogSink log;
+    Platform::Bitmap two(2, 1);
     two.SetPixel(0, 0, {255, 0, 0, 255});
     two.SetPixel(1, 0, {0, 0, 255, 128});
     World world{WorldOptions{.resourceReader = std::make_unique<Testing::MemoryResources>(
@@ -99,18 +99,18 @@ TEST(PictureLibraryTest, MissingOrUnreadableFilesGetTheCheckerAndOneLogLineEach)
                                      {"Icons/Two.png", EncodePng(two)},
                                      {"Icons/Broken.png", "not a picture at all"},
                                      {"Icons/Empty.png", ""}})}};
-    PictureLibrary pictures;
-    const Bitmap& loaded = pictures.Find("Icons/Two", world.GetResources());
+    Platform::PictureLibrary pictures;
+    const Platform::Bitmap& loaded = pictures.Find("Icons/Two", world.GetResources());
     ASSERT_EQ(loaded.GetWidth(), 2);
     EXPECT_EQ(loaded.GetPixel(0, 0), glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(loaded.GetPixel(1, 0), glm::u8vec4(0, 0, 255, 128)) << "alpha kept straight";
 
     for (const char* path : {"Icons/Spaceship", "Icons/Broken", "Icons/Empty"}) {
         SCOPED_TRACE(path);
-        const Bitmap& checker = pictures.Find(path, world.GetResources());
+        const Platform::Bitmap& checker = pictures.Find(path, world.GetResources());
         EXPECT_FALSE(pictures.IsLoaded(path));
-        ASSERT_EQ(checker.GetWidth(), PictureLibrary::PLACEHOLDER_SIZE);
-        const int square = PictureLibrary::PLACEHOLDER_SQUARE;
+        ASSERT_EQ(checker.GetWidth(), Platform::PictureLibrary::PLACEHOLDER_SIZE);
+        const int square = Platform::PictureLibrary::PLACEHOLDER_SQUARE;
         EXPECT_EQ(checker.GetPixel(0, 0).a, 255) << "opaque, so it shows";
         EXPECT_NE(checker.GetPixel(0, 0), checker.GetPixel(square, 0)) << "a checker";
         EXPECT_EQ(&pictures.Find(path, world.GetResources()), &checker) << "kept";

@@ -21,7 +21,7 @@ class PrimitiveGeometryTest : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(PrimitiveGeometryTest, HasTheContractSizeOutwardNormalsAndFrontFacesTowardsTheOutside) {
     const MeshCase& c = GetParam();
-    const PrimitiveGeometry g = PrimitiveGeometry::Make(c.mesh);
+    const Platform::PrimitiveGeometry g = Platform::PrimitiveGeometry::Make(c.mesh);
     const char* name = ToString(c.mesh);
     ASSERT_FALSE(g.GetIndices().empty()) << name;
     ASSERT_EQ(g.GetIndices().size() % 3, 0u) << name;
@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(PrimitiveGeometryFacing, PlaneFacesUpAndQuadFacesTheCamera) {
-    const PrimitiveGeometry plane = PrimitiveGeometry::Make(PrimitiveMesh::Plane);
+    const Platform::PrimitiveGeometry plane =
+        Platform::PrimitiveGeometry::Make(PrimitiveMesh::Plane);
     for (const auto& vertex : plane.GetVertices()) EXPECT_EQ(vertex.normal, glm::vec3(0, 1, 0));
-    const PrimitiveGeometry quad = PrimitiveGeometry::Make(PrimitiveMesh::Quad);
+    const Platform::PrimitiveGeometry quad = Platform::PrimitiveGeometry::Make(PrimitiveMesh::Quad);
     for (const auto& vertex : quad.GetVertices())
         EXPECT_EQ(vertex.normal, glm::vec3(0, 0, -1))
             << "a camera looking along +Z sees the quad's front";

@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    FileResourceReader built{{LIFT_BUILT_RESOURCE_DIR}};
+    Platform::FileResourceReader built{{LIFT_BUILT_RESOURCE_DIR}};
 };
 
 std::unique_ptr<IResourceReader> SoundFiles() {
@@ -114,16 +114,16 @@ private:
 };
 
 // Waits for the mixer to report the watch's first finished channel: the playback's.
-bool WaitUntilEnded(const SdlAudioBackend& audio, AudioPlaybackId id, MixerWatch& watch) {
+bool WaitUntilEnded(const Platform::SdlAudioBackend& audio, AudioPlaybackId id, MixerWatch& watch) {
     watch.WaitForFinished(1);
     return !audio.IsPlaying(id);
 }
 
 TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsClipLength) {
     AudioDriver driver("lift-no-such-driver");
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     double now = 0.0;
-    SdlAudioBackend audio(SoundFiles(), [&] { return now; });
+    Platform::SdlAudioBackend audio(SoundFiles(), [&] { return now; });
 
     EXPECT_FALSE(audio.HasDevice());
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -149,13 +149,13 @@ TEST(SdlAudioBackendTest, WithoutADeviceLogsOneLineAndKeepsEachPlaybackForItsCli
 class SdlAudioBackendDummyDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        audio = std::make_unique<SdlAudioBackend>(SoundFiles());
+        audio = std::make_unique<Platform::SdlAudioBackend>(SoundFiles());
         if (!audio->HasDevice()) GTEST_SKIP() << "SDL's dummy audio driver cannot be opened here";
     }
 
     AudioDriver driver{"dummy"};
-    RecordingLogSink log;
-    std::unique_ptr<SdlAudioBackend> audio;
+    ::Testing::RecordingLogSink log;
+    std::unique_ptr<Platform::SdlAudioBackend> audio;
 };
 
 TEST_F(SdlAudioBackendDummyDeviceTest, PlaysTheGameSoundsAtTheirVolumeUntilTheyEnd) {
@@ -213,7 +213,7 @@ TEST_F(SdlAudioBackendDummyDeviceTest, MissingOrBrokenSoundFilesAreLoggedOnceAnd
 
 TEST_F(SdlAudioBackendDummyDeviceTest, AddsChannelsWhenAllPlayUpToItsLimit) {
     std::vector<AudioPlaybackId> ids;
-    for (int i = 0; i < SdlAudioBackend::MAX_CHANNELS; ++i) {
+    for (int i = 0; i < Platform::SdlAudioBackend::MAX_CHANNELS; ++i) {
         ids.push_back(audio->Play(MUSIC, 1.f, true));
         ASSERT_NE(ids.back(), IAudioBackend::NO_PLAYBACK) << "playback " << i;
     }
@@ -258,14 +258,15 @@ TEST(SdlAudioBackendVolumeTest, MapsZeroToOneOntoTheMixerRangeAndClampsTheRest) 
                           {std::numeric_limits<float>::quiet_NaN(), 0},
                           {std::numeric_limits<float>::infinity(), 128}};
     for (const Case& c : cases)
-        EXPECT_EQ(SdlAudioBackend::ToMixVolume(c.volume), c.expected) << "volume " << c.volume;
+        EXPECT_EQ(Platform::SdlAudioBackend::ToMixVolume(c.volume), c.expected)
+            << "volume " << c.volume;
 }
 
 TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegisters) {
     World world;
     Resources& resources = world.GetResources();
     TesselCommon::SoundBuilder::RegisterGameClips(resources);
-    FileResourceReader files({LIFT_BUILT_RESOURCE_DIR});
+    Platform::FileResourceReader files({LIFT_BUILT_RESOURCE_DIR});
     for (const char* name : {"Music", "Lift", "CoinCollected", "Click"}) {
         const std::string path = TesselCommon::SoundBuilder::ClipPath(name);
         const AudioClip* clip = resources.LoadClip(path);
@@ -283,8 +284,8 @@ TEST(SdlAudioBackendClipsTest, TheBuiltSoundFilesLastAsLongAsTheClipsTheGameRegi
                                (SDL_AUDIO_BITSIZE(format.format) / 8) / format.channels /
                                format.freq;
         SDL_FreeWAV(samples);
-        EXPECT_EQ(format.freq, SdlAudioBackend::SAMPLE_RATE) << path;
-        EXPECT_EQ(format.channels, SdlAudioBackend::CHANNELS) << path;
+        EXPECT_EQ(format.freq, Platform::SdlAudioBackend::SAMPLE_RATE) << path;
+        EXPECT_EQ(format.channels, Platform::SdlAudioBackend::CHANNELS) << path;
         EXPECT_NEAR(seconds, clip->length, 1e-3) << path;
     }
 }

@@ -69,14 +69,14 @@ protected:
     }
 
     // Feeds the event with a window of 540 x 960 points drawn at twice that many pixels.
-    SdlEventMapper::Result Feed(const SDL_Event& e) {
-        SdlEventMapper::Result r = mapper.Handle(e, world, {540, 960}, {1080, 1920});
+    Platform::SdlEventMapper::Result Feed(const SDL_Event& e) {
+        Platform::SdlEventMapper::Result r = mapper.Handle(e, world, {540, 960}, {1080, 1920});
         world.Step(1.f / 60.f);
         return r;
     }
 
     World world{WorldOptions{.screenSize = {1080.f, 1920.f}}};
-    SdlEventMapper mapper;
+    Platform::SdlEventMapper mapper;
     int clicks = 0;
     std::vector<std::string> journal;
 };
@@ -172,7 +172,7 @@ TEST_F(SdlEventMapperTest, AnswersQuitResizeAndContextLossToTheHost) {
     SDL_Event reset{};
     reset.type = SDL_RENDER_DEVICE_RESET;
     EXPECT_TRUE(Feed(reset).contextLost);
-    const SdlEventMapper::Result click = Feed(MouseDown(10, 10));
+    const Platform::SdlEventMapper::Result click = Feed(MouseDown(10, 10));
     EXPECT_FALSE(click.quit || click.resized || click.contextLost);
 }
 

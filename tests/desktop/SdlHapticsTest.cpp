@@ -19,14 +19,14 @@ TEST(SdlHapticsRumbleTest, TheNoHapticKindAndZeroStrengthMakeNoRumble) {
           HapticRequest{HapticKind::MediumImpact, 0.f, 0.f},
           HapticRequest{HapticKind::HeavyImpact, -1.f, 0.f},
           HapticRequest{HapticKind::LightImpact, nan, 0.f}})
-        EXPECT_EQ(SdlHaptics::RumbleFor(request), std::nullopt)
+        EXPECT_EQ(Platform::SdlHaptics::RumbleFor(request), std::nullopt)
             << ToString(request.kind) << " at strength " << request.strength;
 }
 
 TEST(SdlHapticsRumbleTest, ImpactsAreShortTapsThatGrowWithTheirWeight) {
-    const auto light = SdlHaptics::RumbleFor({HapticKind::LightImpact});
-    const auto medium = SdlHaptics::RumbleFor({HapticKind::MediumImpact});
-    const auto heavy = SdlHaptics::RumbleFor({HapticKind::HeavyImpact});
+    const auto light = Platform::SdlHaptics::RumbleFor({HapticKind::LightImpact});
+    const auto medium = Platform::SdlHaptics::RumbleFor({HapticKind::MediumImpact});
+    const auto heavy = Platform::SdlHaptics::RumbleFor({HapticKind::HeavyImpact});
     ASSERT_TRUE(light && medium && heavy);
     EXPECT_LT(light->strength, medium->strength);
     EXPECT_LT(medium->strength, heavy->strength);
@@ -37,11 +37,12 @@ TEST(SdlHapticsRumbleTest, ImpactsAreShortTapsThatGrowWithTheirWeight) {
     }
     for (HapticKind kind : {HapticKind::Selection, HapticKind::Success, HapticKind::Warning,
                             HapticKind::Failure, HapticKind::RigidImpact, HapticKind::SoftImpact})
-        EXPECT_TRUE(SdlHaptics::RumbleFor({kind})) << ToString(kind);
+        EXPECT_TRUE(Platform::SdlHaptics::RumbleFor({kind})) << ToString(kind);
 }
 
 TEST(SdlHapticsRumbleTest, TheRequestScalesStrengthAndSetsTheLengthWithinLimits) {
-    const SdlHaptics::Rumble medium = *SdlHaptics::RumbleFor({HapticKind::MediumImpact});
+    const Platform::SdlHaptics::Rumble medium =
+        *Platform::SdlHaptics::RumbleFor({HapticKind::MediumImpact});
     struct Case {
         float strength;
         float seconds;
@@ -54,12 +55,12 @@ TEST(SdlHapticsRumbleTest, TheRequestScalesStrengthAndSetsTheLengthWithinLimits)
         {1.f, 0.25f, medium.strength, 250},
         {1.f, -2.f, medium.strength, medium.milliseconds},
         {1.f, std::numeric_limits<float>::quiet_NaN(), medium.strength, medium.milliseconds},
-        {1.f, 1e9f, medium.strength, SdlHaptics::MAX_MILLISECONDS},
+        {1.f, 1e9f, medium.strength, Platform::SdlHaptics::MAX_MILLISECONDS},
         {1.f, 1e-6f, medium.strength, 1},
     };
     for (const Case& c : cases) {
         const auto rumble =
-            SdlHaptics::RumbleFor({HapticKind::MediumImpact, c.strength, c.seconds});
+            Platform::SdlHaptics::RumbleFor({HapticKind::MediumImpact, c.strength, c.seconds});
         ASSERT_TRUE(rumble) << "strength " << c.strength << ", " << c.seconds << " s";
         EXPECT_FLOAT_EQ(rumble->strength, c.expectedStrength) << "strength " << c.strength;
         EXPECT_EQ(rumble->milliseconds, c.expectedMilliseconds) << c.seconds << " s";
@@ -69,8 +70,8 @@ TEST(SdlHapticsRumbleTest, TheRequestScalesStrengthAndSetsTheLengthWithinLimits)
 TEST(SdlHapticsTest, WithoutADeviceLogsOnceAndDropsRequestsWithADebugLine) {
     const LogLevel level = Log::GetLevel();
     Log::SetLevel(LogLevel::Debug);
-    RecordingLogSink log;
-    SdlHaptics haptics;
+    ::Testing::RecordingLogSink log;
+    Platform::SdlHaptics haptics;
     if (haptics.IsSupported()) {
         Log::SetLevel(level);
         GTEST_SKIP() << "this machine has a haptic device";

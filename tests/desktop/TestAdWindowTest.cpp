@@ -29,13 +29,13 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
-        DesktopHostOptions options;
+        Platform::DesktopHostOptions options;
         options.dataDir = folder;
         options.resourceRoots = {LIFT_RESOURCE_DIR};
         options.window.title = "Lifting Game (test ads)";
         options.window.vsync = false;
-        options.testAds = TestAdSettings{};
-        host = std::make_unique<DesktopHost>(std::move(options));
+        options.testAds = Platform::TestAdSettings{};
+        host = std::make_unique<Platform::DesktopHost>(std::move(options));
         ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
     }
     ~TestAdWindowTest() override {
@@ -58,7 +58,8 @@ protected:
         return Canvas::Of(o)->CanvasToScreen(o.GetTransform().GetWorldRect());
     }
     // The picture's colour at the fractions (fx, fy) of the object's rectangle, fy upward.
-    glm::ivec3 Sample(const Bitmap& picture, const std::string& name, float fx, float fy) {
+    glm::ivec3 Sample(const Platform::Bitmap& picture, const std::string& name, float fx,
+                      float fy) {
         const Rect r = OnScreen(name);
         const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
         const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
@@ -83,14 +84,14 @@ protected:
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("lift-test-ads-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<Platform::DesktopHost> host;
 };
 
 TEST_F(TestAdWindowTest, BannerAtTheBottomAndARewardedAdWatchedAndClosedWithTheMouse) {
     const nlohmann::json ready = Play("wait 1.5\nstate\n");
     ASSERT_EQ(ready["ads"]["banner"], "bottom") << ready["ads"].dump();
 
-    Bitmap picture = host->CaptureFrame();
+    Platform::Bitmap picture = host->CaptureFrame();
     const glm::ivec3 yellow = Sample(picture, "TestAdBannerAd", 0.05f, 0.5f);
     EXPECT_TRUE(yellow.r > 200 && yellow.g > 170 && yellow.b < 90)
         << "the test banner is yellow at its left end, got " << yellow.r << "," << yellow.g << ","

@@ -13,13 +13,13 @@
 namespace Engine {
 namespace {
 
-using Program = UiBatcher::Program;
+using Program = Platform::UiBatcher::Program;
 
 // Every sprite on page 0 (a path starting with "2/" on page 2), every text 10 x 20 pixels
 // with 2 of padding.
-class FixedImages final : public UiBatcher::ImageSource {
+class FixedImages final : public Platform::UiBatcher::ImageSource {
 public:
-    bool FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) override {
+    bool FindSprite(const Platform::UiDrawCommand& c, Platform::UiBatcher::Region& out) override {
         out = {};
         out.page = c.spritePath.starts_with("2/") ? 2 : 0;
         out.uv = {{0.25f, 0.5f}, {0.75f, 1.f}};
@@ -27,7 +27,8 @@ public:
         out.width = out.height = 64;
         return true;
     }
-    bool FindText(std::string_view text, int, int, bool, UiBatcher::Region& out) override {
+    bool FindText(std::string_view text, int, int, bool,
+                  Platform::UiBatcher::Region& out) override {
         out = {};
         out.uv = {{0.f, 0.f}, {0.5f, 0.5f}};
         out.width = 10;
@@ -39,33 +40,33 @@ public:
     std::vector<std::string> texts;
 };
 
-UiDrawCommand Shape(glm::vec2 min, glm::vec2 max) {
-    UiDrawCommand c;
-    c.kind = UiDrawCommand::Kind::Shape;
+Platform::UiDrawCommand Shape(glm::vec2 min, glm::vec2 max) {
+    Platform::UiDrawCommand c;
+    c.kind = Platform::UiDrawCommand::Kind::Shape;
     c.rect = {min, max};
     c.fillRect = c.rect;
     return c;
 }
 
-UiDrawCommand Sprite(glm::vec2 min, glm::vec2 max, std::string_view path = "UI/coin") {
-    static const Bitmap picture(4, 4);
-    UiDrawCommand c = Shape(min, max);
-    c.kind = UiDrawCommand::Kind::Sprite;
+Platform::UiDrawCommand Sprite(glm::vec2 min, glm::vec2 max, std::string_view path = "UI/coin") {
+    static const Platform::Bitmap picture(4, 4);
+    Platform::UiDrawCommand c = Shape(min, max);
+    c.kind = Platform::UiDrawCommand::Kind::Sprite;
     c.spritePath = path;
     c.picture = &picture;
     return c;
 }
 
-UiDrawCommand Text(glm::vec2 min, glm::vec2 max, std::string_view text) {
-    UiDrawCommand c = Shape(min, max);
-    c.kind = UiDrawCommand::Kind::Text;
+Platform::UiDrawCommand Text(glm::vec2 min, glm::vec2 max, std::string_view text) {
+    Platform::UiDrawCommand c = Shape(min, max);
+    c.kind = Platform::UiDrawCommand::Kind::Text;
     c.text = text;
     c.pixelSize = 20.f;
     return c;
 }
 
 // A button: its shape, an icon and a caption over it, `x` pixels from the left.
-void AddButton(std::vector<UiDrawCommand>& list, float x) {
+void AddButton(std::vector<Platform::UiDrawCommand>& list, float x) {
     list.push_back(Shape({x, 0.f}, {x + 80.f, 40.f}));
     list.push_back(Sprite({x + 5.f, 5.f}, {x + 35.f, 35.f}));
     list.push_back(Text({x + 40.f, 0.f}, {x + 80.f, 40.f}, "Buy"));
@@ -77,7 +78,7 @@ struct Layout {
     int quads = 0;
 };
 
-Layout Describe(const UiBatcher& b) {
+Layout Describe(const Platform::UiBatcher& b) {
     Layout l;
     for (const auto& batch : b.GetBatches()) {
         l.programs.push_back(batch.program);
@@ -87,10 +88,10 @@ Layout Describe(const UiBatcher& b) {
 }
 
 TEST(UiBatcherTest, SideBySideWidgetsShareOneDrawPerKindInDrawingOrder) {
-    std::vector<UiDrawCommand> list;
+    std::vector<Platform::UiDrawCommand> list;
     for (int i = 0; i < 10; ++i) AddButton(list, static_cast<float>(i) * 100.f);
     FixedImages images;
-    UiBatcher batcher;
+    Platform::UiBatcher batcher;
     batcher.Build(list, images);
     const Layout l = Describe(batcher);
     EXPECT_EQ(l.programs, (std::vector<Program>{Program::Shape, Program::Sprite, Program::Text}));
@@ -106,12 +107,12 @@ TEST(UiBatcherTest, SideBySideWidgetsShareOneDrawPerKindInDrawingOrder) {
 TEST(UiBatcherTest, AQuadNeverMovesUnderOneItCoversThatWasDrawnBefore) {
     // A panel over a button: the panel's shape covers the caption, so the panel cannot
     // join the button's shape batch, and its own caption comes after it.
-    std::vector<UiDrawCommand> list;
+    std::vector<Platform::UiDrawCommand> list;
     AddButton(list, 0.f);
     list.push_back(Shape({-10.f, -10.f}, {200.f, 100.f}));
     list.push_back(Text({10.f, 10.f}, {190.f, 90.f}, "Panel"));
     FixedImages images;
-    UiBatcher batcher;
+    Platform::UiBatcher batcher;
     batcher.Build(list, images);
     EXPECT_EQ(Describe(batcher).programs,
               (std::vector<Program>{Program::Shape, Program::Sprite, Program::Text, Program::Shape,
@@ -126,21 +127,21 @@ TEST(UiBatcherTest, AQuadNeverMovesUnderOneItCoversThatWasDrawnBefore) {
 }
 
 TEST(UiBatcherTest, ClipRectanglesAndAtlasPagesKeepBatchesApart) {
-    std::vector<UiDrawCommand> list;
+    std::vector<Platform::UiDrawCommand> list;
     for (int i = 0; i < 4; ++i) {
-        UiDrawCommand c = Shape({i * 50.f, 0.f}, {i * 50.f + 40.f, 40.f});
+        Platform::UiDrawCommand c = Shape({i * 50.f, 0.f}, {i * 50.f + 40.f, 40.f});
         c.clipped = i >= 2;  // the last two inside a scrolling list's viewport
         c.clip = {{100.f, 0.f}, {170.f, 30.f}};
         list.push_back(c);
     }
     list.push_back(Sprite({0.f, 50.f}, {40.f, 90.f}, "UI/coin"));
     list.push_back(Sprite({50.f, 50.f}, {90.f, 90.f}, "2/other"));
-    UiDrawCommand outside = Shape({300.f, 0.f}, {340.f, 40.f});
+    Platform::UiDrawCommand outside = Shape({300.f, 0.f}, {340.f, 40.f});
     outside.clipped = true;
     outside.clip = {{0.f, 0.f}, {10.f, 10.f}};  // clipped away entirely: not drawn
     list.push_back(outside);
     FixedImages images;
-    UiBatcher batcher;
+    Platform::UiBatcher batcher;
     batcher.Build(list, images);
     const auto& b = batcher.GetBatches();
     ASSERT_EQ(b.size(), 4u);
@@ -184,9 +185,9 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
          {0.75f, 0.5f}},
     };
     FixedImages images;
-    UiBatcher batcher;
+    Platform::UiBatcher batcher;
     for (const Case& c : cases) {
-        UiDrawCommand s = Sprite({0.f, 0.f}, {100.f, 50.f});
+        Platform::UiDrawCommand s = Sprite({0.f, 0.f}, {100.f, 50.f});
         s.fillMethod = c.method;
         s.fillOrigin = c.origin;
         s.fillAmount = 0.25f;
@@ -203,13 +204,13 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
         EXPECT_NEAR(v[3].uv0.y, c.uvMax.y, 1e-6f) << what;
         EXPECT_EQ(batcher.GetBatches()[0].program, Program::Sprite) << what;
     }
-    UiDrawCommand empty = Sprite({0.f, 0.f}, {100.f, 50.f});
+    Platform::UiDrawCommand empty = Sprite({0.f, 0.f}, {100.f, 50.f});
     empty.fillMethod = FillMethod::Horizontal;
     empty.fillAmount = 0.f;
     batcher.Build({empty}, images);
     EXPECT_TRUE(batcher.GetBatches().empty()) << "an empty fill draws nothing";
 
-    UiDrawCommand radial = Shape({0.f, 0.f}, {100.f, 50.f});
+    Platform::UiDrawCommand radial = Shape({0.f, 0.f}, {100.f, 50.f});
     radial.fillMethod = FillMethod::Radial360;
     radial.fillOrigin = FillOrigin::Top;
     radial.fillAmount = 0.4f;
@@ -227,9 +228,9 @@ TEST(UiBatcherTest, TextSizesAreRenderedInStepsWithinTheFontsRange) {
         int rendered;
     };
     for (const Case& c : {Case{12.4f, 12}, Case{33.f, 32}, Case{35.f, 36}, Case{101.f, 104},
-                          Case{1.f, FontLibrary::MIN_PIXEL_SIZE},
-                          Case{5000.f, FontLibrary::MAX_PIXEL_SIZE}, Case{-3.f, 4}})
-        EXPECT_EQ(UiBatcher::QuantizeTextSize(c.asked), c.rendered) << c.asked;
+                          Case{1.f, Platform::FontLibrary::MIN_PIXEL_SIZE},
+                          Case{5000.f, Platform::FontLibrary::MAX_PIXEL_SIZE}, Case{-3.f, 4}})
+        EXPECT_EQ(Platform::UiBatcher::QuantizeTextSize(c.asked), c.rendered) << c.asked;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 namespace Engine {
 namespace {
 
-using Kind = UiDrawCommand::Kind;
+using Kind = Platform::UiDrawCommand::Kind;
 
 void ExpectRect(const Rect& actual, glm::vec2 min, glm::vec2 max, const std::string& what) {
     EXPECT_NEAR(actual.min.x, min.x, 1e-3f) << what << ": left";
@@ -68,20 +68,20 @@ protected:
         label.SetText(text);
         return label;
     }
-    const std::vector<UiDrawCommand>& Collect() {
+    const std::vector<Platform::UiDrawCommand>& Collect() {
         list.Collect(world, Camera::GetMain(world));
         return list.GetCommands();
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     // Half the reference size; the pictures drawn at build time.
     World world{WorldOptions{.screenSize = {540.f, 960.f},
-                             .resourceReader = std::make_unique<FileResourceReader>(
+                             .resourceReader = std::make_unique<Platform::FileResourceReader>(
                                  std::vector<std::filesystem::path>{LIFT_BUILT_RESOURCE_DIR})}};
     Canvas* canvas = nullptr;
-    PictureLibrary pictures;
-    FontLibrary fonts;
-    UiDrawList list{pictures, &fonts};
+    Platform::PictureLibrary pictures;
+    Platform::FontLibrary fonts;
+    Platform::UiDrawList list{pictures, &fonts};
 };
 
 TEST_F(UiDrawListTest, ShapesAndTextsComeInScreenPixelsInHierarchyOrder) {
@@ -240,7 +240,7 @@ TEST_F(UiDrawListTest, SceneTextsAreProjectedAndSizedByDistanceBeforeTheCanvas) 
 }
 
 // Width in pixels the UI pass gives a text command, its outline included.
-float DrawnWidth(FontLibrary& fonts, const UiDrawCommand& c) {
+float DrawnWidth(Platform::FontLibrary& fonts, const Platform::UiDrawCommand& c) {
     const int size = static_cast<int>(std::lround(c.pixelSize));
     const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
     return fonts.Measure(c.text, size, c.bold).width * (c.pixelSize / size) + outline;
@@ -279,7 +279,7 @@ TEST_F(UiDrawListTest, LabelTextsShrinkToFitTheirBoxesThenGetCutShort) {
 
         const auto& commands = Collect();
         ASSERT_EQ(commands.size(), 1u);
-        const UiDrawCommand& t = commands[0];
+        const Platform::UiDrawCommand& t = commands[0];
         ExpectRect(t.rect, (glm::vec2(540.f, 960.f) - c.box * 0.5f) * 0.5f,
                    (glm::vec2(540.f, 960.f) + c.box * 0.5f) * 0.5f, "the label's own box");
         const float full = c.fontSize * 0.5f;
@@ -290,13 +290,13 @@ TEST_F(UiDrawListTest, LabelTextsShrinkToFitTheirBoxesThenGetCutShort) {
                 break;
             case Fit::Shrunk:
                 EXPECT_LT(t.pixelSize, full);
-                EXPECT_GE(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE - 1e-3f);
+                EXPECT_GE(t.pixelSize, full * Platform::UiDrawList::MIN_FIT_SCALE - 1e-3f);
                 EXPECT_EQ(t.text, c.text) << "shrinking is enough";
                 EXPECT_NEAR(t.textOutline.width, c.outline * 0.5f * t.pixelSize / full, 1e-3f)
                     << "the outline shrinks with it";
                 break;
             case Fit::CutShort:
-                EXPECT_FLOAT_EQ(t.pixelSize, full * UiDrawList::MIN_FIT_SCALE);
+                EXPECT_FLOAT_EQ(t.pixelSize, full * Platform::UiDrawList::MIN_FIT_SCALE);
                 EXPECT_TRUE(t.text.ends_with("\u2026")) << "expected an ellipsis, got " << t.text;
                 EXPECT_LT(t.text.size(), std::string(c.text).size() + 3);
                 EXPECT_TRUE(std::string(c.text).starts_with(t.text.substr(0, t.text.size() - 3)))
@@ -323,7 +323,7 @@ TEST_F(UiDrawListTest, ScrollViewsClipScaledObjectsShrinkAndCoveredOnesAreLeftOu
     Image& panel = MakeImage("panel", {540.f, 400.f}, {600.f, 400.f});
     panel.SetCornerRadius(40.f);
 
-    const std::vector<UiDrawCommand>& commands = Collect();
+    const std::vector<Platform::UiDrawCommand>& commands = Collect();
     ASSERT_EQ(commands.size(), 4u) << "viewport, its label, the shrunk label, the panel";
     EXPECT_TRUE(commands[1].clipped);
     ExpectRect(commands[1].clip, {170.f, 430.f}, {370.f, 530.f}, "the clip in pixels");

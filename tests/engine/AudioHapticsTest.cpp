@@ -27,16 +27,18 @@ protected:
     }
 
     WorldOptions Options() {
-        auto backend = std::make_unique<RecordingAudioBackend>();
+        auto backend = std::make_unique<Platform::RecordingAudioBackend>();
         audio = backend.get();
         WorldOptions options;
         options.audioBackend = std::move(backend);
         return options;
     }
 
-    const RecordingAudioBackend::Playback& Last() const { return audio->GetPlaybacks().back(); }
+    const Platform::RecordingAudioBackend::Playback& Last() const {
+        return audio->GetPlaybacks().back();
+    }
 
-    RecordingAudioBackend* audio = nullptr;
+    Platform::RecordingAudioBackend* audio = nullptr;
     World world;
     AudioSource* source;
 };
@@ -105,7 +107,7 @@ TEST_F(AudioSourceTest, DestroyingTheObjectStopsItsSounds) {
 }
 
 TEST_F(AudioSourceTest, MissingClipsAndInactiveObjectsAreLoggedAndPlayNothing) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     source->Play();
     EXPECT_FALSE(source->SetClip("Sounds/Missing"));
     source->PlayOneShot("Sounds/Missing");
@@ -141,7 +143,7 @@ TEST(SilentAudioTest, PlaybacksLastTheirClipLengthOfRealTime) {
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     source->SetLoop(false);
     source->SetClip(AudioClip{"Sounds/Broken", std::nanf("")});
     source->Play();
@@ -152,8 +154,8 @@ TEST(SilentAudioTest, PlaybacksLastTheirClipLengthOfRealTime) {
 // --- haptics
 
 TEST(HapticsTest, RequestsReachTheBackEndAsAsked) {
-    auto haptics = std::make_unique<RecordingHaptics>();
-    RecordingHaptics* recorder = haptics.get();
+    auto haptics = std::make_unique<Platform::RecordingHaptics>();
+    Platform::RecordingHaptics* recorder = haptics.get();
     WorldOptions options;
     options.haptics = std::move(haptics);
     World world(std::move(options));
@@ -169,7 +171,7 @@ TEST(HapticsTest, RequestsReachTheBackEndAsAsked) {
 TEST(HapticsTest, WithoutABackEndRequestsGoToTheDebugLog) {
     World world;
     EXPECT_FALSE(world.GetHaptics().IsSupported());
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     const LogLevel level = Log::GetLevel();
     Log::SetLevel(LogLevel::Debug);
     world.GetHaptics().Vibrate({HapticKind::MediumImpact, 0.5f, 0.1f});

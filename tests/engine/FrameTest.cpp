@@ -121,7 +121,7 @@ TEST(FrameTest, PostAfterTheWorldIsGoneIsDropped) {
 }
 
 TEST(FrameTest, FailingPostedWorkAndPollersAreLoggedAndTheFrameGoesOn) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     World world;
     int polls = 0;
     bool laterWorkRan = false;
@@ -191,8 +191,8 @@ TEST(FrameTest, ExtremeTimeScalesAndFrameTimesStayBounded) {
 }
 
 TEST(FrameTest, HeadlessHostRefusesARunOfMoreFramesThanItCanCount) {
-    RecordingLogSink log;
-    HeadlessHost host{HeadlessHostOptions{}};
+    ::Testing::RecordingLogSink log;
+    Platform::HeadlessHost host{Platform::HeadlessHostOptions{}};
     for (double seconds : {1e30, 1.5e17, std::numeric_limits<double>::infinity()}) {
         host.RunSeconds(seconds);
         EXPECT_EQ(host.GetWorld().GetClock().GetFrameCount(), 0u) << seconds;

@@ -241,7 +241,7 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedEachFrameAndOthersStillRun) {
     struct Thrower : Component {
         void Update(float) override { throw std::runtime_error("boom"); }
     };
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     world.CreateObject("bad").AddComponent<Thrower>();
     world.CreateObject("good").AddComponent<Recorder>(journal);
     world.Step(0.1f);

@@ -28,7 +28,7 @@ TEST(LogTest, ControlCharactersReachTheSinkEscapedOnOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingLogSink sink;
+        ::Testing::RecordingLogSink sink;
         Log::Warning("{}", c.in);
         Log::Write(LogLevel::Error, c.in);
         ASSERT_EQ(sink.Lines().size(), 2u);

@@ -87,7 +87,7 @@ protected:
         return std::make_unique<PreferenceStore>(std::make_unique<ScriptedBackend>(script));
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::shared_ptr<BackendScript> script = std::make_shared<BackendScript>();
 };
 

@@ -7,9 +7,9 @@ namespace Engine {
 namespace {
 
 TEST(RecordingLogSinkTest, ANestedSinkHandsBackToTheOneItReplaced) {
-    RecordingLogSink outer;
+    ::Testing::RecordingLogSink outer;
     {
-        RecordingLogSink inner;
+        ::Testing::RecordingLogSink inner;
         Log::Warning("TEST: inside");
         EXPECT_EQ(inner.Count(LogLevel::Warning, "inside"), 1);
     }
@@ -22,7 +22,7 @@ TEST(RecordingLogSinkTest, ANestedSinkHandsBackToTheOneItReplaced) {
 
 TEST(RecordingLogSinkTest, TheOutermostSinkHandsBackToStandardError) {
     ILogSink* before = Log::GetSink();
-    { RecordingLogSink sink; }
+    { ::Testing::RecordingLogSink sink; }
     EXPECT_EQ(Log::GetSink(), before);
 }
 

@@ -161,7 +161,7 @@ TEST_F(RoutineTest, StopsWithItsObject) {
 }
 
 TEST_F(RoutineTest, ExceptionEndsTheRoutineWithOneErrorLine) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     waiter.StartRoutine(waiter.Throws());
     Frames(3);
     EXPECT_EQ(log.Count(LogLevel::Error, "routine failed"), 1);

@@ -98,7 +98,7 @@ TEST_F(CameraTest, PointsBehindOrOnTheCameraPlaneStayFinite) {
 }
 
 TEST_F(CameraTest, BadSettingsAreLoggedAndKept) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     camera->SetFieldOfView(180.f);
     camera->SetFieldOfView(std::nanf(""));
     camera->SetOrthographicSize(0.f);
@@ -254,7 +254,7 @@ TEST_F(AnimatorTest, LoopingStatesWrapNonLoopingOnesHoldOrMoveOn) {
 }
 
 TEST_F(AnimatorTest, UnknownStatesLayersAndParametersAreLoggedAndChangeNothing) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     animator->Play("Armature|Lifting", 1, 0.5f);
     animator->SetInteger("state", 2);
 
@@ -278,7 +278,7 @@ TEST_F(AnimatorTest, UnknownStatesLayersAndParametersAreLoggedAndChangeNothing) 
 }
 
 TEST_F(AnimatorTest, BadStateDeclarationsAreRefused) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     const float nan = std::nanf("");
     EXPECT_FALSE(animator->AddState(0, {.name = "Idle", .length = 1.f})) << "repeated name";
     EXPECT_FALSE(animator->AddState(0, {.name = "", .length = 1.f})) << "no name";

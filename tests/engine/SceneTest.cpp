@@ -92,7 +92,7 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressThenReplaces) {
 }
 
 TEST_F(SceneTest, UnknownSceneIsLoggedAndEndsAtOnce) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     world.GetScenes().Load("First");
     EXPECT_FALSE(world.GetScenes().Load("Nowhere"));
     auto load = world.GetScenes().LoadAsync("Nowhere");
@@ -157,7 +157,7 @@ TEST_F(TemplateTest, TemplateStoredInactiveWakesAtFirstActivation) {
 }
 
 TEST_F(TemplateTest, UnknownPathIsLoggedAndAnswersNone) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     EXPECT_EQ(world.GetResources().Instantiate("Popup/Missing"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "Popup/Missing"), 1);
     EXPECT_EQ(world.GetResources().LoadSprite("nothing"), nullptr);

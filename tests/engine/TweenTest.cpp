@@ -50,7 +50,7 @@ protected:
         for (int i = 0; i < frames; ++i) world.Step(DT);
     }
 
-    RecordingLogSink log;  // first: it outlives the world's teardown
+    ::Testing::RecordingLogSink log;  // first: it outlives the world's teardown
     World world;
     TweenManager& tweens = world.GetTweens();
 };

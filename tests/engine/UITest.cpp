@@ -69,7 +69,7 @@ protected:
         world.Step(DT);
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::vector<std::string> journal;
     World world{WorldOptions{.screenSize = {1080.f, 1920.f}}};
     Canvas* canvas = nullptr;

@@ -49,7 +49,7 @@ TEST(Utf8Test, ExcerptCutsLongTextAtACharacterBoundary) {
 }
 
 TEST(Utf8Test, LogLinesReachTheSinkAsValidUtf8) {
-    RecordingLogSink sink;
+    ::Testing::RecordingLogSink sink;
     Log::Error("DRIVER: bad name '{}'", "\xFF\xC3");
     ASSERT_EQ(sink.Lines().size(), 1u);
     EXPECT_EQ(sink.Lines()[0].text, std::string("DRIVER: bad name '") + FFFD + FFFD + "'");

@@ -30,7 +30,7 @@ protected:
     }
 
     Engine::World world;
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 TEST_F(AntiCheatPrefTest, StoresTheCipherTextUnderThePrefixedKey) {

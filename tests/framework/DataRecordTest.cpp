@@ -151,7 +151,7 @@ protected:
 
     std::shared_ptr<Testing::PreferenceDisk> disk = std::make_shared<Testing::PreferenceDisk>();
     std::unique_ptr<Engine::World> world;
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 // Stored texts that cannot be read as a record, for either family: a raw stored text, or

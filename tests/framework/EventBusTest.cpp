@@ -246,7 +246,7 @@ protected:
     }
 
     Journal journal;  // declared first: the world's teardown may still write to it
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world;
 };
 

@@ -91,7 +91,7 @@ protected:
         return popup.body->GetTransform().GetLocalScale().x;
     }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world;
 };
 

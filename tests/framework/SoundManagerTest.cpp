@@ -41,8 +41,8 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     Engine::WorldOptions Options() {
         Engine::WorldOptions options;
-        auto recordingAudio = std::make_unique<Engine::RecordingAudioBackend>();
-        auto recordingHaptics = std::make_unique<Engine::RecordingHaptics>();
+        auto recordingAudio = std::make_unique<Platform::RecordingAudioBackend>();
+        auto recordingHaptics = std::make_unique<Platform::RecordingHaptics>();
         audio = recordingAudio.get();
         haptics = recordingHaptics.get();
         options.audioBackend = std::move(recordingAudio);
@@ -58,17 +58,17 @@ protected:
         return *world.Find(sound)->GetComponent<Engine::AudioSource>();
     }
     // Playbacks of the game clip of `sound`, in the order they started.
-    std::vector<Engine::RecordingAudioBackend::Playback> Started(const std::string& sound) const {
-        std::vector<Engine::RecordingAudioBackend::Playback> found;
+    std::vector<Platform::RecordingAudioBackend::Playback> Started(const std::string& sound) const {
+        std::vector<Platform::RecordingAudioBackend::Playback> found;
         for (const auto& p : audio->GetPlaybacks())
             if (p.clipPath == SoundBuilder::ClipPath(sound)) found.push_back(p);
         return found;
     }
 
     // Owned by the world.
-    Engine::RecordingAudioBackend* audio = nullptr;
-    Engine::RecordingHaptics* haptics = nullptr;
-    Engine::RecordingLogSink log;
+    Platform::RecordingAudioBackend* audio = nullptr;
+    Platform::RecordingHaptics* haptics = nullptr;
+    ::Testing::RecordingLogSink log;
     Engine::World world{Options()};
 };
 
@@ -96,7 +96,7 @@ TEST(SoundManagerSettingsTest, SettingsAreOnUntilAManagerReadsTheStoredOnes) {
          1},
     };
     for (const Case& c : cases) {
-        Engine::RecordingLogSink caseLog;
+        ::Testing::RecordingLogSink caseLog;
         Engine::World caseWorld;
         c.store(caseWorld.GetPreferences());
         EXPECT_TRUE(SoundManager::onMusic && SoundManager::onSound && SoundManager::onVibration)

@@ -29,9 +29,9 @@ constexpr int MAX_LINES = 256;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fuzz::QuietLog log;
-    Engine::HeadlessHostOptions options;
+    Platform::HeadlessHostOptions options;
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
-    Engine::HeadlessHost host(std::move(options));
+    Platform::HeadlessHost host(std::move(options));
     Fuzz::MakeRepeatable(host.GetWorld());
     if (Apps::GameDriver::StartGame(host.GetWorld())) std::abort();  // the built-in config
     Apps::GameDriver game(host.GetWorld());

@@ -85,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(Folder())) fs::remove_all(entry.path());
     WriteFile(Folder() / "prefs.json", main);
     if (hasBackup) WriteFile(Folder() / "prefs.json.bak", backup);
-    Engine::FilePreferenceBackend backend(Folder());
+    Platform::FilePreferenceBackend backend(Folder());
     const Engine::PreferenceSnapshot loaded = backend.Load();
     if (!backend.Write(loaded)) return 0;
     const std::string first = ReadFile(Folder() / "prefs.json");
-    Engine::FilePreferenceBackend again(Folder());
+    Platform::FilePreferenceBackend again(Folder());
     const Engine::PreferenceSnapshot reloaded = again.Load();
     if (reloaded != loaded)
         Fuzz::Fault("fuzz_prefs_file",

@@ -23,7 +23,7 @@ using Values = std::map<std::string, std::string>;
 
 Values Reread(const std::string& document, std::string_view what) {
     std::string error;
-    std::optional<Values> values = Engine::DesktopRemoteConfig::ParseDocument(document, error);
+    std::optional<Values> values = Platform::DesktopRemoteConfig::ParseDocument(document, error);
     if (!values) Fuzz::Fault(TARGET, fmt::format("{} {} was refused: {}", what, document, error));
     return std::move(*values);
 }
@@ -33,7 +33,7 @@ Values Reread(const std::string& document, std::string_view what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fuzz::QuietLog log;
     std::string error;
-    const auto values = Engine::DesktopRemoteConfig::ParseDocument(
+    const auto values = Platform::DesktopRemoteConfig::ParseDocument(
         std::string(reinterpret_cast<const char*>(data), size), error);
     if (!values) {
         if (error.empty()) Fuzz::Fault(TARGET, "a document was refused without a reason");

@@ -36,7 +36,7 @@ constexpr int DRAWS = 5000;
 
 class AppUtilsTest : public ::testing::Test {
 protected:
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     ::Testing::TestSeed seed;  // the chance checks count draws
     Engine::World world;
 };

@@ -53,7 +53,7 @@ protected:
         options.preferenceBackend =
             std::make_unique<TesselCommon::Testing::SharedPreferenceBackend>(disk);
         if (recordHaptics) {
-            auto recordingHaptics = std::make_unique<Engine::RecordingHaptics>();
+            auto recordingHaptics = std::make_unique<Platform::RecordingHaptics>();
             haptics = recordingHaptics.get();
             options.haptics = std::move(recordingHaptics);
         }
@@ -75,13 +75,13 @@ protected:
     }
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / FRAME + 0.5f)); }
 
-    Engine::RecordingLogSink log;  // before the world: it outlives the world's teardown
-    ::Testing::TestSeed seed;      // the floating texts' and coins' scatter, in every restart
+    ::Testing::RecordingLogSink log;  // before the world: it outlives the world's teardown
+    ::Testing::TestSeed seed;         // the floating texts' and coins' scatter, in every restart
     std::shared_ptr<TesselCommon::Testing::PreferenceDisk> disk =
         std::make_shared<TesselCommon::Testing::PreferenceDisk>();
     std::unique_ptr<Engine::World> world;
-    bool recordHaptics = false;                   // set before StartWorld
-    Engine::RecordingHaptics* haptics = nullptr;  // the world's, when recorded
+    bool recordHaptics = false;                     // set before StartWorld
+    Platform::RecordingHaptics* haptics = nullptr;  // the world's, when recorded
 };
 
 }  // namespace Game::Testing

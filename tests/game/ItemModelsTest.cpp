@@ -23,7 +23,7 @@ class ItemModelsTest : public ::testing::Test {
 protected:
     ItemModelsTest() { ItemModels::Register(world.GetResources()); }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world;
 };
 

@@ -33,7 +33,7 @@ protected:
     }
     // Nothing in the scene may fail on the way (the engine logs escaped errors).
     void TearDown() override {
-        for (const Engine::RecordingLogSink::Line& line : log.Lines())
+        for (const ::Testing::RecordingLogSink::Line& line : log.Lines())
             EXPECT_NE(line.level, Engine::LogLevel::Error) << line.text;
     }
 

@@ -25,7 +25,7 @@ namespace Engine::Testing {
 // nothing in the store catches it, as nothing runs after a crash.
 struct SimulatedCrash {};
 
-class CrashingStoreFiles final : public StoreFiles {
+class CrashingStoreFiles final : public Platform::StoreFiles {
 public:
     enum class Fault { None, Fail, Crash };
 

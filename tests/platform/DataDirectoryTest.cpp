@@ -8,7 +8,7 @@
 namespace Engine {
 namespace {
 
-using Source = DataDirectory::Source;
+using Source = Platform::DataDirectory::Source;
 
 TEST(DataDirectoryTest, FirstRuleThatAppliesWins) {
     struct Case {
@@ -49,12 +49,13 @@ TEST(DataDirectoryTest, FirstRuleThatAppliesWins) {
             if (it == c.environment.end()) return std::nullopt;
             return it->second;
         };
-        const DataDirectory::Resolved got = DataDirectory::Resolve(c.option, lookup);
+        const Platform::DataDirectory::Resolved got =
+            Platform::DataDirectory::Resolve(c.option, lookup);
         EXPECT_EQ(got.path, std::filesystem::path(c.expectedPath))
             << c.what << ": expected " << c.expectedPath << ", got " << got.path;
         EXPECT_EQ(got.source, c.expectedSource)
-            << c.what << ": expected " << DataDirectory::Describe(c.expectedSource) << ", got "
-            << DataDirectory::Describe(got.source);
+            << c.what << ": expected " << Platform::DataDirectory::Describe(c.expectedSource)
+            << ", got " << Platform::DataDirectory::Describe(got.source);
     }
 }
 
@@ -62,7 +63,7 @@ TEST(DataDirectoryTest, ReadsTheProcessEnvironment) {
     const char* old = std::getenv("LIFT_DATA_DIR");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("LIFT_DATA_DIR", "/from/the/environment", 1);
-    const DataDirectory::Resolved got = DataDirectory::Resolve("");
+    const Platform::DataDirectory::Resolved got = Platform::DataDirectory::Resolve("");
     if (saved)
         ::setenv("LIFT_DATA_DIR", saved->c_str(), 1);
     else

@@ -41,14 +41,16 @@ PreferenceSnapshot Version(int n) {
 
 class FilePreferenceBackendTest : public ::testing::Test {
 protected:
-    FilePreferenceBackend Backend() const { return FilePreferenceBackend(folder.GetPath()); }
+    Platform::FilePreferenceBackend Backend() const {
+        return Platform::FilePreferenceBackend(folder.GetPath());
+    }
     std::unique_ptr<PreferenceStore> Store() const {
         return std::make_unique<PreferenceStore>(
-            std::make_unique<FilePreferenceBackend>(folder.GetPath()));
+            std::make_unique<Platform::FilePreferenceBackend>(folder.GetPath()));
     }
     // prefs.json holds version 2 and prefs.json.bak version 1, as after two saves.
     void WriteTwoVersions() const {
-        FilePreferenceBackend backend = Backend();
+        Platform::FilePreferenceBackend backend = Backend();
         ASSERT_TRUE(backend.Write(Version(1)));
         ASSERT_TRUE(backend.Write(Version(2)));
     }
@@ -57,7 +59,7 @@ protected:
     }
 
     TempFolder folder;
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 // ---- Round trips -----------------------------------------------------------------------
@@ -150,14 +152,14 @@ TEST_F(FilePreferenceBackendTest, UnchangedStoreWritesNoFile) {
 
 TEST_F(FilePreferenceBackendTest, CreatesAMissingDataFolder) {
     const std::filesystem::path nested = folder / "a" / "b";
-    FilePreferenceBackend backend(nested);
+    Platform::FilePreferenceBackend backend(nested);
     ASSERT_TRUE(backend.Write(Version(1)));
-    EXPECT_EQ(FilePreferenceBackend(nested).Load(), Version(1));
+    EXPECT_EQ(Platform::FilePreferenceBackend(nested).Load(), Version(1));
 }
 
 TEST_F(FilePreferenceBackendTest, FolderThatCannotBeCreatedIsLoggedAndWritesFail) {
     folder.Write("file", "not a folder");
-    FilePreferenceBackend backend(folder / "file" / "sub");
+    Platform::FilePreferenceBackend backend(folder / "file" / "sub");
     EXPECT_EQ(log.Count(LogLevel::Error, "PREFS: cannot create the data folder"), 1);
     EXPECT_TRUE(backend.Load().IsEmpty());
     EXPECT_FALSE(backend.Write(Version(1)));
@@ -192,7 +194,7 @@ TEST_F(FilePreferenceBackendTest, LeftoversOfAnInterruptedWriteAreHarmless) {
     WriteTwoVersions();
     folder.Write("prefs.json.tmp", "{\"format\":\"lift-pr");
     std::filesystem::create_hard_link(folder / STORE, folder / "prefs.json.bak.tmp");
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     EXPECT_EQ(backend.Load(), Version(2));
     ASSERT_TRUE(backend.Write(Version(3)));
     EXPECT_EQ(Backend().Load(), Version(3));
@@ -202,7 +204,7 @@ TEST_F(FilePreferenceBackendTest, LeftoversOfAnInterruptedWriteAreHarmless) {
 }
 
 TEST_F(FilePreferenceBackendTest, FailedWriteKeepsThePreviousVersionAndIsLoggedOnce) {
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     ASSERT_TRUE(backend.Write(Version(1)));
     std::filesystem::create_directory(folder / "prefs.json.tmp");  // blocks the temporary file
 
@@ -321,7 +323,7 @@ void WithoutReadRights(const TempFolder& folder, const char* file, F load) {
 TEST_F(FilePreferenceBackendTest, StoreFileThatCannotBeOpenedIsKeptAndNeverWrittenOver) {
     WriteTwoVersions();
     const std::string stored = folder.Read(STORE);
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     WithoutReadRights(folder, STORE, [&] { EXPECT_EQ(backend.Load(), Version(1)); });
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot be opened"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "will not save over it"), 1);
@@ -335,7 +337,7 @@ TEST_F(FilePreferenceBackendTest, BackupThatCannotBeOpenedIsNotReplaced) {
     WriteTwoVersions();
     const std::string backupText = folder.Read(BACKUP);
     std::filesystem::remove(folder / STORE);  // the backup is read when the store is missing
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     WithoutReadRights(folder, BACKUP, [&] { EXPECT_TRUE(backend.Load().IsEmpty()); });
     EXPECT_EQ(log.Count(LogLevel::Error, "backup file"), 1);
     EXPECT_TRUE(BadFiles(BACKUP).empty());
@@ -346,7 +348,7 @@ TEST_F(FilePreferenceBackendTest, BackupThatCannotBeOpenedIsNotReplaced) {
 
 TEST_F(FilePreferenceBackendTest, PreviousGenerationIsTheBackupAsLoadFoundIt) {
     WriteTwoVersions();
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     EXPECT_EQ(backend.Load(), Version(2));
     EXPECT_EQ(backend.GetPreviousString("name"), "player 1");
     EXPECT_EQ(backend.GetPreviousString("version"), std::nullopt) << "an int, not a string";
@@ -355,7 +357,7 @@ TEST_F(FilePreferenceBackendTest, PreviousGenerationIsTheBackupAsLoadFoundIt) {
     EXPECT_EQ(backend.GetPreviousString("name"), "player 1") << "later writes do not change it";
     // Started from the backup, there is no generation before it.
     std::filesystem::remove(folder / STORE);
-    FilePreferenceBackend fromBackup = Backend();
+    Platform::FilePreferenceBackend fromBackup = Backend();
     EXPECT_EQ(fromBackup.Load(), Version(2)) << "the backup is the previous write";
     EXPECT_EQ(fromBackup.GetPreviousString("name"), std::nullopt);
 }
@@ -437,7 +439,7 @@ TEST_F(FilePreferenceBackendTest,
     WriteTwoVersions();
     std::filesystem::remove(folder / STORE);
     std::filesystem::create_symlink(STORE, folder / STORE);  // a link to itself
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     EXPECT_EQ(backend.Load(), Version(1)) << "the backup, as for any damaged file";
     ASSERT_EQ(BadFiles().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / BadFiles()[0]))
@@ -455,7 +457,7 @@ TEST_F(FilePreferenceBackendTest, LinksLeftUnderTheTemporaryNamesAreReplacedNotF
     std::filesystem::create_symlink(folder / "outside", folder / (std::string(STORE) + ".tmp"));
     std::filesystem::create_symlink(std::string(BACKUP) + ".tmp",
                                     folder / (std::string(BACKUP) + ".tmp"));
-    FilePreferenceBackend backend = Backend();
+    Platform::FilePreferenceBackend backend = Backend();
     EXPECT_EQ(backend.Load(), Version(2));
     EXPECT_TRUE(backend.Write(Version(3)));
     EXPECT_EQ(folder.Read("outside"), "not ours");
@@ -479,7 +481,7 @@ TEST_F(FilePreferenceBackendTest, FifoInPlaceOfTheStoreFileDoesNotBlockTheLoad) 
 
 TEST_F(FilePreferenceBackendTest, OversizedFileIsMovedAside) {
     WriteTwoVersions();
-    folder.Write(STORE, std::string(FilePreferenceBackend::MAX_FILE_SIZE + 1, ' '));
+    folder.Write(STORE, std::string(Platform::FilePreferenceBackend::MAX_FILE_SIZE + 1, ' '));
     EXPECT_EQ(Backend().Load(), Version(1));
     EXPECT_EQ(BadFiles().size(), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error, "too large"), 1);

@@ -66,7 +66,7 @@ bool ReceiveReport(int fd, Report& report) {
     try {
         Log::SetSink(nullptr);
         Log::SetLevel(LogLevel::Warning);
-        PreferenceStore store(std::make_unique<FilePreferenceBackend>(folder));
+        PreferenceStore store(std::make_unique<Platform::FilePreferenceBackend>(folder));
         Report report;
         report.lastSet = report.lastFlushed = store.GetInt("counter", 0);
         SendReport(reportFd, report);
@@ -93,10 +93,10 @@ bool ReceiveReport(int fd, Report& report) {
 
 // Checks that the store in `folder` is one whole version; returns its counter.
 std::int64_t ExpectWholeStore(const std::filesystem::path& folder, const char* which) {
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::int64_t counter = 0;
     {
-        PreferenceStore store(std::make_unique<FilePreferenceBackend>(folder));
+        PreferenceStore store(std::make_unique<Platform::FilePreferenceBackend>(folder));
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << which << " could not be read whole";
         EXPECT_EQ(log.Count(LogLevel::Warning), 0) << which << ": unexpected warning";
         if (!store.HasKey("counter")) return 0;

@@ -60,7 +60,7 @@ protected:
         int confirmed = 0;
         bool crashed = false;
         {
-            FilePreferenceBackend backend(folder.GetPath(), "prefs.json", disk);
+            Platform::FilePreferenceBackend backend(folder.GetPath(), "prefs.json", disk);
             backend.Load();
             for (int n = 1; n <= writes && !crashed; ++n) {
                 if (n == faulty) disk.SetFault(fault, disk.GetSteps() + step);
@@ -78,7 +78,7 @@ protected:
         }
         std::mt19937 random(seed);
         CrashingStoreFiles rebooted = crashed ? disk.Reboot(random, cutShort) : std::move(disk);
-        FilePreferenceBackend backend(folder.GetPath(), "prefs.json", rebooted);
+        Platform::FilePreferenceBackend backend(folder.GetPath(), "prefs.json", rebooted);
         const std::optional<int> loaded = WholeGeneration(backend.Load(), writes);
         ASSERT_TRUE(loaded.has_value()) << "the loaded store is not a whole generation";
         const int attempted = crashed ? std::min(faulty, writes) : writes;
@@ -87,14 +87,14 @@ protected:
         outcome.worstLoss = std::max(outcome.worstLoss, attempted - *loaded);
 
         ASSERT_TRUE(backend.Write(Generation(writes + 1)));
-        FilePreferenceBackend again(folder.GetPath(), "prefs.json", rebooted);
+        Platform::FilePreferenceBackend again(folder.GetPath(), "prefs.json", rebooted);
         EXPECT_EQ(WholeGeneration(again.Load(), writes + 1), writes + 1);
     }
 
     // The steps one save takes on a disk that already holds two generations.
     long StepsOfASave() {
         CrashingStoreFiles disk;
-        FilePreferenceBackend backend(folder.GetPath(), "prefs.json", disk);
+        Platform::FilePreferenceBackend backend(folder.GetPath(), "prefs.json", disk);
         backend.Load();
         backend.Write(Generation(1));
         backend.Write(Generation(2));
@@ -104,7 +104,7 @@ protected:
     }
 
     Testing::TempFolder folder;  // exists, stays empty: every file lives in the simulation
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
 };
 
 TEST_F(StoreFaultTest, EveryStepOfASaveFailsOrCrashesWithoutLosingAConfirmedSave) {

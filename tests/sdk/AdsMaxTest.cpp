@@ -53,9 +53,9 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), line));
     }
 
-    Engine::RecordingLogSink log;
-    Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingAttribution* attribution = nullptr;
+    ::Testing::RecordingLogSink log;
+    Platform::RecordingAnalytics* analytics = nullptr;
+    Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;
     ScriptedAdMediation* service = nullptr;
     std::unique_ptr<AdsMax> ads;

@@ -82,9 +82,9 @@ protected:
         return tokens;
     }
 
-    Engine::RecordingLogSink log;
-    Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingAttribution* attribution = nullptr;
+    ::Testing::RecordingLogSink log;
+    Platform::RecordingAnalytics* analytics = nullptr;
+    Platform::RecordingAttribution* attribution = nullptr;
     Engine::World world;
     AdjustLogger* adjust = nullptr;
     ListSink* sink = nullptr;

@@ -20,13 +20,13 @@ namespace {
 
 using Engine::LogLevel;
 using Engine::ServiceDependencyStatus;
-using Values = Engine::ScriptedRemoteConfig::Values;
+using Values = Platform::ScriptedRemoteConfig::Values;
 
-Engine::WorldOptions Doubles(Engine::RecordingAnalytics*& analytics,
-                             Engine::ScriptedRemoteConfig*& remote) {
+Engine::WorldOptions Doubles(Platform::RecordingAnalytics*& analytics,
+                             Platform::ScriptedRemoteConfig*& remote) {
     Engine::WorldOptions options;
-    auto a = std::make_unique<Engine::RecordingAnalytics>();
-    auto r = std::make_unique<Engine::ScriptedRemoteConfig>();
+    auto a = std::make_unique<Platform::RecordingAnalytics>();
+    auto r = std::make_unique<Platform::ScriptedRemoteConfig>();
     analytics = a.get();
     remote = r.get();
     options.analytics = std::move(a);
@@ -57,9 +57,9 @@ protected:
         return texts;
     }
 
-    Engine::RecordingLogSink log;
-    Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::ScriptedRemoteConfig* remote = nullptr;
+    ::Testing::RecordingLogSink log;
+    Platform::RecordingAnalytics* analytics = nullptr;
+    Platform::ScriptedRemoteConfig* remote = nullptr;
     Engine::World world;
 };
 

@@ -12,11 +12,11 @@ namespace Tessel::Testing {
 
 // The doubles are owned by the world made from the options; `analytics` and `attribution`
 // point at them.
-inline Engine::WorldOptions RecordingServices(Engine::RecordingAnalytics*& analytics,
-                                              Engine::RecordingAttribution*& attribution) {
+inline Engine::WorldOptions RecordingServices(Platform::RecordingAnalytics*& analytics,
+                                              Platform::RecordingAttribution*& attribution) {
     Engine::WorldOptions options;
-    auto a = std::make_unique<Engine::RecordingAnalytics>();
-    auto b = std::make_unique<Engine::RecordingAttribution>();
+    auto a = std::make_unique<Platform::RecordingAnalytics>();
+    auto b = std::make_unique<Platform::RecordingAttribution>();
     analytics = a.get();
     attribution = b.get();
     options.analytics = std::move(a);

@@ -45,7 +45,7 @@ protected:
     }
     int PacingLines() const { return log.Count(LogLevel::Info, "Interstitial not show"); }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world;
     FakeAdsManager::Shared fake;
     std::vector<bool> outcomes;
@@ -86,7 +86,7 @@ TEST_F(TesselAdsSdkTest, WithoutManagerOrLoadedAdEveryRequestFailsSoftly) {
 }
 
 TEST(TesselAdsSdkWithoutManagerTest, EveryRequestFailsSoftly) {
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World fresh;  // a fresh process: no manager
     EXPECT_EQ(TesselAdsSdk::GetManager(), nullptr);
     std::vector<bool> outcomes;
@@ -160,7 +160,7 @@ TEST_F(TesselAdsSdkTest, BannerGoesToTheAskedPositionAndSizeComesFromTheManager)
 }
 
 TEST(AdsDebugTest, LogsEachRequestAndGrantsAtOnce) {
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     AdsDebug ads;
     bool granted = false;
     int closed = 0;

@@ -50,7 +50,7 @@ protected:
 
     int Warnings() const { return log.Count(LogLevel::Warning) + log.Count(LogLevel::Error); }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     std::optional<Engine::World> world;
 };
 
@@ -249,7 +249,7 @@ TEST_F(TesselConfigTest, ResetBetweenWorlds) {
 // The development resource in the source tree reads cleanly and keeps ads local.
 TEST_F(TesselConfigTest, DevelopmentResourceReadsWithoutProblems) {
     Engine::WorldOptions options;
-    options.resourceReader = std::make_unique<Engine::FileResourceReader>(
+    options.resourceReader = std::make_unique<Platform::FileResourceReader>(
         std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR});
     world.emplace(std::move(options));
     TesselConfig::RuntimeInit();

@@ -26,12 +26,12 @@ class TesselSdkTest : public ::testing::Test {
 protected:
     Engine::PreferenceStore& Prefs() { return world.GetPreferences(); }
 
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Engine::World world;
 };
 
 TEST(TesselSdkStateTest, StateStartsClearAndResetsBetweenWorlds) {
-    Engine::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     {
         Engine::World world;
         EXPECT_EQ(TesselSdk::timeInstall, 0.f);

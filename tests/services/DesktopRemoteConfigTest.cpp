@@ -42,18 +42,18 @@ ServiceTaskResult Wait(const std::function<void(IRemoteConfig::Continuation)>& s
 
 class DesktopRemoteConfigTest : public ::testing::Test {
 protected:
-    std::unique_ptr<DesktopRemoteConfig> Make(std::string source,
-                                              std::chrono::milliseconds timeout = 2000ms,
-                                              std::chrono::milliseconds interval = 0ms,
-                                              std::size_t maxBytes = 4096) {
-        DesktopRemoteConfigOptions options;
+    std::unique_ptr<Platform::DesktopRemoteConfig> Make(std::string source,
+                                                        std::chrono::milliseconds timeout = 2000ms,
+                                                        std::chrono::milliseconds interval = 0ms,
+                                                        std::size_t maxBytes = 4096) {
+        Platform::DesktopRemoteConfigOptions options;
         options.source = std::move(source);
-        options.cacheFile = data / DesktopRemoteConfig::CACHE_FILE;
+        options.cacheFile = data / Platform::DesktopRemoteConfig::CACHE_FILE;
         options.extraCaFile = TestCertificates::Get().caCertificate;
         options.maxBytes = maxBytes;
         options.findUnsuitable = &Tessel::RemoteConfigJson::FindUnsuitable;
         options.nameServers = nameServers;
-        auto remote = std::make_unique<DesktopRemoteConfig>(std::move(options));
+        auto remote = std::make_unique<Platform::DesktopRemoteConfig>(std::move(options));
         RemoteConfigSettings settings{timeout, interval};
         EXPECT_TRUE(Wait([&](auto then) { remote->SetConfigSettings(settings, then); }).success);
         return remote;
@@ -73,7 +73,7 @@ protected:
         return url.replace(url.find("127.0.0.1"), 9, "config.test");
     }
 
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     TempFolder data;
     TestHttpServer http;
     std::string nameServers;  // the system's
@@ -252,22 +252,23 @@ TEST_F(DesktopRemoteConfigTest, DamagedCacheIsSetAsideAndAFreshStartMade) {
                              R"({"source":"s","fetchedAtMs":1,"values":[1]})"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
-        data.Write(DesktopRemoteConfig::CACHE_FILE, text);
+        data.Write(Platform::DesktopRemoteConfig::CACHE_FILE, text);
         auto remote = Make("");
         EXPECT_TRUE(remote->GetKeys().empty());
         EXPECT_EQ(
-            data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-").size(),
+            data.ListStartingWith(std::string(Platform::DesktopRemoteConfig::CACHE_FILE) + ".bad-")
+                .size(),
             1u);
         EXPECT_EQ(log.Count(LogLevel::Warning, "is damaged"), 1);
-        for (const std::string& name :
-             data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-"))
+        for (const std::string& name : data.ListStartingWith(
+                 std::string(Platform::DesktopRemoteConfig::CACHE_FILE) + ".bad-"))
             std::filesystem::remove(data / name);
         log.Clear();
     }
 }
 
 TEST_F(DesktopRemoteConfigTest, CacheThatIsASymbolicLinkLoopIsSetAsideLikeADamagedOne) {
-    const std::filesystem::path cache = data / DesktopRemoteConfig::CACHE_FILE;
+    const std::filesystem::path cache = data / Platform::DesktopRemoteConfig::CACHE_FILE;
     std::filesystem::create_symlink(cache.filename(), cache);  // a link to itself
     auto remote = Make("");
     EXPECT_TRUE(remote->GetKeys().empty());
@@ -276,7 +277,7 @@ TEST_F(DesktopRemoteConfigTest, CacheThatIsASymbolicLinkLoopIsSetAsideLikeADamag
                                                cache.string() + " is damaged"),
               1);
     const auto aside =
-        data.ListStartingWith(std::string(DesktopRemoteConfig::CACHE_FILE) + ".bad-");
+        data.ListStartingWith(std::string(Platform::DesktopRemoteConfig::CACHE_FILE) + ".bad-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_symlink(data / aside[0])) << "the link itself is kept aside";
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cache)));
@@ -305,7 +306,7 @@ TEST_F(DesktopRemoteConfigTest, NumbersAreTheTextTheServerSentAlsoFromTheCache) 
     // Forms the JSON library writes differently (1e14 as 100000000000000.0, 1.50 as 1.5),
     // then 1e14 up to near the real limit: written back by the library, the document grew
     // to more than twice that.
-    const std::size_t limit = DesktopRemoteConfigOptions{}.maxBytes;
+    const std::size_t limit = Platform::DesktopRemoteConfigOptions{}.maxBytes;
     std::string document =
         R"({"exp":1e14,"zeros":1.50,"small":2E-3,"long":123456789012345678901234,)"
         R"("neg":-0.0,"negZero":-0,"zero":0,"int":-42,"yes":true,"no":false,"text":"1e14")";
@@ -358,7 +359,7 @@ TEST_F(DesktopRemoteConfigTest, ADocumentWithValuesTheGameCannotUseIsActiveButNo
 }
 
 TEST_F(DesktopRemoteConfigTest, CachesOfEarlierVersionsStillRead) {
-    data.Write(DesktopRemoteConfig::CACHE_FILE,
+    data.Write(Platform::DesktopRemoteConfig::CACHE_FILE,
                R"({"fetchedAtMs":1,"source":"s","values":{"timeX2Speed":"45","x":"1e14"}})");
     auto remote = Make("");
     EXPECT_EQ(Active(*remote), (Values{{"timeX2Speed", "45"}, {"x", "1e14"}}));

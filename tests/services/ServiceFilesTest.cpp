@@ -14,12 +14,12 @@ TEST(ServiceFilesTest, AtomicWriteReplacesWhatIsLeftUnderTheTemporaryNameWithout
     Testing::TempFolder data;
     data.Write("outside", "not ours");
     std::filesystem::create_symlink(data / "outside", data / "cache.json.tmp");
-    EXPECT_EQ(ServiceFiles::WriteAtomically(data / "cache.json", "one"), "");
+    EXPECT_EQ(Platform::ServiceFiles::WriteAtomically(data / "cache.json", "one"), "");
     EXPECT_EQ(data.Read("cache.json"), "one");
     EXPECT_EQ(data.Read("outside"), "not ours") << "a link there must not be written through";
 
     std::filesystem::create_symlink("cache.json.tmp", data / "cache.json.tmp");  // a loop
-    EXPECT_EQ(ServiceFiles::WriteAtomically(data / "cache.json", "two"), "");
+    EXPECT_EQ(Platform::ServiceFiles::WriteAtomically(data / "cache.json", "two"), "");
     EXPECT_EQ(data.Read("cache.json"), "two");
 }
 
@@ -27,7 +27,7 @@ TEST(ServiceFilesTest, SetAsideKeepsALinkLoopUnderAFreeName) {
     Testing::TempFolder data;
     std::filesystem::create_symlink("log.jsonl", data / "log.jsonl");
     std::string error;
-    const std::filesystem::path aside = ServiceFiles::SetAside(data / "log.jsonl", error);
+    const std::filesystem::path aside = Platform::ServiceFiles::SetAside(data / "log.jsonl", error);
     ASSERT_FALSE(aside.empty()) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(aside));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data / "log.jsonl")));

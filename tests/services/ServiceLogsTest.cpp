@@ -40,12 +40,12 @@ std::vector<Json> ReadLines(const std::filesystem::path& file) {
 
 class ServiceLogsTest : public ::testing::Test {
 protected:
-    RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     TempFolder data;
 };
 
 TEST_F(ServiceLogsTest, AnalyticsEventsAreJsonLinesOfThisRunsFile) {
-    DesktopAnalytics analytics(data.GetPath(), 30);
+    Platform::DesktopAnalytics analytics(data.GetPath(), 30);
     analytics.LogEvent("ad_show_rewarded", {{"success", std::int64_t{1}}});
     analytics.LogEvent("ad_impression",
                        {{"ad_platform", std::string("AppLovin")}, {"value", 0.0025}});
@@ -102,7 +102,7 @@ TEST_F(ServiceLogsTest, EventsBreakingTheServiceLimitsAreWrittenAsTheServiceKeep
         TempFolder folder;
         log.Clear();
         {
-            DesktopAnalytics analytics(folder.GetPath(), 30);
+            Platform::DesktopAnalytics analytics(folder.GetPath(), 30);
             analytics.LogEvent(c.name, c.parameters);
             analytics.Flush();
             const std::vector<Json> lines = ReadLines(analytics.GetPath());
@@ -113,7 +113,8 @@ TEST_F(ServiceLogsTest, EventsBreakingTheServiceLimitsAreWrittenAsTheServiceKeep
         }
         EXPECT_EQ(log.Count(LogLevel::Warning, "breaks the service's limits"), c.warnings);
     }
-    const AnalyticsEventCheck::Result cut = AnalyticsEventCheck::Check("ev", {{"t", longText}});
+    const Platform::AnalyticsEventCheck::Result cut =
+        Platform::AnalyticsEventCheck::Check("ev", {{"t", longText}});
     EXPECT_EQ(std::get<std::string>(cut.parameters[0].value), std::string(99, 'a') + "\xC3\xA9")
         << "cut after 100 characters, not inside one";
 }
@@ -128,7 +129,7 @@ TEST_F(ServiceLogsTest, OldRunsBeyondTheLimitGoAndDamagedFilesAreSetAside) {
                "{\"event\":\"login\"}\n{\"event\":\"lo");  // cut short
     data.Write("analytics/notes.txt", "not a log");
     {
-        DesktopAnalytics analytics(data.GetPath(), 3);
+        Platform::DesktopAnalytics analytics(data.GetPath(), 3);
         analytics.Flush();
     }
     std::vector<std::string> names;
@@ -150,7 +151,7 @@ TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
                    "{\"ev");
     data.Write("analytics/20240107T000000.000Z.jsonl", "{\"event\":\"lo");  // damaged now
     {
-        DesktopAnalytics analytics(data.GetPath(), 3);
+        Platform::DesktopAnalytics analytics(data.GetPath(), 3);
         analytics.Flush();
     }
     std::vector<std::string> aside;
@@ -166,7 +167,7 @@ TEST_F(ServiceLogsTest, SetAsideFilesAreHeldToTheNumberOfRunsKept) {
 TEST_F(ServiceLogsTest, WritesThatKeepFailingLeaveNoTrailOfFiles) {
     std::filesystem::path first;
     {
-        DesktopAnalytics analytics(data.GetPath(), 30);
+        Platform::DesktopAnalytics analytics(data.GetPath(), 30);
         analytics.LogEvent("login", {});
         analytics.Flush();
         first = analytics.GetPath();
@@ -201,7 +202,7 @@ TEST_F(ServiceLogsTest, EventsTheFileDidNotTakeAreCountedApartFromTheWrittenOnes
     // The analytics folder cannot be made (a file holds its name), as in a folder that is
     // not writable: no run file opens.
     std::ofstream(data / "analytics") << "not a folder";
-    DesktopAnalytics analytics(data.GetPath(), 30);
+    Platform::DesktopAnalytics analytics(data.GetPath(), 30);
     analytics.LogEvent("login", {});
     analytics.LogEvent("login", {});
     analytics.LogEvent("ad_impression", {});
@@ -212,8 +213,8 @@ TEST_F(ServiceLogsTest, EventsTheFileDidNotTakeAreCountedApartFromTheWrittenOnes
 }
 
 TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {
-    auto owned = std::make_unique<DesktopAnalytics>(data.GetPath(), 30);
-    DesktopAnalytics& analytics = *owned;
+    auto owned = std::make_unique<Platform::DesktopAnalytics>(data.GetPath(), 30);
+    Platform::DesktopAnalytics& analytics = *owned;
     WorldOptions options;
     options.analytics = std::move(owned);
     World world(std::move(options));
@@ -227,7 +228,7 @@ TEST_F(ServiceLogsTest, WorldFlushesTheLogsWhenTheAppPauses) {
 TEST_F(ServiceLogsTest, AttributionRecordsWaitForTheStartAndTokensAreRequired) {
     std::filesystem::path file;
     {
-        DesktopAttribution attribution(data.GetPath(), 30);
+        Platform::DesktopAttribution attribution(data.GetPath(), 30);
         attribution.TrackEvent(
             {.token = "abc123", .callbackParameters = {{"placement", "Game_BtnX2Speed"}}});
         attribution.TrackEvent({.token = ""});
@@ -260,13 +261,13 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
     // still report each impression's revenue for the whole session.
     std::filesystem::path file;
     {
-        DesktopAttribution attribution(data.GetPath(), 30);
-        const std::size_t tracked = DesktopAttribution::MAX_WAITING + 500;
+        Platform::DesktopAttribution attribution(data.GetPath(), 30);
+        const std::size_t tracked = Platform::DesktopAttribution::MAX_WAITING + 500;
         for (std::size_t i = 0; i < tracked; ++i)
             attribution.TrackAdRevenue({.source = "applovin_max_sdk",
                                         .revenue = {0.001, "USD"},
                                         .callbackParameters = {{"n", std::to_string(i)}}});
-        EXPECT_EQ(attribution.GetWaitingCount(), DesktopAttribution::MAX_WAITING);
+        EXPECT_EQ(attribution.GetWaitingCount(), Platform::DesktopAttribution::MAX_WAITING);
         EXPECT_EQ(log.Count(LogLevel::Warning, "not started"), 1) << "one line, not one per record";
         attribution.Start(
             {.appToken = "apptok", .environment = AttributionEnvironment::Production});
@@ -274,7 +275,7 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
         file = attribution.GetPath();
     }
     const std::vector<Json> lines = ReadLines(file);
-    ASSERT_EQ(lines.size(), DesktopAttribution::MAX_WAITING + 1);
+    ASSERT_EQ(lines.size(), Platform::DesktopAttribution::MAX_WAITING + 1);
     EXPECT_EQ(lines[1]["callback"]["n"], "0") << "the earliest records are the ones kept";
 }
 
@@ -282,8 +283,8 @@ TEST_F(ServiceLogsTest, RecordsWaitingForAStartThatNeverComesStayBounded) {
 std::string DeviceIdIn(const std::filesystem::path& folder,
                        std::optional<std::uint64_t> seed = std::nullopt) {
     WorldOptions options;
-    options.preferenceBackend = std::make_unique<FilePreferenceBackend>(folder);
-    DesktopAttribution attribution(folder, 30);
+    options.preferenceBackend = std::make_unique<Platform::FilePreferenceBackend>(folder);
+    Platform::DesktopAttribution attribution(folder, 30);
     World world(std::move(options));
     if (seed) Random::Seed(*seed);
     return attribution.GetDeviceId();
@@ -292,19 +293,20 @@ std::string DeviceIdIn(const std::filesystem::path& folder,
 TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
     const auto idIn = [](const std::filesystem::path& folder) { return DeviceIdIn(folder); };
     const std::string first = idIn(data.GetPath());
-    EXPECT_TRUE(DesktopAttribution::IsDeviceId(first)) << first;
+    EXPECT_TRUE(Platform::DesktopAttribution::IsDeviceId(first)) << first;
     EXPECT_EQ(idIn(data.GetPath()), first) << "the next run reads it back";
     TempFolder other;
     EXPECT_NE(idIn(other.GetPath()), first) << "made at random, not from the machine";
 
     {
         WorldOptions options;
-        options.preferenceBackend = std::make_unique<FilePreferenceBackend>(data.GetPath());
+        options.preferenceBackend =
+            std::make_unique<Platform::FilePreferenceBackend>(data.GetPath());
         World world(std::move(options));
-        world.GetPreferences().SetString(DesktopAttribution::PREF_DEVICE_ID, "1234");
+        world.GetPreferences().SetString(Platform::DesktopAttribution::PREF_DEVICE_ID, "1234");
     }
     const std::string replaced = idIn(data.GetPath());
-    EXPECT_TRUE(DesktopAttribution::IsDeviceId(replaced));
+    EXPECT_TRUE(Platform::DesktopAttribution::IsDeviceId(replaced));
     EXPECT_NE(replaced, first);
     EXPECT_EQ(log.Count(LogLevel::Warning, "is not one made here"), 1);
 }
@@ -312,7 +314,7 @@ TEST_F(ServiceLogsTest, DeviceIdIsRandomStableAndKeptInThePreferenceStore) {
 TEST_F(ServiceLogsTest, ADeviceIdReplaysWithTheEnginesSeed) {
     TempFolder other;
     const std::string first = DeviceIdIn(data.GetPath(), 7);
-    EXPECT_TRUE(DesktopAttribution::IsDeviceId(first)) << first;
+    EXPECT_TRUE(Platform::DesktopAttribution::IsDeviceId(first)) << first;
     EXPECT_EQ(DeviceIdIn(other.GetPath(), 7), first) << "expected the same id from the same seed";
 }
 

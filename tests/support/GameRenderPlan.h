@@ -28,7 +28,7 @@ public:
     explicit GameRenderPlan(bool bagOpen) {
         Engine::WorldOptions options;
         options.screenSize = {540.f, 960.f};
-        options.resourceReader = std::make_unique<Engine::FileResourceReader>(
+        options.resourceReader = std::make_unique<Platform::FileResourceReader>(
             std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR});
         world = std::make_unique<Engine::World>(std::move(options));
         if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
@@ -41,7 +41,7 @@ public:
         }
         camera = Engine::Camera::GetMain(*world);
         if (!camera) throw std::runtime_error("the game scene has no main camera");
-        list = std::make_unique<Engine::UiDrawList>(pictures, &fonts);
+        list = std::make_unique<Platform::UiDrawList>(pictures, &fonts);
         Plan();
         Plan();
     }
@@ -53,15 +53,16 @@ public:
         batcher.Build(list->GetCommands(), images);
     }
 
-    const Engine::MeshPass& GetMeshes() const { return meshes; }
-    const Engine::UiDrawList& GetList() const { return *list; }
-    const Engine::UiBatcher& GetBatcher() const { return batcher; }
+    const Platform::MeshPass& GetMeshes() const { return meshes; }
+    const Platform::UiDrawList& GetList() const { return *list; }
+    const Platform::UiBatcher& GetBatcher() const { return batcher; }
 
 private:
     // Atlas places as the UI pass answers them once every picture is in its atlas.
-    class PlacedImages final : public Engine::UiBatcher::ImageSource {
+    class PlacedImages final : public Platform::UiBatcher::ImageSource {
     public:
-        bool FindSprite(const Engine::UiDrawCommand& c, Engine::UiBatcher::Region& out) override {
+        bool FindSprite(const Platform::UiDrawCommand& c,
+                        Platform::UiBatcher::Region& out) override {
             out = {};
             out.uv = {{0.f, 0.f}, {0.125f, 0.125f}};
             out.uv1 = out.uv;
@@ -69,7 +70,7 @@ private:
             return c.picture != nullptr;
         }
         bool FindText(std::string_view text, int pixelSize, int, bool,
-                      Engine::UiBatcher::Region& out) override {
+                      Platform::UiBatcher::Region& out) override {
             out = {};
             out.uv = {{0.f, 0.f}, {0.1f, 0.05f}};
             out.width = static_cast<int>(text.size()) * pixelSize / 2;
@@ -81,11 +82,11 @@ private:
 
     std::unique_ptr<Engine::World> world;
     const Engine::Camera* camera = nullptr;
-    Engine::FontLibrary fonts;
-    Engine::PictureLibrary pictures;
-    std::unique_ptr<Engine::UiDrawList> list;
-    Engine::MeshPass meshes;
-    Engine::UiBatcher batcher;
+    Platform::FontLibrary fonts;
+    Platform::PictureLibrary pictures;
+    std::unique_ptr<Platform::UiDrawList> list;
+    Platform::MeshPass meshes;
+    Platform::UiBatcher batcher;
     PlacedImages images;
 };
 

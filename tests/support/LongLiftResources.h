@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    Engine::FileResourceReader files{{LIFT_RESOURCE_DIR}};
+    Platform::FileResourceReader files{{LIFT_RESOURCE_DIR}};
 };
 
 // Puts the game's periodic interstitial and boost offer far beyond any measured run, so a

@@ -39,8 +39,3 @@ private:
 };
 
 }  // namespace Testing
-
-namespace Engine {
-// The name the tests knew it by while it was part of the engine library.
-using ::Testing::RecordingLogSink;
-}  // namespace Engine

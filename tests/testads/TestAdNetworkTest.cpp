@@ -23,7 +23,7 @@ namespace {
 
 using Engine::AdFormat;
 using Engine::LogLevel;
-using Engine::TestAdMode;
+using Platform::TestAdMode;
 
 class TestAdNetworkTest : public ::testing::Test {
 protected:
@@ -33,14 +33,14 @@ protected:
         c.maxRewarded = "test-rewarded";
         c.maxBannerBottom = "test-banner";
         TesselAdsSdk::InitAds();
-        network = dynamic_cast<Engine::TestAdNetwork*>(&World().GetAdMediation());
+        network = dynamic_cast<Platform::TestAdNetwork*>(&World().GetAdMediation());
         host.RunSeconds(1.5);  // initialised, loaded
     }
-    static Engine::HeadlessHostOptions Options() {
-        Engine::HeadlessHostOptions o;
+    static Platform::HeadlessHostOptions Options() {
+        Platform::HeadlessHostOptions o;
         o.frameTime = 0.1f;
-        o.testAds = Engine::TestAdSettings{};
-        auto a = std::make_unique<Engine::RecordingAnalytics>();
+        o.testAds = Platform::TestAdSettings{};
+        auto a = std::make_unique<Platform::RecordingAnalytics>();
         analytics = a.get();
         o.analytics = std::move(a);
         return o;
@@ -55,10 +55,10 @@ protected:
         return r;
     }
 
-    static inline Engine::RecordingAnalytics* analytics = nullptr;
-    Engine::RecordingLogSink log;
-    Engine::HeadlessHost host;
-    Engine::TestAdNetwork* network = nullptr;
+    static inline Platform::RecordingAnalytics* analytics = nullptr;
+    ::Testing::RecordingLogSink log;
+    Platform::HeadlessHost host;
+    Platform::TestAdNetwork* network = nullptr;
     std::vector<bool> outcomes;
 };
 
@@ -160,8 +160,8 @@ TEST_F(TestAdNetworkTest, TheBannerShowsAtTheBottomEdgeAndEachImpressionPays) {
 }
 
 TEST(TestAdSettingsTest, SettingTextAppliesKnownPairsAndSkipsTheRest) {
-    Engine::RecordingLogSink log;
-    Engine::TestAdSettings s;
+    ::Testing::RecordingLogSink log;
+    Platform::TestAdSettings s;
     s.Apply("mode=nofill, fill=0.25,delay=2,error=-1009,tablet=true,bogus=1,fill=2");
     EXPECT_EQ(s.mode, TestAdMode::NoFill);
     EXPECT_EQ(s.fillRate, 0.25);

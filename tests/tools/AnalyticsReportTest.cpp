@@ -42,7 +42,7 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
     Engine::Testing::TempFolder data;
     // The day of the log lines, taken before they are written.
     const std::string day =
-        Engine::ServiceTime::IsoText(Engine::ServiceTime::NowMilliseconds()).substr(0, 10);
+        Platform::ServiceTime::IsoText(Platform::ServiceTime::NowMilliseconds()).substr(0, 10);
     {
         Engine::WorldOptions options;
         DesktopServices services = DesktopServices::Create(data.GetPath(), "");

@@ -240,7 +240,7 @@ void GameController::OnBtnSellX2Click() {
 void GameController::OnBtnAutoClick() {
     Tessel::TesselAdsSdk::ShowRewarded(
         [](bool success) {
-            if (success && ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetAutoClick();
+            if (success) PopupAutoClick::GrantBoost();
         },
         PLACEMENT_AUTO_CLICK, {});
 }
@@ -248,7 +248,7 @@ void GameController::OnBtnAutoClick() {
 void GameController::OnBtnX2SpeedClick() {
     Tessel::TesselAdsSdk::ShowRewarded(
         [](bool success) {
-            if (success && ViewCurrentItem::Exists()) ViewCurrentItem::Get().SetX2Speed();
+            if (success) PopupX2Speed::GrantBoost();
         },
         PLACEMENT_X2_SPEED, {});
 }

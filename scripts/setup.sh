@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libssl-dev libboost-dev libc-ares-dev openssl ca-certificates python3
+  nlohmann-json3-dev libfmt-dev libcli11-dev libglm-dev libssl-dev libboost-dev libc-ares-dev openssl ca-certificates python3 redis-server
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libgles-dev libegl-dev libstb-dev
   fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0
   librsvg2-bin

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/setup-node.sh
 
 # The layout first: a file that differs from .clang-format fails the run at once, naming
 # the command that formats it.

@@ -60,6 +60,9 @@ public:
     // for a later Open. No callback runs after it returns, except those of a later Open.
     void Close();
 
+    // Every namespace connection raises Connect (its packet is the server's CONNECT reply);
+    // one that follows a lost connection then raises the named event "reconnect" (no
+    // packet, no arguments), as the reference client's manager does.
     // Binds a callback to a named event of the default namespace, or to a built-in event;
     // a callback bound twice runs twice. Off with the id removes it (an unknown id: nothing).
     CallbackId On(const std::string& event, Callback callback);

@@ -219,24 +219,24 @@ private:
     // getaddrinfo thread can be neither bounded nor cancelled, and its io_context waits for
     // it on destruction.
     bool Lookup(std::vector<tcp::endpoint>& endpoints, std::string& error) {
-        const NameLookupResult found =
+        const Engine::NameLookupResult found =
             NameLookup::Resolve(url.host, static_cast<std::uint16_t>(std::stoi(url.port)),
                                 {options.nameServers}, deadline, cancel);
         switch (found.outcome) {
-            case NameLookupResult::Outcome::Found:
+            case Engine::NameLookupResult::Outcome::Found:
                 break;
-            case NameLookupResult::Outcome::TimedOut:
+            case Engine::NameLookupResult::Outcome::TimedOut:
                 error = fmt::format("cannot resolve {}: no answer within {} ms", url.host,
                                     options.timeout.count());
                 return false;
-            case NameLookupResult::Outcome::Cancelled:
+            case Engine::NameLookupResult::Outcome::Cancelled:
                 error = "cancelled";
                 return false;
             default:
                 error = "cannot resolve " + url.host + ": " + found.error;
                 return false;
         }
-        for (const NameLookupAddress& address : found.addresses) {
+        for (const Engine::NameLookupAddress& address : found.addresses) {
             beast::error_code ec;
             const asio::ip::address ip = asio::ip::make_address(address.address, ec);
             if (!ec) endpoints.emplace_back(ip, address.port);

@@ -2,6 +2,8 @@
 // short slices so that the deadline and the cancel flag are seen promptly.
 #include "platform/services/NameLookup.h"
 
+#include "engine/LoopbackNameLookup.h"
+
 #include <ares.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@ namespace Platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Engine::NameLookupResult;
 using Outcome = NameLookupResult::Outcome;
 
 // How long one wait may last before the cancel flag is looked at again.
@@ -27,31 +30,6 @@ constexpr std::chrono::milliseconds CANCEL_CHECK{20};
 // two seconds rather than c-ares' default five.
 constexpr int TRY_TIMEOUT_MS = 2000;
 constexpr int TRIES = 3;
-
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
-// The address as its canonical text, when `host` is a numeric IPv4 or IPv6 address.
-std::optional<std::string> NumericAddress(const std::string& host) {
-    char text[INET6_ADDRSTRLEN] = {};
-    in_addr v4;
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1 && inet_ntop(AF_INET, &v4, text, sizeof text))
-        return std::string(text);
-    in6_addr v6;
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1 && inet_ntop(AF_INET6, &v6, text, sizeof text))
-        return std::string(text);
-    return std::nullopt;
-}
-
-// `localhost` and the names under it always mean this machine (RFC 6761), whatever the
-// hosts file or a name server would say.
-bool IsLocalhost(const std::string& host) {
-    std::string name = Lowered(host);
-    if (name.ends_with('.')) name.pop_back();
-    return name == "localhost" || name.ends_with(".localhost");
-}
 
 // What the query's callback learnt. Outlives the channel: destroying the channel runs the
 // callbacks of queries still pending.
@@ -189,16 +167,8 @@ bool Drive(ares_channel channel, std::chrono::milliseconds limit, std::string& e
 NameLookupResult NameLookup::Resolve(const std::string& host, std::uint16_t port,
                                      const NameLookupOptions& options, Clock::time_point deadline,
                                      const std::atomic<bool>* cancel) {
-    NameLookupResult found;
-    found.outcome = Outcome::Found;
-    if (const std::optional<std::string> numeric = NumericAddress(host)) {
-        found.addresses.push_back({*numeric, port});
-        return found;
-    }
-    if (IsLocalhost(host)) {
-        found.addresses = {{"127.0.0.1", port}, {"::1", port}};
-        return found;
-    }
+    if (std::optional<NameLookupResult> found = Engine::LoopbackNameLookup::TryResolve(host, port))
+        return *found;
 
     Query query;  // before the channel, which may call back as it goes
     query.port = port;

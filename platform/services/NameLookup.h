@@ -4,11 +4,12 @@
 // blocked in getaddrinfo). Blocking: call it on a worker thread.
 #pragma once
 
+#include "engine/NameLookupResult.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Platform {
 
@@ -18,18 +19,6 @@ struct NameLookupOptions {
     std::string nameServers;
 };
 
-struct NameLookupAddress {
-    std::string address;  // numeric, "192.0.2.1" or "2001:db8::1"
-    std::uint16_t port = 0;
-};
-
-struct NameLookupResult {
-    enum class Outcome { Found, NotFound, TimedOut, Cancelled, Failed };
-    Outcome outcome = Outcome::Failed;
-    std::vector<NameLookupAddress> addresses;  // when Found, never empty
-    std::string error;                         // when not: what went wrong, for a log line
-};
-
 class NameLookup {
 public:
     // The addresses of `host` with `port`. A numeric IPv4 or IPv6 address, and `localhost`
@@ -37,10 +26,10 @@ public:
     // name server; other names are looked up in /etc/hosts, then asked of the name servers.
     // Returns by `deadline` (TimedOut) and within a few tens of milliseconds of `cancel`
     // turning true (Cancelled); `cancel` may be set from any thread.
-    static NameLookupResult Resolve(const std::string& host, std::uint16_t port,
-                                    const NameLookupOptions& options,
-                                    std::chrono::steady_clock::time_point deadline,
-                                    const std::atomic<bool>* cancel = nullptr);
+    static Engine::NameLookupResult Resolve(const std::string& host, std::uint16_t port,
+                                            const NameLookupOptions& options,
+                                            std::chrono::steady_clock::time_point deadline,
+                                            const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace Platform

@@ -14,18 +14,18 @@ namespace Engine {
 namespace {
 
 using Testing::TestNameServer;
-using Outcome = Platform::NameLookupResult::Outcome;
+using Outcome = Engine::NameLookupResult::Outcome;
 using namespace std::chrono_literals;
 
-std::vector<std::string> Addresses(const Platform::NameLookupResult& result) {
+std::vector<std::string> Addresses(const Engine::NameLookupResult& result) {
     std::vector<std::string> texts;
-    for (const Platform::NameLookupAddress& a : result.addresses) texts.push_back(a.address);
+    for (const Engine::NameLookupAddress& a : result.addresses) texts.push_back(a.address);
     return texts;
 }
 
-Platform::NameLookupResult Resolve(const std::string& host, const TestNameServer& server,
-                                   std::chrono::milliseconds limit = 5000ms,
-                                   const std::atomic<bool>* cancel = nullptr) {
+Engine::NameLookupResult Resolve(const std::string& host, const TestNameServer& server,
+                                 std::chrono::milliseconds limit = 5000ms,
+                                 const std::atomic<bool>* cancel = nullptr) {
     return Platform::NameLookup::Resolve(host, 8080, {server.Address()},
                                          std::chrono::steady_clock::now() + limit, cancel);
 }
@@ -39,7 +39,7 @@ TEST(NameLookupTest, AddressesAndLocalhostNeedNoNameServer) {
     };
     for (const auto& [host, expected] : cases) {
         SCOPED_TRACE(host);
-        const Platform::NameLookupResult result = Resolve(host, silent);
+        const Engine::NameLookupResult result = Resolve(host, silent);
         ASSERT_EQ(result.outcome, Outcome::Found) << result.error;
         EXPECT_EQ(Addresses(result), expected);
         EXPECT_EQ(result.addresses.front().port, 8080);
@@ -50,19 +50,19 @@ TEST(NameLookupTest, AddressesAndLocalhostNeedNoNameServer) {
 TEST(NameLookupTest, NamesAreAskedOfTheConfiguredServer) {
     TestNameServer server;
     server.Add("config.test", "127.0.0.2");
-    const Platform::NameLookupResult found = Resolve("Config.TEST", server);
+    const Engine::NameLookupResult found = Resolve("Config.TEST", server);
     ASSERT_EQ(found.outcome, Outcome::Found) << found.error;
     EXPECT_EQ(Addresses(found), std::vector<std::string>{"127.0.0.2"});
     EXPECT_EQ(found.addresses.front().port, 8080);
 
-    const Platform::NameLookupResult unknown = Resolve("absent.test", server);
+    const Engine::NameLookupResult unknown = Resolve("absent.test", server);
     EXPECT_EQ(unknown.outcome, Outcome::NotFound);
     EXPECT_EQ(unknown.error, "no such host");
 }
 
 TEST(NameLookupTest, ASilentServerCostsNoMoreThanTheDeadline) {
     const TestNameServer silent(TestNameServer::Mode::Silent);
-    const Platform::NameLookupResult result = Resolve("config.test", silent, 1000ms);
+    const Engine::NameLookupResult result = Resolve("config.test", silent, 1000ms);
     EXPECT_EQ(result.outcome, Outcome::TimedOut) << result.error;
     EXPECT_GT(silent.GetQueryCount(), 0);
 }
@@ -75,13 +75,13 @@ TEST(NameLookupTest, CancelEndsALookupAtOnceFromAnotherThread) {
     ASSERT_TRUE(silent.WaitForQuery(10s)) << "the lookup never asked the name server";
     const auto cancelAt = std::chrono::steady_clock::now();
     cancel = true;
-    const Platform::NameLookupResult result = lookup.get();
+    const Engine::NameLookupResult result = lookup.get();
     EXPECT_LT(std::chrono::steady_clock::now() - cancelAt, 1s);
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
 }
 
 TEST(NameLookupTest, AServerListThatIsNoListFails) {
-    const Platform::NameLookupResult result = Platform::NameLookup::Resolve(
+    const Engine::NameLookupResult result = Platform::NameLookup::Resolve(
         "config.test", 80, {"not a server"}, std::chrono::steady_clock::now() + 1s);
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_NE(result.error.find("'not a server' are not a list of addresses"), std::string::npos)

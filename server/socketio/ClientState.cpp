@@ -1,0 +1,118 @@
+// The locked state between a client's two threads.
+#include "server/socketio/ClientState.h"
+
+#include "server/socketio/JsonPacketCodec.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+
+namespace SocketIo {
+
+ClientState::ClientState(std::size_t maxQueuedEmits)
+    : maxQueued(std::max<std::size_t>(maxQueuedEmits, 1)),
+      codec(std::make_shared<JsonPacketCodec>()) {}
+
+bool ClientState::Enqueue(QueuedEmit emit) {
+    std::lock_guard lock(mutex);
+    if (queue.size() >= maxQueued) {
+        queue.pop_front();
+        ++dropped;
+        ++droppedInEpisode;
+    }
+    queue.push_back(std::move(emit));
+    if (!flowing || wakePending) return false;
+    wakePending = true;
+    return true;
+}
+
+std::optional<QueuedEmit> ClientState::TakeEmit() {
+    std::lock_guard lock(mutex);
+    if (queue.empty()) return std::nullopt;
+    QueuedEmit emit = std::move(queue.front());
+    queue.pop_front();
+    return emit;
+}
+
+std::size_t ClientState::QueuedCount() const {
+    std::lock_guard lock(mutex);
+    return queue.size();
+}
+
+std::size_t ClientState::DroppedCount() const {
+    std::lock_guard lock(mutex);
+    return dropped;
+}
+
+void ClientState::EndOverflowEpisode() {
+    std::size_t count;
+    {
+        std::lock_guard lock(mutex);
+        count = droppedInEpisode;
+        droppedInEpisode = 0;
+    }
+    if (count > 0)
+        Engine::Log::Warning(
+            "SOCKET: the send queue was full (at most {} events): dropped the {} oldest, "
+            "the rest go out in order",
+            maxQueued, count);
+}
+
+void ClientState::SetFlowing(bool value) {
+    std::lock_guard lock(mutex);
+    flowing = value;
+    wakePending = false;
+}
+
+void ClientState::ClearWake() {
+    std::lock_guard lock(mutex);
+    wakePending = false;
+}
+
+void ClientState::AcceptSession(int id) {
+    std::lock_guard lock(mutex);
+    acceptedSession = id;
+    flowing = false;
+    wakePending = false;
+    inbox.clear();
+}
+
+void ClientState::Push(int session, InboxEvent event) {
+    std::lock_guard lock(mutex);
+    if (session != acceptedSession || session == 0) return;
+    inbox.push_back(std::move(event));
+}
+
+std::vector<InboxEvent> ClientState::TakeInbox() {
+    std::vector<InboxEvent> taken;
+    std::lock_guard lock(mutex);
+    taken.swap(inbox);
+    return taken;
+}
+
+void ClientState::SetQueryParameter(const std::string& key, std::string value) {
+    std::lock_guard lock(mutex);
+    query[key] = std::move(value);
+}
+
+void ClientState::RemoveQueryParameter(const std::string& key) {
+    std::lock_guard lock(mutex);
+    query.erase(key);
+}
+
+std::map<std::string, std::string> ClientState::GetQueryParameters() const {
+    std::lock_guard lock(mutex);
+    return query;
+}
+
+void ClientState::SetCodec(std::shared_ptr<const IPacketCodec> value) {
+    std::lock_guard lock(mutex);
+    codec = value ? std::move(value) : std::make_shared<JsonPacketCodec>();
+}
+
+std::shared_ptr<const IPacketCodec> ClientState::GetCodec() const {
+    std::lock_guard lock(mutex);
+    return codec;
+}
+
+}  // namespace SocketIo

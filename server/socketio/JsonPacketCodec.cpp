@@ -1,0 +1,58 @@
+// Plain JSON event data, checked before parsing.
+#include "server/socketio/JsonPacketCodec.h"
+
+#include "engine/Utf8.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace SocketIo {
+
+bool JsonPacketCodec::NestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+nlohmann::json JsonPacketCodec::ParseChecked(std::string_view text) {
+    if (!Engine::Utf8::IsValid(text)) throw std::runtime_error("the text is not valid UTF-8");
+    if (NestsDeeperThan(text, MAX_DEPTH))
+        throw std::runtime_error(
+            fmt::format("the JSON nests deeper than {} levels", JsonPacketCodec::MAX_DEPTH));
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(fmt::format("the text is not JSON ({})", e.what()));
+    }
+}
+
+std::vector<nlohmann::json> JsonPacketCodec::Decode(std::string_view text) const {
+    nlohmann::json value = ParseChecked(text);
+    if (!value.is_array()) throw std::runtime_error("the data is not a JSON array");
+    std::vector<nlohmann::json> elements;
+    elements.reserve(value.size());
+    for (nlohmann::json& element : value) elements.push_back(std::move(element));
+    return elements;
+}
+
+}  // namespace SocketIo

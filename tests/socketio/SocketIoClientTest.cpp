@@ -1,0 +1,74 @@
+// The Socket.IO client against the real Node.js socket.io 4.8 server: the handshake, the
+// send queue before and after the namespace CONNECT, events both ways, and reconnection.
+#include "tests/socketio/ClientFixture.h"
+
+namespace SocketIo::Testing {
+namespace {
+
+class SocketIoClientTest : public ClientFixture {};
+
+TEST_F(SocketIoClientTest, HandshakeCarriesTheProtocolAndTheExtraQueryReadAnewEachTime) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.SetQueryParameter("session", "/");
+    client.SetQueryParameter("token", "a b&c=d");
+    client.Open();
+    const Json first = peer.WaitFor(SocketIoPeer::OfType("connection"));
+    ASSERT_FALSE(first.is_null()) << LogText();
+    const Json query = first["query"];
+    EXPECT_EQ(query["EIO"], "4") << query.dump();
+    EXPECT_EQ(query["transport"], "websocket") << query.dump();
+    EXPECT_EQ(query["session"], "/") << query.dump();
+    EXPECT_EQ(query["token"], "a b&c=d") << "encoded and decoded whole: " << query.dump();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << callbacks.Text();
+
+    client.SetQueryParameter("token", "second");
+    client.RemoveQueryParameter("session");
+    peer.Command({{"cmd", "drop"}});
+    const auto connections = peer.WaitForCount(SocketIoPeer::OfType("connection"), 2);
+    ASSERT_EQ(connections.size(), 2u) << LogText();
+    EXPECT_EQ(connections[1]["query"]["token"], "second") << connections[1].dump();
+    EXPECT_FALSE(connections[1]["query"].contains("session")) << connections[1].dump();
+}
+
+TEST_F(SocketIoClientTest, EmitsBeforeTheConnectReplyWaitAndGoOutInOrder) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    client.Emit("first", "[1]");
+    client.Emit("second", R"(["two",{"n":2}])");
+    client.Emit("third", "[]");
+    EXPECT_EQ(client.QueuedEmits(), 3u);
+    client.Open();
+    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), 3);
+    ASSERT_EQ(events.size(), 3u) << LogText();
+    EXPECT_EQ(events[0], (Json{{"type", "event"}, {"name", "first"}, {"args", {1}}}));
+    EXPECT_EQ(events[1]["name"], "second");
+    EXPECT_EQ(events[1]["args"], Json::parse(R"(["two",{"n":2}])"));
+    EXPECT_EQ(events[2]["name"], "third");
+    EXPECT_EQ(events[2]["args"], Json::array());
+    EXPECT_TRUE(peer.Matching(SocketIoPeer::OfType("disconnect")).empty())
+        << "the server closes a client that emits before the CONNECT reply";
+    EXPECT_EQ(client.QueuedEmits(), 0u);
+}
+
+TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    CallbackLog callbacks;
+    callbacks.Attach(client, {"hello", "other"});
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    peer.Command({{"cmd", "emit"}, {"name", "hello"}, {"args", {1, "two", {{"three", 3}}}}});
+    peer.Command({{"cmd", "emit"}, {"name", "unbound"}, {"args", {1}}});
+    peer.Command({{"cmd", "emit"}, {"name", "other"}, {"args", Json::array()}});
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event other") == 1; }))
+        << callbacks.Text();
+    EXPECT_EQ(callbacks.lines, (std::vector<std::string>{
+                                   "connect", R"(event hello [1,"two",{"three":3}])",
+                                   "event other []"}));
+}
+
+}  // namespace
+}  // namespace SocketIo::Testing

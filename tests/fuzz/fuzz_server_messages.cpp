@@ -57,18 +57,30 @@ void Read(const std::optional<std::vector<UserInfo>>& users) {
         for (const UserInfo& user : *users) Read(user);
 }
 
-void ReadUsers(const SCInitSession& m) { Read(m.userInfo); }
+void ReadUsers(const SCInitSession& m) {
+    Read(m.userInfo);
+}
 void ReadUsers(const SCGameSession&) {}
-void ReadUsers(const SCLeaderBoard& m) { Read(m.userInfos); }
-void ReadUsers(const SCMyRank& m) { Read(m.userInfos); }
-void ReadUsers(const SCRangeBoard& m) { Read(m.userInfos); }
+void ReadUsers(const SCLeaderBoard& m) {
+    Read(m.userInfos);
+}
+void ReadUsers(const SCMyRank& m) {
+    Read(m.userInfos);
+}
+void ReadUsers(const SCRangeBoard& m) {
+    Read(m.userInfos);
+}
 void ReadUsers(const SCRankNotify& m) {
     Read(m.below);
     Read(m.above);
 }
 void ReadUsers(const SCUpdateRank&) {}
-void ReadUsers(const SCUserInfo& m) { Read(m.userInfo); }
-void ReadUsers(const UserInfo& m) { Read(m); }
+void ReadUsers(const SCUserInfo& m) {
+    Read(m.userInfo);
+}
+void ReadUsers(const UserInfo& m) {
+    Read(m);
+}
 
 template <typename T>
 void ReadAs(const nlohmann::json& argument) {
@@ -76,7 +88,8 @@ void ReadAs(const nlohmann::json& argument) {
     try {
         record = MessageJson::Read<T>(argument);
     } catch (const TesselCommon::FormatError& e) {
-        if (std::string_view(e.what()).empty()) Fuzz::Fault(TARGET, "an answer was refused without a reason");
+        if (std::string_view(e.what()).empty())
+            Fuzz::Fault(TARGET, "an answer was refused without a reason");
         return;
     }
     ReadUsers(record);
@@ -85,9 +98,11 @@ void ReadAs(const nlohmann::json& argument) {
     try {
         again = MessageJson::ToText(MessageJson::Read<T>(SocketIo::JsonText::Parse(text)));
     } catch (const std::exception& e) {
-        Fuzz::Fault(TARGET, fmt::format("the answer written as {} does not read back: {}", text, e.what()));
+        Fuzz::Fault(TARGET,
+                    fmt::format("the answer written as {} does not read back: {}", text, e.what()));
     }
-    if (again != text) Fuzz::Fault(TARGET, fmt::format("the answer {} read back as {}", text, again));
+    if (again != text)
+        Fuzz::Fault(TARGET, fmt::format("the answer {} read back as {}", text, again));
 }
 
 }  // namespace
@@ -100,14 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         (void)Tessel::JsonEncoder().Decode(text);
     } catch (const std::runtime_error& e) {
-        if (std::string_view(e.what()).empty()) Fuzz::Fault(TARGET, "event data was refused without a reason");
+        if (std::string_view(e.what()).empty())
+            Fuzz::Fault(TARGET, "event data was refused without a reason");
     }
 
     nlohmann::json argument;
     try {
         argument = SocketIo::JsonText::Parse(text);
     } catch (const std::runtime_error& e) {
-        if (std::string_view(e.what()).empty()) Fuzz::Fault(TARGET, "an argument was refused without a reason");
+        if (std::string_view(e.what()).empty())
+            Fuzz::Fault(TARGET, "an argument was refused without a reason");
         return 0;
     }
     ReadAs<SCInitSession>(argument);

@@ -46,11 +46,12 @@ private:
     static void AppendArgument(const V& value, std::string& out, bool& first) {
         if (!first) out.push_back(',');
         first = false;
-        if constexpr (std::is_convertible_v<const V&, std::string_view>) {
-            TesselCommon::RecordJson::AppendValue(std::string(std::string_view(value)), out);
-        } else if constexpr (std::is_same_v<V, nlohmann::json> ||
-                             std::is_same_v<V, nlohmann::ordered_json>) {
+        // A JSON value first: it converts implicitly to almost anything, texts included.
+        if constexpr (std::is_same_v<V, nlohmann::json> ||
+                      std::is_same_v<V, nlohmann::ordered_json>) {
             out.append(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
+            TesselCommon::RecordJson::AppendValue(std::string(std::string_view(value)), out);
         } else {
             TesselCommon::RecordJson::AppendValue(value, out);
         }

@@ -20,7 +20,8 @@ struct CSFetchRank {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("leaderBoardId", &CSFetchRank::leaderBoardId), Field("userId", &CSFetchRank::userId)};
+        return std::tuple{Field("leaderBoardId", &CSFetchRank::leaderBoardId),
+                          Field("userId", &CSFetchRank::userId)};
     }
 };
 

@@ -24,7 +24,10 @@ struct CSGameSession {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("sessionTime", &CSGameSession::sessionTime), Field("launchCount", &CSGameSession::launchCount), Field("sessionId", &CSGameSession::sessionId), Field("actions", &CSGameSession::actions)};
+        return std::tuple{Field("sessionTime", &CSGameSession::sessionTime),
+                          Field("launchCount", &CSGameSession::launchCount),
+                          Field("sessionId", &CSGameSession::sessionId),
+                          Field("actions", &CSGameSession::actions)};
     }
 };
 

@@ -36,7 +36,16 @@ struct CSInitSession {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("accessToken", &CSInitSession::accessToken), Field("platform", &CSInitSession::platform), Field("version", &CSInitSession::version), Field("timeZone", &CSInitSession::timeZone), Field("advertId", &CSInitSession::advertId), Field("remoteConfigId", &CSInitSession::remoteConfigId), Field("launchCount", &CSInitSession::launchCount), Field("packageName", &CSInitSession::packageName), Field("appId", &CSInitSession::appId), Field("properties", &CSInitSession::properties)};
+        return std::tuple{Field("accessToken", &CSInitSession::accessToken),
+                          Field("platform", &CSInitSession::platform),
+                          Field("version", &CSInitSession::version),
+                          Field("timeZone", &CSInitSession::timeZone),
+                          Field("advertId", &CSInitSession::advertId),
+                          Field("remoteConfigId", &CSInitSession::remoteConfigId),
+                          Field("launchCount", &CSInitSession::launchCount),
+                          Field("packageName", &CSInitSession::packageName),
+                          Field("appId", &CSInitSession::appId),
+                          Field("properties", &CSInitSession::properties)};
     }
 };
 

@@ -23,7 +23,9 @@ struct CSLeaderBoard {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("leaderBoardId", &CSLeaderBoard::leaderBoardId), Field("from", &CSLeaderBoard::from), Field("to", &CSLeaderBoard::to), Field("properties", &CSLeaderBoard::properties)};
+        return std::tuple{Field("leaderBoardId", &CSLeaderBoard::leaderBoardId),
+                          Field("from", &CSLeaderBoard::from), Field("to", &CSLeaderBoard::to),
+                          Field("properties", &CSLeaderBoard::properties)};
     }
 };
 

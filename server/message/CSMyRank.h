@@ -23,7 +23,9 @@ struct CSMyRank {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("leaderBoardId", &CSMyRank::leaderBoardId), Field("above", &CSMyRank::above), Field("below", &CSMyRank::below), Field("properties", &CSMyRank::properties)};
+        return std::tuple{Field("leaderBoardId", &CSMyRank::leaderBoardId),
+                          Field("above", &CSMyRank::above), Field("below", &CSMyRank::below),
+                          Field("properties", &CSMyRank::properties)};
     }
 };
 

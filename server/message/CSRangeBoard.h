@@ -27,7 +27,14 @@ struct CSRangeBoard {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("leaderBoardId", &CSRangeBoard::leaderBoardId), Field("startScore", &CSRangeBoard::startScore), Field("startScoreInclusive", &CSRangeBoard::startScoreInclusive), Field("endScore", &CSRangeBoard::endScore), Field("endScoreInclusive", &CSRangeBoard::endScoreInclusive), Field("offset", &CSRangeBoard::offset), Field("count", &CSRangeBoard::count), Field("properties", &CSRangeBoard::properties)};
+        return std::tuple{Field("leaderBoardId", &CSRangeBoard::leaderBoardId),
+                          Field("startScore", &CSRangeBoard::startScore),
+                          Field("startScoreInclusive", &CSRangeBoard::startScoreInclusive),
+                          Field("endScore", &CSRangeBoard::endScore),
+                          Field("endScoreInclusive", &CSRangeBoard::endScoreInclusive),
+                          Field("offset", &CSRangeBoard::offset),
+                          Field("count", &CSRangeBoard::count),
+                          Field("properties", &CSRangeBoard::properties)};
     }
 };
 

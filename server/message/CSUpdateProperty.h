@@ -21,7 +21,8 @@ struct CSUpdateProperty {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("keyValues", &CSUpdateProperty::keyValues), Field("properties", &CSUpdateProperty::properties)};
+        return std::tuple{Field("keyValues", &CSUpdateProperty::keyValues),
+                          Field("properties", &CSUpdateProperty::properties)};
     }
 };
 

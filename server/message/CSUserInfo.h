@@ -20,7 +20,8 @@ struct CSUserInfo {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("userId", &CSUserInfo::userId), Field("properties", &CSUserInfo::properties)};
+        return std::tuple{Field("userId", &CSUserInfo::userId),
+                          Field("properties", &CSUserInfo::properties)};
     }
 };
 

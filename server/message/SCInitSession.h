@@ -21,7 +21,8 @@ struct SCInitSession {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("accessToken", &SCInitSession::accessToken), Field("userInfo", &SCInitSession::userInfo)};
+        return std::tuple{Field("accessToken", &SCInitSession::accessToken),
+                          Field("userInfo", &SCInitSession::userInfo)};
     }
 };
 

@@ -21,7 +21,8 @@ struct SCLeaderBoard {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("userInfos", &SCLeaderBoard::userInfos), Field("leaderBoardId", &SCLeaderBoard::leaderBoardId)};
+        return std::tuple{Field("userInfos", &SCLeaderBoard::userInfos),
+                          Field("leaderBoardId", &SCLeaderBoard::leaderBoardId)};
     }
 };
 

@@ -21,7 +21,8 @@ struct SCMyRank {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("userInfos", &SCMyRank::userInfos), Field("leaderBoardId", &SCMyRank::leaderBoardId)};
+        return std::tuple{Field("userInfos", &SCMyRank::userInfos),
+                          Field("leaderBoardId", &SCMyRank::leaderBoardId)};
     }
 };
 

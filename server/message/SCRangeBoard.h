@@ -23,7 +23,10 @@ struct SCRangeBoard {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("userInfos", &SCRangeBoard::userInfos), Field("leaderBoardId", &SCRangeBoard::leaderBoardId), Field("offset", &SCRangeBoard::offset), Field("count", &SCRangeBoard::count)};
+        return std::tuple{Field("userInfos", &SCRangeBoard::userInfos),
+                          Field("leaderBoardId", &SCRangeBoard::leaderBoardId),
+                          Field("offset", &SCRangeBoard::offset),
+                          Field("count", &SCRangeBoard::count)};
     }
 };
 

@@ -25,7 +25,13 @@ struct SCRankNotify {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("rankBelowFrom", &SCRankNotify::rankBelowFrom), Field("rankBelowTo", &SCRankNotify::rankBelowTo), Field("below", &SCRankNotify::below), Field("above", &SCRankNotify::above), Field("rankAboveFrom", &SCRankNotify::rankAboveFrom), Field("rankAboveTo", &SCRankNotify::rankAboveTo), Field("leaderBoardId", &SCRankNotify::leaderBoardId)};
+        return std::tuple{Field("rankBelowFrom", &SCRankNotify::rankBelowFrom),
+                          Field("rankBelowTo", &SCRankNotify::rankBelowTo),
+                          Field("below", &SCRankNotify::below),
+                          Field("above", &SCRankNotify::above),
+                          Field("rankAboveFrom", &SCRankNotify::rankAboveFrom),
+                          Field("rankAboveTo", &SCRankNotify::rankAboveTo),
+                          Field("leaderBoardId", &SCRankNotify::leaderBoardId)};
     }
 };
 

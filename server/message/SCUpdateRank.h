@@ -22,7 +22,9 @@ struct SCUpdateRank {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("id", &SCUpdateRank::id), Field("rank", &SCUpdateRank::rank), Field("total", &SCUpdateRank::total), Field("leaderBoardId", &SCUpdateRank::leaderBoardId)};
+        return std::tuple{Field("id", &SCUpdateRank::id), Field("rank", &SCUpdateRank::rank),
+                          Field("total", &SCUpdateRank::total),
+                          Field("leaderBoardId", &SCUpdateRank::leaderBoardId)};
     }
 };
 

@@ -20,7 +20,8 @@ struct SCUserInfo {
 
     static constexpr auto Fields() {
         using TesselCommon::Field;
-        return std::tuple{Field("userInfo", &SCUserInfo::userInfo), Field("userId", &SCUserInfo::userId)};
+        return std::tuple{Field("userInfo", &SCUserInfo::userInfo),
+                          Field("userId", &SCUserInfo::userId)};
     }
 };
 

@@ -176,7 +176,8 @@ TEST(MessageJsonTest, EveryRequestIsWrittenWithItsMembersInFieldOrder) {
          R"({"sessionTime":12.5,"launchCount":2,"sessionId":null,"actions":[1,-2]})"},
         {MessageJson::ToText(emptyGame),
          R"({"sessionTime":0.0,"launchCount":0,"sessionId":null,"actions":null})"},
-        {MessageJson::ToText(update), R"({"keyValues":{"best":"9\"x","level":"3"},"properties":null})"},
+        {MessageJson::ToText(update),
+         R"({"keyValues":{"best":"9\"x","level":"3"},"properties":null})"},
         {MessageJson::ToText(CSUpdateProperty{}), R"({"keyValues":{},"properties":null})"},
         {MessageJson::ToText(board), R"({"leaderBoardId":1,"from":0,"to":9,"properties":null})"},
         {MessageJson::ToText(mine), R"({"leaderBoardId":2,"above":3,"below":4,"properties":[]})"},
@@ -239,7 +240,8 @@ TEST(MessageJsonTest, AnswersAreReadByMemberName) {
     ASSERT_TRUE(notify.above);
     EXPECT_EQ(notify.above->rank, 1);
 
-    const auto rank = ReadAnswer<SCUpdateRank>(R"({"id":"p","rank":2,"total":100,"leaderBoardId":3})");
+    const auto rank =
+        ReadAnswer<SCUpdateRank>(R"({"id":"p","rank":2,"total":100,"leaderBoardId":3})");
     EXPECT_EQ(rank.total, 100);
     EXPECT_EQ(ReadAnswer<SCGameSession>(R"({"id":"s-1"})").id, "s-1");
     EXPECT_EQ(ReadAnswer<SCMyRank>("{}").userInfos, std::nullopt);
@@ -263,19 +265,31 @@ TEST(MessageJsonTest, BadAnswersAreRefusedWithAClearError) {
         {R"(["user_info","{}"])", "expected an object, got string"},
         {R"(["user_info",{"userId":5}])", "member 'userId': expected a string, got number"},
         {R"(["user_info",{"userInfo":7}])", "member 'userInfo': expected an object, got number"},
-        {R"(["user_info",{"userInfo":{"rank":"1"}}])", "member 'userInfo.rank': expected an integer"},
-        {R"(["user_info",{"userInfo":{"rank":2147483648}}])", "member 'userInfo.rank': the number 2147483648 is out of range"},
-        {R"(["user_info",{"userInfo":{"rank":1.5}}])", "member 'userInfo.rank': expected an integer, got number"},
-        {R"(["user_info",{"userInfo":{"rank":null}}])", "member 'userInfo.rank': expected an integer, got null"},
-        {R"(["user_info",{"userInfo":{"properties":{"a":1}}}])", "member 'userInfo.properties.a': expected a string"},
-        {R"(["user_info",{"userInfo":{"properties":[]}}])", "member 'userInfo.properties': expected an object"},
-        {R"(["rank_notify",{"rankBelowFrom":99999999999999999999}])", "member 'rankBelowFrom': expected an integer, got number"},
-        {R"(["rank_notify",{"rankAboveTo":9223372036854775808}])", "member 'rankAboveTo': the number 9223372036854775808 is out of range"},
+        {R"(["user_info",{"userInfo":{"rank":"1"}}])",
+         "member 'userInfo.rank': expected an integer"},
+        {R"(["user_info",{"userInfo":{"rank":2147483648}}])",
+         "member 'userInfo.rank': the number 2147483648 is out of range"},
+        {R"(["user_info",{"userInfo":{"rank":1.5}}])",
+         "member 'userInfo.rank': expected an integer, got number"},
+        {R"(["user_info",{"userInfo":{"rank":null}}])",
+         "member 'userInfo.rank': expected an integer, got null"},
+        {R"(["user_info",{"userInfo":{"properties":{"a":1}}}])",
+         "member 'userInfo.properties.a': expected a string"},
+        {R"(["user_info",{"userInfo":{"properties":[]}}])",
+         "member 'userInfo.properties': expected an object"},
+        {R"(["rank_notify",{"rankBelowFrom":99999999999999999999}])",
+         "member 'rankBelowFrom': expected an integer, got number"},
+        {R"(["rank_notify",{"rankAboveTo":9223372036854775808}])",
+         "member 'rankAboveTo': the number 9223372036854775808 is out of range"},
         {R"(["rank_notify",{"rankAboveTo":1e400}])", "not valid JSON"},
-        {R"(["rank_notify",{"above":{"id":true}}])", "member 'above.id': expected a string, got boolean"},
-        {R"(["leader_board",{"userInfos":[{},null]}])", "member 'userInfos[1]': expected an object, got null"},
-        {R"(["leader_board",{"userInfos":{}}])", "member 'userInfos': expected an array, got object"},
-        {R"(["leader_board",{"leaderBoardId":false}])", "member 'leaderBoardId': expected an integer, got boolean"},
+        {R"(["rank_notify",{"above":{"id":true}}])",
+         "member 'above.id': expected a string, got boolean"},
+        {R"(["leader_board",{"userInfos":[{},null]}])",
+         "member 'userInfos[1]': expected an object, got null"},
+        {R"(["leader_board",{"userInfos":{}}])",
+         "member 'userInfos': expected an array, got object"},
+        {R"(["leader_board",{"leaderBoardId":false}])",
+         "member 'leaderBoardId': expected an integer, got boolean"},
         {"[\"user_info\",{\"userId\":\"\xc3\x28\"}]", "not UTF-8"},
         {"[\"user_info\",{\"userId\":\"\xed\xa0\x80\"}]", "not UTF-8"},
         {deep, "nested deeper than 64 levels"},

@@ -40,10 +40,20 @@ TEST(UserInfoTest, IntegerProperties) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"12", 12},          {"twelve", 1},      {" 12 ", 12},         {"-7", -7},
-        {"+7", 7},           {"12.0", 1},        {"1,000", 1},         {"", 1},
-        {"2147483647", 2147483647},              {"2147483648", 1},    {"-2147483649", 1},
-        {"0x10", 1},         {"12abc", 1},       {"--1", 1},
+        {"12", 12},
+        {"twelve", 1},
+        {" 12 ", 12},
+        {"-7", -7},
+        {"+7", 7},
+        {"12.0", 1},
+        {"1,000", 1},
+        {"", 1},
+        {"2147483647", 2147483647},
+        {"2147483648", 1},
+        {"-2147483649", 1},
+        {"0x10", 1},
+        {"12abc", 1},
+        {"--1", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithProperty(c.text).GetIntProperty("p", 1), c.expected) << "'" << c.text << "'";
@@ -59,11 +69,12 @@ TEST(UserInfoTest, FloatingPointProperties) {
         double expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5}, {" -2.25 ", -2.25}, {"3e2", 300.0}, {"1,5", 9.0},  {"nan", 9.0},
-        {"inf", 9.0}, {"1e400", 9.0},     {"abc", 9.0},   {"", 9.0},     {".5", 0.5},
+        {"1.5", 1.5}, {" -2.25 ", -2.25}, {"3e2", 300.0}, {"1,5", 9.0}, {"nan", 9.0},
+        {"inf", 9.0}, {"1e400", 9.0},     {"abc", 9.0},   {"", 9.0},    {".5", 0.5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WithProperty(c.text).GetDoubleProperty("p", 9.0), c.expected) << "'" << c.text << "'";
+        EXPECT_EQ(WithProperty(c.text).GetDoubleProperty("p", 9.0), c.expected)
+            << "'" << c.text << "'";
         EXPECT_EQ(WithProperty(c.text).GetFloatProperty("p", 9.f), static_cast<float>(c.expected))
             << "'" << c.text << "'";
     }
@@ -84,7 +95,8 @@ TEST(UserInfoTest, TruthAndTextProperties) {
         {"", true, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WithProperty(c.text).GetBooleanProperty("p", c.def), c.expected) << "'" << c.text << "'";
+        EXPECT_EQ(WithProperty(c.text).GetBooleanProperty("p", c.def), c.expected)
+            << "'" << c.text << "'";
     EXPECT_TRUE(WithProperty("false").GetBooleanProperty("q", true));
 
     EXPECT_EQ(WithProperty(" text ").GetProperty("p", "def"), " text ");
@@ -100,7 +112,8 @@ TEST(UserInfoTest, RecordProperties) {
     EXPECT_EQ(read.mode, std::nullopt);
 
     std::string deep(100, '[');
-    for (const char* bad : {"", "null", "[]", R"({"level":"4"})", R"({"level":4)", "\xff", deep.c_str()}) {
+    for (const char* bad :
+         {"", "null", "[]", R"({"level":"4"})", R"({"level":4)", "\xff", deep.c_str()}) {
         const Progress got = WithProperty(bad).GetObjectProperty<Progress>("p", def);
         EXPECT_EQ(got.level, -1) << "'" << bad << "'";
         EXPECT_EQ(got.mode, "def") << "'" << bad << "'";

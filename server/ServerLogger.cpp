@@ -180,7 +180,7 @@ void ServerLogger::OnInitSession(const SCInitSession& sc) {
     pref.Save();
     sessionOpen = true;
     // The token is a credential: it never goes to the log.
-    nlohmann::json json = nlohmann::json::parse(Describe(sc));
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(Describe(sc));
     json.erase("accessToken");
     Engine::Log::Info("OnInitSession: {}",
                       json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -27,7 +27,7 @@
 namespace Tessel {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // A server client whose sends are kept instead of handed to the Socket.IO client.
 class RecordingServerLogger : public ServerLogger {

@@ -89,6 +89,7 @@ void DesktopServices::Start(Engine::World& world, const ServerSettings& server) 
         if (!server.address.empty()) {
             serverLogger->serverAddress = server.address;
         } else if (server.autoConnect) {
+            serverLogger->clientOptions.quietRetries = true;
             Engine::Log::Info(
                 "SERVER: no game server set (--server or '{}' in {}); trying the local "
                 "development server at {}, and again quietly after every failure",

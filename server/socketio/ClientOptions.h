@@ -29,6 +29,9 @@ struct ClientOptions {
     double randomizationFactor = 0.5;
     // From the start of each attempt (name lookup included) to the Engine.IO open packet.
     std::chrono::milliseconds timeout{20000};
+    // Only the first failed attempt since the last connection is logged as a warning; the
+    // later ones go to the debug log (a server that is not there is retried quietly).
+    bool quietRetries = false;
 
     // Emits waiting while the connection is not up; when full, the oldest are dropped and
     // counted in one log line.

@@ -326,6 +326,7 @@ private:
     void OnConnected() {
         phase = Phase::Connected;
         backoff.Reset();
+        retryLogged = false;
         Engine::Log::Info("SOCKET: connected to {}", logUrl);
         state->Push(id, Builtin(ClientEventKind::Connect, Packet(SocketPacket::CONNECT), {}));
         if (attemptsStarted > 1) {
@@ -388,7 +389,11 @@ private:
             return;
         }
         const std::chrono::milliseconds delay = backoff.Next();
-        Engine::Log::Warning("SOCKET: {}; next attempt in {} ms", what, delay.count());
+        if (options.quietRetries && retryLogged)
+            Engine::Log::Debug("SOCKET: {}; next attempt in {} ms", what, delay.count());
+        else
+            Engine::Log::Warning("SOCKET: {}; next attempt in {} ms", what, delay.count());
+        retryLogged = true;
         retryTimer.expires_after(delay);
         retryTimer.async_wait([this, waiting = serial](const boost::system::error_code& ec) {
             if (ec || waiting != serial) return;
@@ -504,6 +509,7 @@ private:
     std::string logUrl;
     std::optional<ServerUrl> url;
     ReconnectBackoff backoff;
+    bool retryLogged = false;  // a failed attempt was logged since the last connection
 
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;

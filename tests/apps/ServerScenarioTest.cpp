@@ -70,5 +70,29 @@ TEST(ServerScenarioTest, ServerWaitsForTheSessionAndStateShowsIt_SpawnsProcessAn
         << "the token is never logged";
 }
 
+int CountOf(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ServerScenarioTest, WithoutASettingTheDefaultServerIsRetriedQuietly_SpawnsProcess) {
+    TempFolder data;
+    ChildProcess child({LIFT_HEADLESS_PROGRAM, "play", "--data-dir", data.GetPath().string()},
+                       data / "stderr.txt");
+    // The first retry comes within 1.5 s, so 3 s see at least two failed attempts (unless a
+    // development server happens to listen there, when none fails).
+    ASSERT_TRUE(child.Write("sleep 3\nquit\n"));
+    EXPECT_EQ(Answer(child)["ok"], true);
+    EXPECT_EQ(Answer(child)["ok"], true);
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string log = data.Read("stderr.txt");
+    EXPECT_EQ(CountOf(log, "SERVER: no game server set"), 1) << log;
+    EXPECT_LE(CountOf(log, "SOCKET: connecting to http://127.0.0.1:8888/socket.io/ failed"), 1)
+        << log;
+}
+
 }  // namespace
 }  // namespace Apps

@@ -63,11 +63,10 @@ TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
     peer.Command({{"cmd", "emit"}, {"name", "hello"}, {"args", {1, "two", {{"three", 3}}}}});
     peer.Command({{"cmd", "emit"}, {"name", "unbound"}, {"args", {1}}});
     peer.Command({{"cmd", "emit"}, {"name", "other"}, {"args", Json::array()}});
-    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event other") == 1; }))
-        << callbacks.Text();
-    EXPECT_EQ(callbacks.lines, (std::vector<std::string>{
-                                   "connect", R"(event hello [1,"two",{"three":3}])",
-                                   "event other []"}));
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event other") == 1; })) << callbacks.Text();
+    EXPECT_EQ(callbacks.lines,
+              (std::vector<std::string>{"connect", R"(event hello [1,"two",{"three":3}])",
+                                        "event other []"}));
 }
 
 }  // namespace

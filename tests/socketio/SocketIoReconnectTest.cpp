@@ -28,7 +28,8 @@ TEST_F(SocketIoReconnectTest, ADroppedConnectionComesBackAndSendsWhatWaitedInOrd
     callbacks.Attach(client);
     // Emitted as the loss is reported, so the connection is down or coming back.
     client.On(ClientEventKind::Disconnect, [&](const SocketPacket*, const auto&) {
-        for (int i = 0; i < 3; ++i) client.Emit("down-" + std::to_string(i), "[" + std::to_string(i) + "]");
+        for (int i = 0; i < 3; ++i)
+            client.Emit("down-" + std::to_string(i), "[" + std::to_string(i) + "]");
     });
     client.Open();
     ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();

@@ -87,8 +87,8 @@ TEST(PacketFormatTest, GoodPacketsDecodeWithTheirParts) {
     EXPECT_EQ(withId->id, 17);
     EXPECT_EQ(withId->data, "[\"m\",1]");
 
-    const auto event = PacketFormat::DecodeEvent(R"(["m",1,"two",{"x":[null,true]}])",
-                                                 JsonPacketCodec(), error);
+    const auto event =
+        PacketFormat::DecodeEvent(R"(["m",1,"two",{"x":[null,true]}])", JsonPacketCodec(), error);
     ASSERT_TRUE(event) << error;
     EXPECT_EQ(event->name, "m");
     EXPECT_EQ(Json(event->args), Json::parse(R"([1,"two",{"x":[null,true]}])"));

@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view TARGET = "fuzz_socketio_packet";
 
 void Refused(bool decoded, const std::string& error, std::string_view what) {
-    if (!decoded && error.empty()) Fuzz::Fault(TARGET, fmt::format("{} refused without a reason", what));
+    if (!decoded && error.empty())
+        Fuzz::Fault(TARGET, fmt::format("{} refused without a reason", what));
 }
 
 void CheckEvent(std::string_view data) {
@@ -30,8 +31,10 @@ void CheckEvent(std::string_view data) {
     const std::string arguments = nlohmann::json(event->args).dump();
     const auto frame = SocketIo::PacketFormat::EncodeEvent(event->name, arguments, error);
     if (!frame) Fuzz::Fault(TARGET, fmt::format("a decoded event did not encode: {}", error));
-    const auto again = SocketIo::PacketFormat::DecodeEvent(std::string_view(*frame).substr(2), codec, error);
-    if (!again || again->name != event->name || nlohmann::json(again->args) != nlohmann::json(event->args))
+    const auto again =
+        SocketIo::PacketFormat::DecodeEvent(std::string_view(*frame).substr(2), codec, error);
+    if (!again || again->name != event->name ||
+        nlohmann::json(again->args) != nlohmann::json(event->args))
         Fuzz::Fault(TARGET, fmt::format("the event {} did not read back", *frame));
 }
 

@@ -103,21 +103,39 @@ TEST_F(SocketIoReconnectTest, AServerThatStopsPingingIsLostThoughTheAppKeepsSend
 }
 
 TEST_F(SocketIoReconnectTest, AHandshakeThatNeverAnswersTimesOutAndIsRetried) {
-    SocketIoPeer hang("fake-engine-server.js", {"hang"});
-    ClientOptions options = Options(hang.Port());
-    options.timeout = 300ms;
-    options.reconnectionDelay = 1ms;
-    options.reconnectionDelayMax = 1ms;
-    SocketIoClient client(world, options);
-    CallbackLog callbacks;
-    callbacks.Attach(client);
-    client.Open();
-    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") >= 2; })) << callbacks.Text();
-    EXPECT_EQ(callbacks.lines[0], "error no Engine.IO open packet within 300 ms");
-    EXPECT_GE(hang.WaitForCount(SocketIoPeer::OfType("tcp"), 2).size(), 2u)
-        << "the failed attempt is followed by another";
-    EXPECT_FALSE(client.IsConnected());
-    EXPECT_GE(log.Count(Engine::LogLevel::Warning, "no Engine.IO open packet within 300 ms"), 1);
+    struct Hang {
+        const char* name;
+        const char* script;
+        std::vector<std::string> arguments;
+        const char* seen;  // the record of each attempt
+    };
+    const Hang cases[] = {
+        {"a TCP listener that never answers", "fake-engine-server.js", {"hang"}, "tcp"},
+        {"a socket.io server whose allowRequest never answers",
+         "socketio-peer.js",
+         {"--hold", "yes"},
+         "held"},
+    };
+    for (const Hang& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketIoPeer hang(c.script, c.arguments);
+        ClientOptions options = Options(hang.Port());
+        options.timeout = 300ms;
+        options.reconnectionDelay = 1ms;
+        options.reconnectionDelayMax = 1ms;
+        SocketIoClient client(world, options);
+        CallbackLog callbacks;
+        callbacks.Attach(client);
+        log.Clear();
+        client.Open();
+        ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") >= 2; })) << callbacks.Text();
+        EXPECT_EQ(callbacks.lines[0], "error no Engine.IO open packet within 300 ms");
+        EXPECT_GE(hang.WaitForCount(SocketIoPeer::OfType(c.seen), 2).size(), 2u)
+            << "the failed attempt is followed by another";
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_GE(log.Count(Engine::LogLevel::Warning, "no Engine.IO open packet within 300 ms"),
+                  1);
+    }
 }
 
 // Ends the server refused or closed are final: no attempt follows. The delays are a

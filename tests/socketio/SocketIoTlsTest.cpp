@@ -40,8 +40,8 @@ TEST_F(SocketIoTlsTest, ATrustedCertificateConnectsOverWss) {
     for (const char* host : {"localhost", "127.0.0.1"}) {
         SCOPED_TRACE(host);
         ClientOptions options = Options(peer.Port(), "https");
-        options.url = std::string("wss://") + host + ":" + std::to_string(peer.Port()) +
-                      "/socket.io/";
+        options.url =
+            std::string("wss://") + host + ":" + std::to_string(peer.Port()) + "/socket.io/";
         options.extraCaFile = certificates / "cert.pem";
         SocketIoClient client(world, options);
         CallbackLog callbacks;
@@ -49,7 +49,8 @@ TEST_F(SocketIoTlsTest, ATrustedCertificateConnectsOverWss) {
         client.Emit("over-tls", "[1]");
         client.Open();
         ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
-        ASSERT_FALSE(peer.WaitFor([](const Json& r) { return r.value("name", "") == "over-tls"; }).is_null());
+        ASSERT_FALSE(peer.WaitFor([](const Json& r) { return r.value("name", "") == "over-tls"; })
+                         .is_null());
         peer.Command({{"cmd", "emit"}, {"name", "back"}, {"args", {"secure"}}});
         ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event back") == 1; }))
             << callbacks.Text();
@@ -68,8 +69,7 @@ TEST_F(SocketIoTlsTest, AnUntrustedCertificateIsAFailedAttemptAndNeverPlainText)
     client.Emit("secret", "[\"must not leave\"]");
     client.Open();
     ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") >= 2; })) << callbacks.Text();
-    EXPECT_NE(callbacks.lines[0].find("the server's certificate is not trusted"),
-              std::string::npos)
+    EXPECT_NE(callbacks.lines[0].find("the server's certificate is not trusted"), std::string::npos)
         << callbacks.Text();
     EXPECT_EQ(callbacks.Count("connect"), 0);
     EXPECT_TRUE(peer.Matching(SocketIoPeer::OfType("connection")).empty())

@@ -116,6 +116,9 @@ private:
             } catch (const std::exception& e) {
                 Engine::Log::Error("SOCKET: the network thread caught an error and goes on: {}",
                                    e.what());
+            } catch (...) {
+                Engine::Log::Error(
+                    "SOCKET: the network thread caught an unknown error and goes on");
             }
         }
         if (transport) transport->Abort();

@@ -69,5 +69,40 @@ TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
                                         "event other []"}));
 }
 
+TEST_F(SocketIoClientTest, CloseRaisesDisconnectBeforeItReturnsAndOpenConnectsAgain) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    client.Open();  // a second call while open does nothing
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    client.Close();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(callbacks.lines,
+              (std::vector<std::string>{"connect", "disconnect io client disconnect"}));
+    ASSERT_FALSE(peer.WaitFor(SocketIoPeer::OfType("disconnect")).is_null());
+    client.Emit("after-close", "[]");
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    ASSERT_FALSE(
+        peer.WaitFor([](const Json& r) { return r.value("name", "") == "after-close"; }).is_null());
+    EXPECT_EQ(callbacks.Count("reconnect"), 0) << "a first attempt after Open is no reconnection";
+    EXPECT_EQ(peer.Matching(SocketIoPeer::OfType("connection")).size(), 2u);
+}
+
+TEST_F(SocketIoClientTest, AnUnusableUrlIsOneErrorAndNoAttempt) {
+    ClientOptions options = Options(1);
+    options.url = "ftp://127.0.0.1/socket.io/?token=s3cret";
+    SocketIoClient client(world, options);
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") == 1; })) << LogText();
+    EXPECT_NE(callbacks.lines[0].find("the server URL cannot be used"), std::string::npos);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "ftp://127.0.0.1/socket.io/?..."), 1) << LogText();
+    EXPECT_EQ(LogText().find("s3cret"), std::string::npos) << "the query stays out of the log";
+}
+
 }  // namespace
 }  // namespace SocketIo::Testing

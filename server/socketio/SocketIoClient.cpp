@@ -162,6 +162,16 @@ void SocketIoClient::Off(CallbackId id) {
 }
 
 void SocketIoClient::Emit(std::string name, std::string encodedArguments) {
+    // The names the protocol keeps for itself; a server reads them as its own events.
+    static const char* const RESERVED[] = {"connect",       "connect_error", "disconnect",
+                                           "disconnecting", "newListener",   "removeListener"};
+    for (const char* reserved : RESERVED) {
+        if (name == reserved) {
+            Engine::Log::Warning("SOCKET: the event name '{}' is reserved; the event is not sent",
+                                 name);
+            return;
+        }
+    }
     if (shared->state->Enqueue({std::move(name), std::move(encodedArguments)}) && shared->session)
         shared->session->Wake();
 }

@@ -79,7 +79,9 @@ public:
     // arguments (the codec's form, "[]" for none). While the connection is not up (also
     // before Open) the event waits in the send queue and goes out, in order, once the
     // namespace CONNECT is answered. Cheap on the main thread: the text is built and
-    // written on the network thread.
+    // written on the network thread. A reserved name (connect, connect_error, disconnect,
+    // disconnecting, newListener, removeListener) and arguments that are not a JSON array
+    // are logged and not sent; an emit handed to a socket that then dies is not sent again.
     void Emit(std::string name, std::string encodedArguments);
 
     // Whether the namespace connection is up (as the last callback said).

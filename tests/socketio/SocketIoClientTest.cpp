@@ -39,15 +39,21 @@ TEST_F(SocketIoClientTest, EmitsBeforeTheConnectReplyWaitAndGoOutInOrder) {
     client.Emit("first", "[1]");
     client.Emit("second", R"(["two",{"n":2}])");
     client.Emit("third", "[]");
-    EXPECT_EQ(client.QueuedEmits(), 3u);
+    client.Emit("connect", "[]");       // reserved: refused at once
+    client.Emit("not-an-array", "{}");  // refused by the writer, the others go on
+    client.Emit("fourth", "[4]");
+    EXPECT_EQ(client.QueuedEmits(), 5u);
     client.Open();
-    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), 3);
-    ASSERT_EQ(events.size(), 3u) << LogText();
+    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), 4);
+    ASSERT_EQ(events.size(), 4u) << LogText();
     EXPECT_EQ(events[0], (Json{{"type", "event"}, {"name", "first"}, {"args", {1}}}));
     EXPECT_EQ(events[1]["name"], "second");
     EXPECT_EQ(events[1]["args"], Json::parse(R"(["two",{"n":2}])"));
     EXPECT_EQ(events[2]["name"], "third");
     EXPECT_EQ(events[2]["args"], Json::array());
+    EXPECT_EQ(events[3]["name"], "fourth");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'connect' is reserved"), 1) << LogText();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'not-an-array' was not sent"), 1) << LogText();
     EXPECT_TRUE(peer.Matching(SocketIoPeer::OfType("disconnect")).empty())
         << "the server closes a client that emits before the CONNECT reply";
     EXPECT_EQ(client.QueuedEmits(), 0u);

@@ -10,10 +10,14 @@ namespace {
 TEST(LoopbackNameLookupTest, AddressesAndLocalhostResolveOtherNamesDoNot) {
     using Outcome = NameLookupResult::Outcome;
     const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"127.0.0.1", {"127.0.0.1"}},        {"192.0.2.7", {"192.0.2.7"}},
-        {"0:0:0:0:0:0:0:1", {"::1"}},        {"localhost", {"127.0.0.1", "::1"}},
-        {"LOCALHOST.", {"127.0.0.1", "::1"}}, {"game.localhost", {"127.0.0.1", "::1"}},
-        {"example.com", {}},                 {"localhost.example.com", {}},
+        {"127.0.0.1", {"127.0.0.1"}},
+        {"192.0.2.7", {"192.0.2.7"}},
+        {"0:0:0:0:0:0:0:1", {"::1"}},
+        {"localhost", {"127.0.0.1", "::1"}},
+        {"LOCALHOST.", {"127.0.0.1", "::1"}},
+        {"game.localhost", {"127.0.0.1", "::1"}},
+        {"example.com", {}},
+        {"localhost.example.com", {}},
         {"", {}},
     };
     const LoopbackNameLookup lookup;

@@ -138,6 +138,23 @@ TEST_F(SocketIoReconnectTest, AHandshakeThatNeverAnswersTimesOutAndIsRetried) {
     }
 }
 
+TEST_F(SocketIoReconnectTest, ALimitOnAttemptsEndsTheRetriesWithOneMoreError) {
+    ClientOptions options = Options(1);  // nothing listens on port 1
+    options.reconnectionAttempts = 2;
+    options.reconnectionDelay = 1ms;
+    options.reconnectionDelayMax = 1ms;
+    SocketIoClient client(world, options);
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error reconnection failed") == 1; }))
+        << callbacks.Text();
+    StepUntil([] { return false; }, 200ms);
+    EXPECT_EQ(callbacks.Count("error cannot connect"), 3) << "the first attempt and two more\n"
+                                                          << callbacks.Text();
+    EXPECT_EQ(callbacks.lines.size(), 4u) << callbacks.Text();
+}
+
 // Ends the server refused or closed are final: no attempt follows. The delays are a
 // millisecond, so a reconnection would come at once; a bounded run of frames shows none.
 struct FinalEnd {

@@ -17,8 +17,7 @@ public:
 
     // The answer for a numeric address or a localhost name; none for any other name, which
     // a name server has to answer. Any thread.
-    static std::optional<NameLookupResult> TryResolve(const std::string& host,
-                                                      std::uint16_t port);
+    static std::optional<NameLookupResult> TryResolve(const std::string& host, std::uint16_t port);
 };
 
 }  // namespace Engine

@@ -116,6 +116,9 @@ private:
             } catch (const std::exception& e) {
                 Engine::Log::Error("SOCKET: the network thread caught an error and goes on: {}",
                                    e.what());
+            } catch (...) {
+                Engine::Log::Error(
+                    "SOCKET: the network thread caught an unknown error and goes on");
             }
         }
         if (transport) transport->Abort();
@@ -155,11 +158,11 @@ private:
             lookup->Resolve(url->GetHost(), url->GetPort(), deadline, &stopping);
         if (stopping || attempt != serial) return;
         if (found.outcome != Outcome::Found) {
-            return FailAttempt(found.outcome == Outcome::TimedOut || Clock::now() >= deadline
-                                   ? fmt::format("cannot resolve {}: no answer within {} ms",
-                                                 url->GetHost(), options.timeout.count())
-                                   : fmt::format("cannot resolve {}: {}", url->GetHost(),
-                                                 found.error));
+            return FailAttempt(
+                found.outcome == Outcome::TimedOut || Clock::now() >= deadline
+                    ? fmt::format("cannot resolve {}: no answer within {} ms", url->GetHost(),
+                                  options.timeout.count())
+                    : fmt::format("cannot resolve {}: {}", url->GetHost(), found.error));
         }
         if (Clock::now() >= deadline)
             return FailAttempt(fmt::format("cannot resolve {}: no answer within {} ms",
@@ -181,8 +184,8 @@ private:
         attemptTimer.async_wait([this, attempt](const boost::system::error_code& ec) {
             if (ec || attempt != serial) return;
             if (phase == Phase::Connecting || phase == Phase::WaitingOpen)
-                FailAttempt(fmt::format("no Engine.IO open packet within {} ms",
-                                        options.timeout.count()));
+                FailAttempt(
+                    fmt::format("no Engine.IO open packet within {} ms", options.timeout.count()));
         });
         transport->Connect(std::move(endpoints), {url->GetHost(), url->HostHeader(), target},
                            [this, attempt](const std::string& error) {
@@ -210,7 +213,7 @@ private:
                     "SOCKET: a message from the server is over the limit of {} bytes: closing "
                     "the connection as a protocol fault",
                     options.maxIncomingBytes);
-            return Lose(frame.error);
+            return Lose(frame.tooBig ? "parse error" : "transport close", frame.error);
         }
         if (!frame.text) {
             Engine::Log::Warning(
@@ -245,7 +248,7 @@ private:
                 break;
             }
             case PacketFormat::EngineType::Close:
-                return Lose("the server closed the transport");
+                return Lose("transport close", "the server closed the transport");
             case PacketFormat::EngineType::Ping:
                 ArmPing();
                 SendControl("3");
@@ -317,8 +320,8 @@ private:
 
     void Drop(std::string_view reason, std::string_view packet) {
         Engine::Log::Warning(
-            "SOCKET: dropped a packet from the server: {} ({}); the connection carries on",
-            reason, Engine::Utf8::Quote(packet));
+            "SOCKET: dropped a packet from the server: {} ({}); the connection carries on", reason,
+            Engine::Utf8::Quote(packet));
     }
 
     // --- the connection's states
@@ -360,12 +363,14 @@ private:
                     Builtin(ClientEventKind::Error, Packet(SocketPacket::CONNECT_ERROR), message));
     }
 
-    // A connection or an attempt ended by a fault; reconnects.
-    void Lose(const std::string& reason) {
-        if (phase != Phase::Connected) return FailAttempt(reason);
+    // A connection or an attempt ended by a fault; reconnects. `reason` is what Disconnect
+    // says (the reference client's words), `detail` what went wrong, for the log.
+    void Lose(const std::string& reason, const std::string& detail = {}) {
+        const std::string& what = detail.empty() ? reason : detail;
+        if (phase != Phase::Connected) return FailAttempt(what);
         EndTransport();
         state->Push(id, Builtin(ClientEventKind::Disconnect, std::nullopt, reason));
-        ScheduleReconnect("the connection to " + logUrl + " was lost (" + reason + ")");
+        ScheduleReconnect("the connection to " + logUrl + " was lost (" + what + ")");
     }
 
     void FailAttempt(const std::string& reason) {
@@ -496,7 +501,7 @@ private:
             transport->Write(std::move(frame), [this, at = serial](const std::string& error) {
                 if (at != serial) return;
                 writing = false;
-                if (!error.empty()) return Lose(error);
+                if (!error.empty()) return Lose("transport error", error);
                 PumpWrites();
             });
         }

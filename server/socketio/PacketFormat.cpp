@@ -76,8 +76,9 @@ std::optional<PacketFormat::OpenPacket> PacketFormat::ParseOpen(std::string_view
     const auto interval = Milliseconds(object, "pingInterval");
     const auto timeout = Milliseconds(object, "pingTimeout");
     if (sid == object.end() || !sid->is_string() || !interval || !timeout) {
-        error = "an open packet without a sid, pingInterval and pingTimeout (whole milliseconds "
-                "from 1 to a day)";
+        error =
+            "an open packet without a sid, pingInterval and pingTimeout (whole milliseconds "
+            "from 1 to a day)";
         return std::nullopt;
     }
     open.sid = sid->get<std::string>();
@@ -88,8 +89,8 @@ std::optional<PacketFormat::OpenPacket> PacketFormat::ParseOpen(std::string_view
             error = "an open packet whose maxPayload is not a whole number above 0";
             return std::nullopt;
         }
-        open.maxPayload = static_cast<std::size_t>(
-            std::min<std::uint64_t>(max->get<std::uint64_t>(), SIZE_MAX));
+        open.maxPayload =
+            static_cast<std::size_t>(std::min<std::uint64_t>(max->get<std::uint64_t>(), SIZE_MAX));
     }
     return open;
 }
@@ -154,8 +155,7 @@ std::string PacketFormat::ConnectErrorMessage(std::string_view data) {
         const nlohmann::json object = JsonPacketCodec::ParseChecked(data);
         if (object.is_object()) {
             const auto message = object.find("message");
-            if (message != object.end() && message->is_string())
-                return message->get<std::string>();
+            if (message != object.end() && message->is_string()) return message->get<std::string>();
         }
         if (object.is_string()) return object.get<std::string>();
     } catch (const std::exception&) {
@@ -173,8 +173,9 @@ std::optional<std::string> PacketFormat::EncodeEvent(std::string_view name,
                             Engine::Utf8::Quote(encodedArguments));
         return std::nullopt;
     }
-    const std::string nameText = nlohmann::json(std::string(name))
-                                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string nameText =
+        nlohmann::json(std::string(name))
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string_view inner = Trimmed(arguments.substr(1, arguments.size() - 2));
     std::string frame;
     frame.reserve(4 + nameText.size() + inner.size() + 2);

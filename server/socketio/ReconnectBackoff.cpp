@@ -38,7 +38,8 @@ std::chrono::milliseconds ReconnectBackoff::Delay(int attempt, double r,
     const double deviation = std::floor(draw * std::clamp(factor, 0.0, 1.0) * base);
     const bool subtract = static_cast<long long>(std::floor(draw * 10)) % 2 == 0;
     const double ms = subtract ? base - deviation : base + deviation;
-    const double capped = std::clamp(ms, 0.0, static_cast<double>(std::max<std::int64_t>(delayMax.count(), 0)));
+    const double capped =
+        std::clamp(ms, 0.0, static_cast<double>(std::max<std::int64_t>(delayMax.count(), 0)));
     return std::chrono::milliseconds(static_cast<std::int64_t>(capped));
 }
 

@@ -145,8 +145,8 @@ void SocketIoClient::Close() {
 
 SocketIoClient::CallbackId SocketIoClient::On(const std::string& event, Callback callback) {
     const CallbackId id = shared->nextCallback++;
-    shared->bindings.push_back(
-        {id, true, event, ClientEventKind::Connect, std::make_shared<Callback>(std::move(callback))});
+    shared->bindings.push_back({id, true, event, ClientEventKind::Connect,
+                                std::make_shared<Callback>(std::move(callback))});
     return id;
 }
 
@@ -162,8 +162,17 @@ void SocketIoClient::Off(CallbackId id) {
 }
 
 void SocketIoClient::Emit(std::string name, std::string encodedArguments) {
-    if (shared->state->Enqueue({std::move(name), std::move(encodedArguments)}) &&
-        shared->session)
+    // The names the protocol keeps for itself; a server reads them as its own events.
+    static const char* const RESERVED[] = {"connect",       "connect_error", "disconnect",
+                                           "disconnecting", "newListener",   "removeListener"};
+    for (const char* reserved : RESERVED) {
+        if (name == reserved) {
+            Engine::Log::Warning("SOCKET: the event name '{}' is reserved; the event is not sent",
+                                 name);
+            return;
+        }
+    }
+    if (shared->state->Enqueue({std::move(name), std::move(encodedArguments)}) && shared->session)
         shared->session->Wake();
 }
 

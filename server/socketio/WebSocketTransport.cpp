@@ -79,34 +79,34 @@ public:
 
     void Read(Received received) override {
         auto self = this->shared_from_this();
-        ws.async_read(buffer, [self, received = std::move(received)](beast::error_code ec,
-                                                                     std::size_t) {
-            Frame frame;
-            if (ec) {
-                self->open = false;
-                frame.tooBig = ec == websocket::error::message_too_big;
-                frame.error = DescribeRead(ec, self->ws.reason());
-            } else {
-                frame.text = self->ws.got_text();
-                frame.payload = beast::buffers_to_string(self->buffer.data());
-                self->buffer.consume(self->buffer.size());
-            }
-            received(std::move(frame));
-        });
+        ws.async_read(buffer,
+                      [self, received = std::move(received)](beast::error_code ec, std::size_t) {
+                          Frame frame;
+                          if (ec) {
+                              self->open = false;
+                              frame.tooBig = ec == websocket::error::message_too_big;
+                              frame.error = DescribeRead(ec, self->ws.reason());
+                          } else {
+                              frame.text = self->ws.got_text();
+                              frame.payload = beast::buffers_to_string(self->buffer.data());
+                              self->buffer.consume(self->buffer.size());
+                          }
+                          received(std::move(frame));
+                      });
     }
 
     void Write(std::string text, Done done) override {
         auto self = this->shared_from_this();
         auto held = std::make_shared<std::string>(std::move(text));
         ws.text(true);
-        ws.async_write(asio::buffer(*held), [self, held, done = std::move(done)](
-                                                beast::error_code ec, std::size_t) {
-            if (ec) {
-                self->open = false;
-                return done("writing failed: " + ec.message());
-            }
-            done({});
-        });
+        ws.async_write(asio::buffer(*held),
+                       [self, held, done = std::move(done)](beast::error_code ec, std::size_t) {
+                           if (ec) {
+                               self->open = false;
+                               return done("writing failed: " + ec.message());
+                           }
+                           done({});
+                       });
     }
 
     void Close(Done done) override {
@@ -144,8 +144,8 @@ private:
         ws.next_layer().set_verify_callback(ssl::host_name_verification(target.host));
         auto self = this->shared_from_this();
         ws.next_layer().async_handshake(
-            ssl::stream_base::client,
-            [self, target = std::move(target), done = std::move(done)](beast::error_code ec) mutable {
+            ssl::stream_base::client, [self, target = std::move(target),
+                                       done = std::move(done)](beast::error_code ec) mutable {
                 if (ec)
                     return done("the TLS handshake failed: " +
                                 DescribeTls(ec, self->ws.next_layer().native_handle()));
@@ -155,16 +155,16 @@ private:
 
     void Handshake(Target target, Done done) {
         auto self = this->shared_from_this();
-        ws.async_handshake(response, target.hostHeader, target.path,
-                           [self, done = std::move(done)](beast::error_code ec) {
-                               if (ec == websocket::error::upgrade_declined)
-                                   return done(fmt::format(
-                                       "the server refused the WebSocket handshake (HTTP {})",
-                                       self->response.result_int()));
-                               if (ec) return done("the WebSocket handshake failed: " + ec.message());
-                               self->open = true;
-                               done({});
-                           });
+        ws.async_handshake(
+            response, target.hostHeader, target.path,
+            [self, done = std::move(done)](beast::error_code ec) {
+                if (ec == websocket::error::upgrade_declined)
+                    return done(fmt::format("the server refused the WebSocket handshake (HTTP {})",
+                                            self->response.result_int()));
+                if (ec) return done("the WebSocket handshake failed: " + ec.message());
+                self->open = true;
+                done({});
+            });
     }
 
     std::unique_ptr<ssl::context> context;  // before the stream, which keeps a reference
@@ -179,8 +179,7 @@ private:
 std::shared_ptr<WebSocketTransport> WebSocketTransport::Create(
     asio::io_context& io, bool tls, const std::filesystem::path& extraCaFile,
     std::size_t maxMessageBytes, std::string& error) {
-    if (!tls)
-        return std::make_shared<BeastTransport<PlainStream>>(io, nullptr, maxMessageBytes);
+    if (!tls) return std::make_shared<BeastTransport<PlainStream>>(io, nullptr, maxMessageBytes);
     auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
     beast::error_code ec;
     context->set_verify_mode(ssl::verify_peer, ec);

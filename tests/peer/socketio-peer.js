@@ -4,7 +4,9 @@
 // command per line on stdin and answers each with {"type":"done"} once carried out.
 //
 //   node socketio-peer.js [--port N] [--cert FILE --key FILE] [--refuse MESSAGE]
-//                         [--ping-interval MS] [--ping-timeout MS]
+//                         [--ping-interval MS] [--ping-timeout MS] [--hold yes]
+//
+// --hold: allowRequest never answers, so every handshake hangs ({"type":"held"} each).
 //
 // Commands: {"cmd":"drop"} closes each engine connection (a lost network);
 // {"cmd":"disconnect"} disconnects each socket from the server side (41);
@@ -36,6 +38,7 @@ const io = new Server(server, {
   transports: ['websocket'],
   pingInterval: Number(options['ping-interval'] || 25000),
   pingTimeout: Number(options['ping-timeout'] || 20000),
+  ...(options.hold ? { allowRequest: () => out({ type: 'held' }) } : {}),
 });
 if (options.refuse) {
   io.use((socket, next) => {

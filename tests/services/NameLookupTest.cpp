@@ -1,6 +1,7 @@
 // Name lookups against name servers started here on 127.0.0.1: answers, unknown names,
 // a server that never answers, cancellation from another thread, and the hosts that need
 // no name server at all.
+#include "platform/services/CaresNameLookup.h"
 #include "platform/services/NameLookup.h"
 
 #include "support/TestNameServer.h"
@@ -58,6 +59,23 @@ TEST(NameLookupTest, NamesAreAskedOfTheConfiguredServer) {
     const Engine::NameLookupResult unknown = Resolve("absent.test", server);
     EXPECT_EQ(unknown.outcome, Outcome::NotFound);
     EXPECT_EQ(unknown.error, "no such host");
+}
+
+TEST(NameLookupTest, TheEngineInterfaceAsksTheConfiguredServerWithItsDeadline) {
+    TestNameServer server;
+    server.Add("game.test", "127.0.0.3");
+    const Platform::CaresNameLookup cares({server.Address()});
+    const Engine::INameLookup& lookup = cares;
+    const auto deadline = std::chrono::steady_clock::now() + 5000ms;
+    const Engine::NameLookupResult found = lookup.Resolve("game.test", 443, deadline, nullptr);
+    ASSERT_EQ(found.outcome, Outcome::Found) << found.error;
+    EXPECT_EQ(Addresses(found), std::vector<std::string>{"127.0.0.3"});
+    EXPECT_EQ(found.addresses.front().port, 443);
+
+    const TestNameServer silent(TestNameServer::Mode::Silent);
+    const Platform::CaresNameLookup unanswered({silent.Address()});
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(unanswered.Resolve("game.test", 443, deadline, &cancel).outcome, Outcome::Cancelled);
 }
 
 TEST(NameLookupTest, ASilentServerCostsNoMoreThanTheDeadline) {

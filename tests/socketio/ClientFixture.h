@@ -37,14 +37,14 @@ struct CallbackLog {
                                 : "connect without its packet");
         });
         client.On(ClientEventKind::Disconnect, [this](const SocketPacket*, const auto& args) {
-            lines.push_back("disconnect " + (args.empty() ? "" : args[0].template get<std::string>()));
+            lines.push_back("disconnect " +
+                            (args.empty() ? "" : args[0].template get<std::string>()));
         });
         client.On(ClientEventKind::Error, [this](const SocketPacket*, const auto& args) {
             lines.push_back("error " + (args.empty() ? "" : args[0].template get<std::string>()));
         });
-        client.On("reconnect", [this](const SocketPacket*, const auto&) {
-            lines.push_back("reconnect");
-        });
+        client.On("reconnect",
+                  [this](const SocketPacket*, const auto&) { lines.push_back("reconnect"); });
         for (const std::string& name : events) {
             client.On(name, [this, name](const SocketPacket*, const std::vector<Json>& args) {
                 lines.push_back("event " + name + " " + Json(args).dump());

@@ -39,15 +39,21 @@ TEST_F(SocketIoClientTest, EmitsBeforeTheConnectReplyWaitAndGoOutInOrder) {
     client.Emit("first", "[1]");
     client.Emit("second", R"(["two",{"n":2}])");
     client.Emit("third", "[]");
-    EXPECT_EQ(client.QueuedEmits(), 3u);
+    client.Emit("connect", "[]");       // reserved: refused at once
+    client.Emit("not-an-array", "{}");  // refused by the writer, the others go on
+    client.Emit("fourth", "[4]");
+    EXPECT_EQ(client.QueuedEmits(), 5u);
     client.Open();
-    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), 3);
-    ASSERT_EQ(events.size(), 3u) << LogText();
+    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), 4);
+    ASSERT_EQ(events.size(), 4u) << LogText();
     EXPECT_EQ(events[0], (Json{{"type", "event"}, {"name", "first"}, {"args", {1}}}));
     EXPECT_EQ(events[1]["name"], "second");
     EXPECT_EQ(events[1]["args"], Json::parse(R"(["two",{"n":2}])"));
     EXPECT_EQ(events[2]["name"], "third");
     EXPECT_EQ(events[2]["args"], Json::array());
+    EXPECT_EQ(events[3]["name"], "fourth");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'connect' is reserved"), 1) << LogText();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "'not-an-array' was not sent"), 1) << LogText();
     EXPECT_TRUE(peer.Matching(SocketIoPeer::OfType("disconnect")).empty())
         << "the server closes a client that emits before the CONNECT reply";
     EXPECT_EQ(client.QueuedEmits(), 0u);
@@ -63,11 +69,45 @@ TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
     peer.Command({{"cmd", "emit"}, {"name", "hello"}, {"args", {1, "two", {{"three", 3}}}}});
     peer.Command({{"cmd", "emit"}, {"name", "unbound"}, {"args", {1}}});
     peer.Command({{"cmd", "emit"}, {"name", "other"}, {"args", Json::array()}});
-    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event other") == 1; }))
-        << callbacks.Text();
-    EXPECT_EQ(callbacks.lines, (std::vector<std::string>{
-                                   "connect", R"(event hello [1,"two",{"three":3}])",
-                                   "event other []"}));
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("event other") == 1; })) << callbacks.Text();
+    EXPECT_EQ(callbacks.lines,
+              (std::vector<std::string>{"connect", R"(event hello [1,"two",{"three":3}])",
+                                        "event other []"}));
+}
+
+TEST_F(SocketIoClientTest, CloseRaisesDisconnectBeforeItReturnsAndOpenConnectsAgain) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    client.Open();  // a second call while open does nothing
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    client.Close();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(callbacks.lines,
+              (std::vector<std::string>{"connect", "disconnect io client disconnect"}));
+    ASSERT_FALSE(peer.WaitFor(SocketIoPeer::OfType("disconnect")).is_null());
+    client.Emit("after-close", "[]");
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    ASSERT_FALSE(
+        peer.WaitFor([](const Json& r) { return r.value("name", "") == "after-close"; }).is_null());
+    EXPECT_EQ(callbacks.Count("reconnect"), 0) << "a first attempt after Open is no reconnection";
+    EXPECT_EQ(peer.Matching(SocketIoPeer::OfType("connection")).size(), 2u);
+}
+
+TEST_F(SocketIoClientTest, AnUnusableUrlIsOneErrorAndNoAttempt) {
+    ClientOptions options = Options(1);
+    options.url = "ftp://127.0.0.1/socket.io/?token=s3cret";
+    SocketIoClient client(world, options);
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") == 1; })) << LogText();
+    EXPECT_NE(callbacks.lines[0].find("the server URL cannot be used"), std::string::npos);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "ftp://127.0.0.1/socket.io/?..."), 1) << LogText();
+    EXPECT_EQ(LogText().find("s3cret"), std::string::npos) << "the query stays out of the log";
 }
 
 }  // namespace

@@ -157,7 +157,10 @@ nlohmann::json GameDriver::AwaitServer(std::string_view argument) {
     Tessel::ServerLogger* logger = Tessel::ServerLogger::Instance.Get();
     if (!logger) return {{"ok", false}, {"error", "server: the game has no server client"}};
     // Frames of no duration: the game's time stands while the connection's real timers run.
+    // The first frame comes before the first look, so news that arrived between commands (a
+    // lost connection) counts.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
+    world.Step(0.f);
     while (Tessel::ServerLogger::Instance && !logger->IsSessionOpen() &&
            std::chrono::steady_clock::now() < until && !Platform::QuitSignals::IsRaised()) {
         world.Step(0.f);

@@ -55,6 +55,21 @@ TEST(ServerScenarioTest, ServerWaitsForTheSessionAndStateShowsIt_SpawnsProcessAn
     EXPECT_EQ(opened, (Json{{"ok", true}, {"connected", true}, {"sessionOpen", true}}))
         << data.Read("stderr.txt");
 
+    // A lost connection: the next wait sees it, and the session that the reconnection opens.
+    peer.Command({{"cmd", "drop"}});
+    const auto reconnected = [](const Json& r) {
+        return r["type"] == "connection" && r["query"].value("session", "") == "/";
+    };
+    ASSERT_FALSE(peer.WaitFor(reconnected).is_null()) << data.Read("stderr.txt");
+    ASSERT_TRUE(child.Write("server 10\n"));
+    ASSERT_EQ(peer.WaitForCount(initSession, 2).size(), 2u) << data.Read("stderr.txt");
+    peer.Command({{"cmd", "emit"},
+                  {"name", "init_session"},
+                  {"args", Json::array({{{"accessToken", "tok-2"}, {"userInfo", nullptr}}})}});
+    EXPECT_EQ(Answer(child)["sessionOpen"], true) << data.Read("stderr.txt");
+    EXPECT_EQ(peer.Matching(initSession)[1]["args"][0]["accessToken"], "tok-1")
+        << "the reconnection's session opening sends the stored token";
+
     ASSERT_TRUE(child.Write("state\nquit\n"));
     const Json state = Answer(child);
     ASSERT_TRUE(state.contains("server")) << state.dump();
@@ -66,8 +81,9 @@ TEST(ServerScenarioTest, ServerWaitsForTheSessionAndStateShowsIt_SpawnsProcessAn
     const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the timed-out wait counts as a failed command";
-    EXPECT_EQ(data.Read("stderr.txt").find("tok-1"), std::string::npos)
-        << "the token is never logged";
+    for (const char* token : {"tok-1", "tok-2"})
+        EXPECT_EQ(data.Read("stderr.txt").find(token), std::string::npos)
+            << "the token is never logged";
 }
 
 int CountOf(const std::string& text, const std::string& needle) {

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +168,49 @@ TEST_F(ServerLoggerPeerTest, ADroppedConnectionOpensOneSessionAgainWithTheSessio
     ASSERT_EQ(connections.size(), 2u);
     EXPECT_EQ(connections[1]["query"]["session"], "/") << connections[1].dump();
     EXPECT_TRUE(logger->IsConnected());
+}
+
+TEST_F(ServerLoggerPeerTest, ANoticeGoesToEveryCallbackUntilOneFails) {
+    StartRun();
+    std::vector<std::string> calls;
+    bool fail = false;
+    logger->OnUpdateRank.push_back([&](const com::tessel::sdk::message::SCUpdateRank& sc) {
+        calls.push_back("first " + std::to_string(sc.rank));
+        if (fail) throw std::runtime_error("the first callback failed");
+    });
+    logger->OnUpdateRank.push_back([&](const com::tessel::sdk::message::SCUpdateRank& sc) {
+        calls.push_back("second " + std::to_string(sc.rank));
+    });
+    ASSERT_TRUE(StepUntil([&] { return logger->IsConnected(); })) << LogText();
+    // Nothing asked for it: a notice the server sends by itself.
+    peer->Command({{"cmd", "emit"},
+                   {"name", "update_rank"},
+                   {"args", Json::array({{{"id", "p"}, {"rank", 4}, {"leaderBoardId", 1}}})}});
+    ASSERT_TRUE(StepUntil([&] { return calls.size() >= 2; })) << LogText();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 4", "second 4"}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "ReceiveUpdateRank: {\"id\":\"p\",\"rank\":4"), 1)
+        << LogText();
+
+    fail = true;
+    peer->Command({{"cmd", "emit"},
+                   {"name", "update_rank"},
+                   {"args", Json::array({{{"id", "p"}, {"rank", 5}}})}});
+    ASSERT_TRUE(StepUntil([&] { return calls.size() >= 3; })) << LogText();
+    // A later event shows the dispatch of the failing one is over.
+    peer->Command({{"cmd", "emit"},
+                   {"name", "update_rank"},
+                   {"args", Json::array({{{"id", "p"}, {"rank", 6}}})}});
+    fail = false;
+    ASSERT_TRUE(StepUntil([&] { return calls.size() >= 5; })) << LogText();
+    EXPECT_EQ(calls[2], "first 5");
+    EXPECT_EQ(calls[3], "first 6") << "the rest of the failing answer's callbacks are skipped";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error,
+                        "SOCKET: the event 'update_rank' to ServerLogger::ReceiveUpdateRank was "
+                        "dropped: the first callback failed"),
+              1)
+        << LogText();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "ReceiveUpdateRank: {\"id\":\"p\",\"rank\":5"), 0)
+        << "nor its log line";
 }
 
 TEST_F(ServerLoggerPeerTest, EventsReachDeclaredHandlersAndAMisfitIsDroppedAndLogged) {

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Lifting game, headless driver"};
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
+    play->footer(
+        "Commands, one per line, each answered by one JSON line: wait S, frames N, tap NAME, "
+        "drag NAME DY, state, timescale X, sleep S (frames at the real rate), remote [S], "
+        "server [S] (until the game server's session is open), ads ..., quit. See the README.");
     std::string dataDir, resources, script, remoteConfig, server;
     play->add_option(
         "--data-dir", dataDir,

@@ -100,6 +100,11 @@ public:
             Engine::Log::Info("Emit unknown event: {}", Engine::FullTypeName(typeid(T)));
         }
     }
+    // Send(*record); nothing for null.
+    template <typename T>
+    void Send(const T* record) {
+        if (record) Send(*record);
+    }
     // Sends `obj` (a record, a string map, a JSON value) under `eventName`.
     template <typename T>
     void Send(const std::string& eventName, const T& obj) {

@@ -197,6 +197,8 @@ struct Undeclared {
 
 TEST_F(ServerLoggerTest, ARecordWithoutAnEventNameIsLoggedAndNotSent) {
     Testing::RecordingLogSink log;
+    logger->Send(static_cast<const Undeclared*>(nullptr));
+    EXPECT_EQ(log.Lines().size(), 0u) << "an absent record is nothing to send";
     logger->Send(Undeclared{});
     EXPECT_TRUE(logger->sent.empty());
     EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Emit unknown event: Tessel::"), 1);

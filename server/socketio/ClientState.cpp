@@ -26,9 +26,9 @@ bool ClientState::Enqueue(QueuedEmit emit) {
     return true;
 }
 
-std::optional<QueuedEmit> ClientState::TakeEmit() {
+std::optional<QueuedEmit> ClientState::TakeEmit(int session) {
     std::lock_guard lock(mutex);
-    if (queue.empty()) return std::nullopt;
+    if (queue.empty() || session != acceptedSession) return std::nullopt;
     QueuedEmit emit = std::move(queue.front());
     queue.pop_front();
     return emit;
@@ -58,8 +58,9 @@ void ClientState::EndOverflowEpisode() {
             maxQueued, count);
 }
 
-void ClientState::SetFlowing(bool value) {
+void ClientState::SetFlowing(int session, bool value) {
     std::lock_guard lock(mutex);
+    if (session != acceptedSession) return;
     flowing = value;
     wakePending = false;
 }

@@ -41,15 +41,17 @@ public:
     // Queues an emit, dropping the oldest when full. True when the network thread must be
     // woken to send it (the connection is up and no wake is on its way).
     bool Enqueue(QueuedEmit emit);
-    // The oldest emit, taken out of the queue; none when empty.
-    std::optional<QueuedEmit> TakeEmit();
+    // Network thread: the oldest emit, taken out of the queue; none when empty, or when
+    // `session` is no longer the accepted one (a session left to end on its own).
+    std::optional<QueuedEmit> TakeEmit(int session);
     std::size_t QueuedCount() const;
     std::size_t DroppedCount() const;
     // Ends an overflow episode: one log line with what it dropped, if it dropped anything.
     void EndOverflowEpisode();
 
-    // Network thread: whether the namespace connection is up (emits are taken as they come).
-    void SetFlowing(bool flowing);
+    // Network thread: whether the namespace connection of `session` is up (emits are taken
+    // as they come); nothing when `session` is not the accepted one.
+    void SetFlowing(int session, bool flowing);
     // Network thread, at a wake: the next Enqueue may wake again.
     void ClearWake();
 

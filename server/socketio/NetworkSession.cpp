@@ -339,7 +339,7 @@ private:
             state->Push(id, std::move(reconnect));
         }
         state->EndOverflowEpisode();
-        state->SetFlowing(true);
+        state->SetFlowing(id, true);
         PumpWrites();
     }
 
@@ -418,7 +418,7 @@ private:
         // the server read it cannot be known, and sending it twice is worse than once lost.
         writing = false;
         control.clear();
-        state->SetFlowing(false);
+        state->SetFlowing(id, false);
         if (phase != Phase::Finished) phase = Phase::Idle;
     }
 
@@ -476,7 +476,7 @@ private:
                 // The timer may not have run yet (a machine that slept): the deadline is
                 // looked at before each emit too.
                 if (Clock::now() >= pingDeadline) return Lose("ping timeout");
-                std::optional<QueuedEmit> emit = state->TakeEmit();
+                std::optional<QueuedEmit> emit = state->TakeEmit(id);
                 if (!emit) return;
                 std::string error;
                 std::optional<std::string> encoded =

@@ -69,6 +69,9 @@ public:
             endpoints, [self, target = std::move(target), done = std::move(done)](
                            beast::error_code ec, const tcp::endpoint&) mutable {
                 if (ec) return done("cannot connect: " + ec.message());
+                // Small messages go out as they are written, not held for a fuller segment.
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true), ignored);
                 if constexpr (TLS) {
                     self->StartTls(std::move(target), std::move(done));
                 } else {

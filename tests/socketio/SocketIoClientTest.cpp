@@ -75,6 +75,36 @@ TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
                                         "event other []"}));
 }
 
+TEST_F(SocketIoClientTest, ABurstOfEmitsWhileConnectedGoesOutInOrderEachOnce) {
+    SocketIoPeer peer("socketio-peer.js", {});
+    SocketIoClient client(world, Options(peer.Port()));
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    constexpr int COUNT = 500;
+    for (int i = 0; i < COUNT; ++i) {
+        client.Emit("n", "[" + std::to_string(i) + "]");
+        if (i % 100 == 0) world.Step(1.f / 60);
+    }
+    const auto events = peer.WaitForCount(SocketIoPeer::OfType("event"), COUNT);
+    ASSERT_EQ(events.size(), static_cast<std::size_t>(COUNT)) << LogText();
+    for (int i = 0; i < COUNT; ++i) ASSERT_EQ(events[i]["args"][0], i) << "event " << i;
+    EXPECT_EQ(client.QueuedEmits(), 0u);
+}
+
+TEST_F(SocketIoClientTest, TheServersPingsAreAnsweredAndEachMovesTheDeadline) {
+    // A deadline of 200 ms from the open packet: a client that did not answer would be
+    // closed by the server, one that did not move its deadline at each ping would give up.
+    SocketIoPeer peer("socketio-peer.js", {"--ping-interval", "100", "--ping-timeout", "100"});
+    SocketIoClient client(world, Options(peer.Port()));
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
+    StepUntil([] { return false; }, 1000ms);
+    EXPECT_EQ(callbacks.lines, std::vector<std::string>{"connect"}) << callbacks.Text();
+    EXPECT_TRUE(peer.Matching(SocketIoPeer::OfType("disconnect")).empty());
+}
+
 TEST_F(SocketIoClientTest, CloseRaisesDisconnectBeforeItReturnsAndOpenConnectsAgain) {
     SocketIoPeer peer("socketio-peer.js", {});
     SocketIoClient client(world, Options(peer.Port()));

@@ -89,10 +89,10 @@ public:
                                    std::chrono::milliseconds limit = std::chrono::seconds(15)) {
         std::unique_lock lock(mutex);
         std::vector<Json> found;
+        std::size_t scanned = 0;
         changed.wait_for(lock, limit, [&] {
-            found.clear();
-            for (const Json& r : records)
-                if (match(r)) found.push_back(r);
+            for (; scanned < records.size(); ++scanned)
+                if (match(records[scanned])) found.push_back(records[scanned]);
             return found.size() >= count || ended;
         });
         return found;

@@ -52,9 +52,12 @@ TEST_F(SocketIoReconnectTest, ADroppedConnectionComesBackAndSendsWhatWaitedInOrd
     std::size_t secondConnection = 0;
     for (std::size_t i = 0, seen = 0; i < records.size(); ++i)
         if (records[i]["type"] == "connection" && ++seen == 2) secondConnection = i;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i]["type"] == "event" && records[i]["name"] == "down-0")
+    ASSERT_GT(secondConnection, 0u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]["type"] == "event" && records[i]["name"] == "down-0") {
             EXPECT_GT(i, secondConnection) << "sent after the new connection's CONNECT";
+        }
+    }
 }
 
 TEST_F(SocketIoReconnectTest, AServerKilledAndRestartedOnItsPortGetsTheEventsQueuedMeanwhile) {

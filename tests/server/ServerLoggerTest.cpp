@@ -344,8 +344,14 @@ TEST_F(ServerLoggerTest, EachStartCountsTheLaunchInTheStoredRecord) {
 }
 
 TEST_F(ServerLoggerTest, RegisteringTwiceBindsOnce) {
-    const std::size_t bound = logger->GetCallbacks(logger).size();
-    EXPECT_EQ(bound, 8u) << "the eight answer handlers";
+    std::vector<std::string> events;
+    for (const CallbackInfo& info : logger->GetCallbacks(logger))
+        events.push_back(info.Event.value_or("(built-in)"));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"init_session", "game_session", "leader_board", "my_rank",
+                                        "rank_notify", "update_rank", "range_board", "user_info"}))
+        << "the handlers in the order the class declares them";
+    const std::size_t bound = events.size();
     logger->Register(logger);
     EXPECT_EQ(logger->GetCallbacks(logger).size(), bound);
     logger->UnRegister(logger);

@@ -4,14 +4,17 @@
 // queries, bad arguments; with "--redis" the same against a redis-server started here,
 // plus what only Redis gives: records in Redis and two server processes sharing them.
 //
-//   node tests/peer/dev-server-test.js [--redis]
+//   node tests/peer/dev-server-test.js [--redis]     (exit status 77: no redis-server here)
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./dev-server-support');
 
 const useRedis = process.argv.includes('--redis');
-const skip = useRedis && !s.haveRedis() ? `${s.REDIS_SERVER} is not installed (scripts/setup.sh installs it); the Redis cases are skipped` : false;
-if (skip) console.log(`# ${skip}`);
+if (useRedis && !s.haveRedis()) {
+  // 77: "skipped" to ctest (SKIP_RETURN_CODE).
+  console.log(`dev-server-test: skipped: ${s.REDIS_SERVER} is not installed (scripts/setup.sh installs it)`);
+  process.exit(77);
+}
 
 let redis;
 let server;
@@ -33,7 +36,7 @@ function update(socket, keyValues) {
   socket.emit('update_property', { keyValues, properties: null });
 }
 
-test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { skip, timeout: 18000 }, () => {
+test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { timeout: 18000 }, () => {
   test.before(async () => {
     if (useRedis) redis = await s.startRedis();
     server = await s.startServer(useRedis ? ['--redis', redis.url] : []);
@@ -153,6 +156,14 @@ test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { ski
       { userInfo: row(b, 3, { name: 'Bob' }), userId: b.id });
     assert.deepEqual(await s.request(b.socket, 'user_info', { userId: 'u999999', properties: null }),
       { userInfo: null, userId: 'u999999' });
+
+    // Equal scores rank as Redis ranks them, in both stores: the greater user id first.
+    update(a.socket, { score_12: '5' });
+    update(b.socket, { score_12: '5' });
+    for (const p of [a, b]) await s.request(p.socket, 'user_info', { userId: null, properties: [] });
+    const tied = [a, b].sort((x, y) => (x.id > y.id ? -1 : 1)).map((p) => p.id);
+    const tiedRows = await s.request(c.socket, 'leader_board', { leaderBoardId: 12, from: 0, to: 5, properties: [] });
+    assert.deepEqual(tiedRows.userInfos.map((r) => [r.id, r.rank]), [[tied[0], 1], [tied[1], 2]]);
 
     const back = await player(a.token, { properties: ['name'] });
     assert.deepEqual(back.info, row(a, 1, { name: 'Ann' }));

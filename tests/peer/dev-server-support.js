@@ -17,6 +17,10 @@ const REDIS_SERVER = '/usr/bin/redis-server';
 const HANG_LIMIT_MS = 10000;
 
 function need(name) {
+  if (!fs.existsSync(path.join(modules, name))) {
+    process.stderr.write(`${name} is not installed in ${modules}: run scripts/setup-node.sh\n`);
+    process.exit(1);
+  }
   return require(path.join(modules, name));
 }
 

@@ -33,12 +33,31 @@ function scoreOf(value) {
 function filtered(properties, names) {
   if (names === null) return { ...properties };
   const out = {};
-  for (const name of names) if (Object.hasOwn(properties, name)) out[name] = properties[name];
+  for (const name of names) {
+    // defineProperty: a property named "__proto__" stays a property.
+    if (Object.hasOwn(properties, name)) {
+      Object.defineProperty(out, name, { value: properties[name], enumerable: true, writable: true, configurable: true });
+    }
+  }
   return out;
 }
 
 function attach(io, store, watch) {
   let connections = 0;
+
+  // Score changes of one board, one after another in this process, so that the orders
+  // before and after each change are its own. (Two processes on one Redis may still
+  // interleave: a notice can then be missed or repeated.)
+  const boardQueues = new Map();
+  function oneAtATime(board, work) {
+    const next = (boardQueues.get(board) ?? Promise.resolve()).then(work);
+    const settled = next.catch(() => {});
+    boardQueues.set(board, settled);
+    settled.then(() => {
+      if (boardQueues.get(board) === settled) boardQueues.delete(board);
+    });
+    return next;
+  }
 
   async function userInfo(id, board, rank, names) {
     const user = await store.user(id);
@@ -58,14 +77,14 @@ function attach(io, store, watch) {
 
   // Sends "update_rank" to every user of the board whose rank differs between the two
   // orders, through the room named after the user (on any server process).
-  function notifyRanks(board, beforeOrder, afterOrder) {
+  function notifyRanks(board, beforeOrder, afterOrder, say) {
     const was = new Map(beforeOrder.map((id, i) => [id, i + 1]));
     afterOrder.forEach((id, i) => {
       const rank = i + 1;
       if (was.get(id) === rank) return;
       const notice = { id, rank, total: afterOrder.length, leaderBoardId: board };
       io.to(id).emit('update_rank', notice);
-      watch.line('  ', `-> update_rank user=${id} board=${board} rank=${rank} total=${afterOrder.length}`);
+      say(`-> update_rank user=${id} board=${board} rank=${rank} total=${afterOrder.length}`);
     });
   }
 
@@ -124,9 +143,11 @@ function attach(io, store, watch) {
         }
         await store.setProperties(state.user, r.keyValues);
         for (const [board, score] of scores) {
-          const beforeOrder = await store.order(board);
-          await store.setScore(board, state.user, score);
-          notifyRanks(board, beforeOrder, await store.order(board));
+          await oneAtATime(board, async () => {
+            const beforeOrder = await store.order(board);
+            await store.setScore(board, state.user, score);
+            notifyRanks(board, beforeOrder, await store.order(board), say);
+          });
         }
       },
 

@@ -83,6 +83,7 @@ class Child {
       }
       this.wake();
     });
+    this.outputEnded = new Promise((resolve) => this.process.stdout.on('end', resolve));
     this.process.stderr.setEncoding('utf8');
     this.process.stderr.on('data', (chunk) => {
       this.stderr += chunk;

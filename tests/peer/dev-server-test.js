@@ -248,6 +248,24 @@ test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { tim
     assert.equal(server.exited, false);
   });
 
+  test('with --quiet only the port line is printed; a long-polling client is answered too', { skip: useRedis }, async () => {
+    const quiet = await s.startServer(['--quiet'], 'quiet-server');
+    try {
+      const socket = await s.connect(quiet.url, { transports: ['polling'] });
+      sockets.push(socket);
+      const answer = await s.request(socket, 'init_session', s.initSession(null));
+      assert.match(answer.userInfo.id, /^u\d+$/);
+      socket.emit('leader_board', { leaderBoardId: 'bad' });
+      await s.request(socket, 'user_info', { userId: null, properties: null });
+      await quiet.kill('SIGTERM');
+      await s.withLimit(quiet.outputEnded, 'end of the quiet server\'s output');
+      assert.deepEqual(quiet.lines, [`listening on port ${quiet.port}`]);
+      assert.equal(quiet.exitCode, 0);
+    } finally {
+      await quiet.kill('SIGTERM');
+    }
+  });
+
   test('Redis holds the records; two server processes on it share users, rankings and rooms', { skip: !useRedis }, async () => {
     const other = await s.startServer(['--redis', redis.url], 'server-2');
     try {

@@ -100,7 +100,6 @@ async function main() {
     closers.push(() => pub.disconnect().catch(() => {}), () => sub.disconnect().catch(() => {}));
   } else {
     store = new MemoryStore();
-    await store.open();
   }
   closers.push(() => store.close());
   attach(io, store, watch);

@@ -228,7 +228,9 @@ function attach(io, store, watch) {
       await handlers[event](record);
       if (event === 'init_session') {
         const held = state.held.splice(0);
-        for (const [e, r] of held) await handlers[e](r);
+        for (const [e, r] of held) {
+          await handlers[e](r).catch((err) => say(`!! ${e}: failed: ${err.message}; no answer`));
+        }
       }
     }
 

@@ -1,7 +1,24 @@
 'use strict';
 // The development server's records kept in this process's memory: users with their
 // properties, the token index, game-session reports, log events and one ranking per
-// leaderboard. Everything is lost when the process ends. Same interface as store-redis.js.
+// leaderboard. Everything is lost when the process ends.
+//
+// The interface of both stores (this one and store-redis.js), every operation async:
+//   describe()                            what it is, for the start line
+//   close()                               let go of its connections
+//   userByToken(tokenHash) -> id | null   the user a token (by its SHA-256) belongs to
+//   createUser(tokenHash) -> id           a new user, reached from now on by that token
+//   user(id) -> { id, properties } | null
+//   setProperties(id, keyValues)          properties set or replaced, others kept
+//   saveSession(userId, sessionId | null, report) -> session id (a new one for null)
+//   addLog(userId, fields)                one log event kept
+//   setScore(board, userId, score)
+//   order(board) -> [id]                  every ranked user, best first
+//   rank(board, id) -> { rank, total }    rank from 1, 0 when not ranked
+//   slice(board, start, stop) -> [{ id, rank }]        positions start..stop-1 from 0
+//   byScore(board, { low, lowInclusive, high, highInclusive }, offset, count)
+//     -> [{ id, rank }]                   best first
+// Equal scores rank the greater user id first (as Redis reads a sorted set in reverse).
 
 // Orders ranked users as Redis orders a sorted set read in reverse: higher score first,
 // equal scores by member name, the greater name first.
@@ -24,8 +41,6 @@ class MemoryStore {
   describe() {
     return 'memory';
   }
-
-  async open() {}
 
   async close() {}
 

@@ -23,8 +23,9 @@
 //     "init_session" on every connection, with the access token of the last answer it got
 //     ("accessToken": null is fine for the first one);
 //   - after a session, send "update_property" with a score key and a decimal value;
-//   - reconnect by itself when the connection drops (within the hang limit below), and
-//     not change its score afterwards in a way that moves its rank;
+//   - reconnect by itself when the connection drops, and not change its score afterwards
+//     in a way that moves its rank;
+//   - be that quick: each step may wait 10 s at most, the whole run takes 18 s at most;
 //   - keep running until it is stopped with SIGTERM (its whole process group is killed
 //     with SIGKILL when the harness ends).
 // Exit status: 0 when every check passed, 1 on a failure (the reason on stderr), 77 when

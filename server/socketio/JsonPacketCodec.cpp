@@ -36,6 +36,10 @@ bool JsonPacketCodec::NestsDeeperThan(std::string_view text, int limit) {
 
 nlohmann::json JsonPacketCodec::ParseChecked(std::string_view text) {
     if (!Engine::Utf8::IsValid(text)) throw std::runtime_error("the text is not valid UTF-8");
+    // No JSON text holds a raw NUL byte, and the parser would take one as the end of its
+    // input, reading what comes before it alone.
+    if (text.find('\0') != std::string_view::npos)
+        throw std::runtime_error("the text holds a NUL byte");
     if (NestsDeeperThan(text, MAX_DEPTH))
         throw std::runtime_error(
             fmt::format("the JSON nests deeper than {} levels", JsonPacketCodec::MAX_DEPTH));

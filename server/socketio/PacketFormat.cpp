@@ -155,9 +155,12 @@ std::string PacketFormat::ConnectErrorMessage(std::string_view data) {
         const nlohmann::json object = JsonPacketCodec::ParseChecked(data);
         if (object.is_object()) {
             const auto message = object.find("message");
-            if (message != object.end() && message->is_string()) return message->get<std::string>();
+            if (message != object.end() && message->is_string() &&
+                !message->get_ref<const std::string&>().empty())
+                return message->get<std::string>();
         }
-        if (object.is_string()) return object.get<std::string>();
+        if (object.is_string() && !object.get_ref<const std::string&>().empty())
+            return object.get<std::string>();
     } catch (const std::exception&) {
     }
     return "the server refused the connection (no readable reason)";

@@ -52,6 +52,7 @@ TEST(PacketFormatTest, MalformedPacketsAreNamedNotThrown) {
          "nests deeper than 64"},
         {"very deep nesting", "42[" + std::string(1000000, '['), "nests deeper than 64"},
         {"huge number", "42[\"a\",1e400]", "not JSON"},
+        {"NUL byte", std::string("42[\"a\"]\0[", 9), "NUL byte"},
         {"huge integer", "42[\"a\"," + std::string(400, '9') + "]", "not JSON"},
         {"ack id too long", "421234567890123456789[\"a\"]", "more than 18 digits"},
         {"open not JSON", "0{", "not read"},
@@ -98,7 +99,11 @@ TEST(PacketFormatTest, GoodPacketsDecodeWithTheirParts) {
     EXPECT_EQ(connect->type, SocketPacket::CONNECT);
     EXPECT_EQ(connect->nsp, "/");
     EXPECT_EQ(PacketFormat::ConnectErrorMessage(R"({"message":"no","data":{}})"), "no");
-    EXPECT_NE(PacketFormat::ConnectErrorMessage("{").find("no readable reason"), std::string::npos);
+    for (const std::string& data : {std::string("{"), std::string("\"\""),
+                                    std::string("{\"message\":\"\"}"), std::string("\"\"\0x", 4)})
+        EXPECT_NE(PacketFormat::ConnectErrorMessage(data).find("no readable reason"),
+                  std::string::npos)
+            << data;
 }
 
 TEST(PacketFormatTest, EventsEncodeAsNameThenArguments) {

@@ -1,7 +1,7 @@
 // The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
 //             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
-//             [--remote-config SOURCE]
+//             [--remote-config SOURCE] [--server URL]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends.
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // and not at all when the launcher left them ignored.
     Platform::QuitSignals::Install();
     CLI::App app{"Lifting game"};
-    std::string dataDir, resources, script, screenshot, remoteConfig;
+    std::string dataDir, resources, script, screenshot, remoteConfig, server;
     double after = 2.0;
     bool stats = false;
     int samples = Platform::GlWindow::AUTO_SAMPLES;
@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         "--remote-config", remoteConfig,
         "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
         "services.json of the data folder)");
+    app.add_option("--server", server,
+                   "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
+                   "(default: 'server' in services.json of the data folder, else "
+                   "http://127.0.0.1:8888/socket.io/)");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
     options.audioBackend = std::make_unique<Platform::SdlAudioBackend>(
         std::make_unique<Platform::FileResourceReader>(options.resourceRoots));
     options.haptics = std::make_unique<Platform::SdlHaptics>();
-    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
+    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig, server);
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
@@ -88,8 +92,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::World& world = host->GetWorld();
-    if (std::optional<std::string> error =
-            Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
+            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "platform/services/CaresNameLookup.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopAttribution.h"
 #include "platform/services/DesktopRemoteConfig.h"
@@ -16,8 +17,11 @@
 #include "sdk/RemoteConfigJson.h"
 #include "sdk/TesselLogger.h"
 #include "sdk/TesselSdk.h"
+#include "server/ServerLogger.h"
 
 #include <nlohmann/json.hpp>
+
+#include <stdexcept>
 
 namespace Apps {
 namespace {
@@ -48,7 +52,8 @@ std::map<std::string, std::string> ReadEventTokens(Engine::World& world) {
 }  // namespace
 
 DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
-                                        const std::string& remoteConfigSource) {
+                                        const std::string& remoteConfigSource,
+                                        const std::string& serverAddress) {
     const Platform::ServiceSettings settings = Platform::ServiceSettings::Read(dataDir);
     Platform::DesktopRemoteConfigOptions remote;
     remote.source = remoteConfigSource.empty() ? settings.remoteConfig : remoteConfigSource;
@@ -67,16 +72,41 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
     services.attribution =
         std::make_unique<Platform::DesktopAttribution>(dataDir, settings.logRunsKept);
     services.remoteConfig = std::make_unique<Platform::DesktopRemoteConfig>(std::move(remote));
+    services.server.address = serverAddress.empty() ? settings.server : serverAddress;
+    services.server.caFile = settings.serverCaFile;
+    services.server.nameServers = settings.nameServers;
     return services;
 }
 
-void DesktopServices::Start(Engine::World& world) {
+void DesktopServices::Start(Engine::World& world, const ServerSettings& server) {
     Tessel::TesselSdk::RecordInstallTime();
     Engine::GameObject& object = world.CreateObject("TesselLogger");
     {
         Engine::World::BuildScope scope(world);
         object.AddComponent<Tessel::AdjustLogger>()->eventToTokens = ReadEventTokens(world);
+        // Before the fan-out, whose creation step collects the sinks beside it.
+        auto* serverLogger = object.AddComponent<Tessel::ServerLogger>();
+        if (!server.address.empty()) {
+            serverLogger->serverAddress = server.address;
+        } else if (server.autoConnect) {
+            Engine::Log::Info(
+                "SERVER: no game server set (--server or '{}' in {}); trying the local "
+                "development server at {}, and again quietly after every failure",
+                "server", Platform::ServiceSettings::FILE_NAME, serverLogger->serverAddress);
+        }
+        serverLogger->autoConnect = server.autoConnect;
+        serverLogger->clientOptions.extraCaFile = server.caFile;
+        serverLogger->clientOptions.nameLookup = std::make_shared<Platform::CaresNameLookup>(
+            Platform::NameLookupOptions{server.nameServers});
         object.AddComponent<Tessel::TesselLogger>();
+    }
+    try {
+        Tessel::ServerLogger::Init();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(
+            "SDK: the game server's client cannot read the app's version ({}); it reports "
+            "version {}",
+            e.what(), Tessel::ServerLogger::Instance->appVersion);
     }
     try {
         Tessel::AdjustManager::Init();

@@ -1,6 +1,7 @@
 // The programs' service back ends and the SDK's service start-up: the analytics and
 // attribution logs and the remote configuration of the data folder, and the start of the
-// fan-out, the attribution service and the remote-configuration fetch over them.
+// fan-out (with the game server's client among its sinks), the attribution service and the
+// remote-configuration fetch over them.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,15 @@ class World;
 
 namespace Apps {
 
+// Where the game server's client connects, and how it looks names up.
+struct ServerSettings {
+    // The Socket.IO endpoint; empty: the client's default, a local development server.
+    std::string address;
+    std::filesystem::path caFile;  // a CA trusted besides the system's for wss/https
+    std::string nameServers;       // "address[:port],..."; empty: the system's
+    bool autoConnect = true;       // false: the client is made but never connects
+};
+
 class DesktopServices {
 public:
     // The attribution event tokens of the fan-out's named events (scene data).
@@ -24,19 +34,24 @@ public:
     std::unique_ptr<Engine::IAnalytics> analytics;
     std::unique_ptr<Engine::IAttribution> attribution;
     std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
+    // The game server's client settings from "services.json" and the command line.
+    ServerSettings server;
 
     // The back ends over `dataDir` and its "services.json"; `remoteConfigSource` (the
-    // --remote-config value) replaces the settings' source when not empty.
+    // --remote-config value) and `serverAddress` (--server) replace the settings' values
+    // when not empty.
     static DesktopServices Create(const std::filesystem::path& dataDir,
-                                  const std::string& remoteConfigSource);
+                                  const std::string& remoteConfigSource,
+                                  const std::string& serverAddress = {});
 
     // Main thread, once, before the game's start-up: records the install time, makes the
     // analytics fan-out object (TesselLogger with the attribution sink, its tokens from
-    // EVENT_TOKENS_RESOURCE), starts the attribution service and the remote-configuration
-    // fetch (which runs beside the game; the values arrive between frames), then marks the
-    // SDK as started. A missing attribution configuration is logged and leaves the SDK
-    // unstarted, so its events are dropped.
-    static void Start(Engine::World& world);
+    // EVENT_TOKENS_RESOURCE, and the game server's client ServerLogger with `server`; the
+    // object survives scene changes), starts the attribution service and the
+    // remote-configuration fetch (which runs beside the game; the values arrive between
+    // frames), runs ServerLogger::Init, then marks the SDK as started. A missing attribution
+    // configuration is logged and leaves the SDK unstarted, so its events are dropped.
+    static void Start(Engine::World& world, const ServerSettings& server = {});
 };
 
 }  // namespace Apps

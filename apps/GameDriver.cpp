@@ -33,7 +33,10 @@
 #include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
+#include "server/RemotePref.h"
+#include "server/ServerLogger.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -94,23 +97,36 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
                            std::string_view argument) -> std::optional<nlohmann::json> {
         if (command == "ads") return AdsDriver::Command(world, argument);
         if (command == "remote") return AwaitRemote(argument);
+        if (command == "server") return AwaitServer(argument);
         return std::nullopt;
     };
     return hooks;
 }
 
+namespace {
+
+// The seconds of a waiting command's argument, `fallback` when there is none; none when it
+// is not a finite number of at least 0.
+std::optional<double> WaitSeconds(std::string_view argument, double fallback) {
+    if (argument.empty()) return fallback;
+    const std::string text(argument);
+    char* end = nullptr;
+    const double limit = std::strtod(text.c_str(), &end);
+    // strtod reads "inf", "nan" and out-of-range numbers too; a limit must be a real wait.
+    if (end != text.c_str() + text.size() || !std::isfinite(limit) || limit < 0)
+        return std::nullopt;
+    return limit;
+}
+
+}  // namespace
+
 nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
-    double limit = DEFAULT_REMOTE_WAIT_SECONDS;
-    if (!argument.empty()) {
-        const std::string text(argument);
-        char* end = nullptr;
-        limit = std::strtod(text.c_str(), &end);
-        // strtod reads "inf", "nan" and out-of-range numbers too; a limit must be a real wait.
-        if (end != text.c_str() + text.size() || !std::isfinite(limit) || limit < 0)
-            return {{"ok", false},
-                    {"error",
-                     "remote needs a finite number of seconds, got " + Engine::Utf8::Quote(text)}};
-    }
+    const std::optional<double> seconds = WaitSeconds(argument, DEFAULT_REMOTE_WAIT_SECONDS);
+    if (!seconds)
+        return {{"ok", false},
+                {"error",
+                 "remote needs a finite number of seconds, got " + Engine::Utf8::Quote(argument)}};
+    const double limit = *seconds;
     // Nothing will ever settle a chain that was never started: waiting would only burn the
     // limit in real time.
     if (!Tessel::FirebaseManager::remoteConfigStarted)
@@ -130,6 +146,33 @@ nlohmann::json GameDriver::AwaitRemote(std::string_view argument) {
         answer["reason"] = Engine::Utf8::MakeValid(Tessel::FirebaseManager::remoteConfigFailure);
     }
     return answer;
+}
+
+nlohmann::json GameDriver::AwaitServer(std::string_view argument) {
+    const std::optional<double> seconds = WaitSeconds(argument, DEFAULT_SERVER_WAIT_SECONDS);
+    if (!seconds)
+        return {{"ok", false},
+                {"error",
+                 "server needs a finite number of seconds, got " + Engine::Utf8::Quote(argument)}};
+    Tessel::ServerLogger* logger = Tessel::ServerLogger::Instance.Get();
+    if (!logger) return {{"ok", false}, {"error", "server: the game has no server client"}};
+    // Frames of no duration: the game's time stands while the connection's real timers run.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
+    while (Tessel::ServerLogger::Instance && !logger->IsSessionOpen() &&
+           std::chrono::steady_clock::now() < until && !Platform::QuitSignals::IsRaised()) {
+        world.Step(0.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!Tessel::ServerLogger::Instance)
+        return {{"ok", false}, {"error", "server: the server client went away"}};
+    if (logger->IsSessionOpen())
+        return {{"ok", true}, {"connected", logger->IsConnected()}, {"sessionOpen", true}};
+    return {{"ok", false},
+            {"error", fmt::format("server: no session opened with {} within {} s ({})",
+                                  Engine::Utf8::MakeValid(logger->serverAddress), *seconds,
+                                  logger->IsConnected() ? "connected, the session opening "
+                                                          "was not answered"
+                                                        : "not connected")}};
 }
 
 nlohmann::json GameDriver::State() const {
@@ -191,6 +234,18 @@ nlohmann::json GameDriver::State() const {
     }
     state["analytics"] = analytics;
     state["analyticsUnwritten"] = unwritten;
+    state["server"] = nullptr;
+    if (const Tessel::ServerLogger* logger = Tessel::ServerLogger::Instance.Get()) {
+        const std::optional<std::string>& sessionId = logger->GetSessionId();
+        const SocketIo::SocketIoClient* client = logger->GetSocketManager();
+        state["server"] = {
+            {"connected", logger->IsConnected()},
+            {"sessionOpen", logger->IsSessionOpen()},
+            {"sessionId", sessionId ? nlohmann::json(Engine::Utf8::MakeValid(*sessionId))
+                                    : nlohmann::json(nullptr)},
+            {"launchCount", Tessel::RemotePref::Instance().LaunchCount},
+            {"queued", client ? client->QueuedEmits() : 0}};
+    }
     return state;
 }
 

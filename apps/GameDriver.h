@@ -45,6 +45,14 @@ public:
     static constexpr double DEFAULT_REMOTE_WAIT_SECONDS = 15.0;
     nlohmann::json AwaitRemote(std::string_view argument);
 
+    // The driver's `server [SECONDS]`: runs frames of no game time until the game server's
+    // client has its session open (the session opening answered on the connection now up)
+    // or SECONDS of real time passed: {"ok":true,"connected":true,"sessionOpen":true}, or an
+    // error naming the address and the connection's state on time-out, or when there is no
+    // server client; an error for SECONDS that is not a finite number of at least 0.
+    static constexpr double DEFAULT_SERVER_WAIT_SECONDS = 15.0;
+    nlohmann::json AwaitServer(std::string_view argument);
+
     nlohmann::json State() const;
     // None when the tap was queued; else why not.
     std::optional<std::string> Tap(std::string_view name);

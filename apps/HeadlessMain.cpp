@@ -1,6 +1,6 @@
 // The headless driver: plays the game scene from a script without a window.
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
-//                      [--remote-config SOURCE]
+//                      [--remote-config SOURCE] [--server URL]
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Lifting game, headless driver"};
     app.require_subcommand(1);
     CLI::App* play = app.add_subcommand("play", "play the game from a script of commands");
-    std::string dataDir, resources, script, remoteConfig;
+    std::string dataDir, resources, script, remoteConfig, server;
     play->add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
         "--remote-config", remoteConfig,
         "remote configuration: a JSON file or an http(s) URL (default: 'remoteConfig' in "
         "services.json of the data folder)");
+    play->add_option("--server", server,
+                     "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
+                     "(default: 'server' in services.json of the data folder, else "
+                     "http://127.0.0.1:8888/socket.io/)");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -44,15 +48,15 @@ int main(int argc, char** argv) {
     Engine::Log::Info("DRIVER: data folder {} ({})", data.path.string(),
                       Platform::DataDirectory::Describe(data.source));
 
-    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig);
+    Apps::DesktopServices services = Apps::DesktopServices::Create(data.path, remoteConfig, server);
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
 
     Platform::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
-    if (std::optional<std::string> error =
-            Apps::GameDriver::StartGame(world, [&] { Apps::DesktopServices::Start(world); })) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
+            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <thread>
 
 namespace Apps {
 namespace {
@@ -112,6 +114,15 @@ bool ScriptDriver::RunLine(std::string_view rawLine) {
         }
         host.RunFrames(1);
         Print({{"ok", true}});
+    } else if (command == "sleep") {
+        auto seconds = ParseNumber<double>(argument);
+        if (!seconds || !(*seconds >= 0 && *seconds <= MAX_SLEEP_SECONDS)) {
+            Fail(fmt::format("sleep needs a number of seconds from 0 to {}, got {}",
+                             MAX_SLEEP_SECONDS, Quote(argument)));
+            return true;
+        }
+        PlayInRealTime(*seconds);
+        Print({{"ok", true}, {"t", time()}});
     } else if (command == "state") {
         Print(hooks.state ? hooks.state() : nlohmann::json::object());
     } else if (command == "timescale") {
@@ -151,6 +162,21 @@ std::optional<std::string> ScriptDriver::CheckLength(double frames,
         "at time scale {} that is {} s of game time); split it into shorter commands",
         Engine::Utf8::Excerpt(command), maxCommandFrames, MAX_COMMAND_GAME_SECONDS / 3600, scale,
         std::min(MAX_COMMAND_GAME_SECONDS / scale, maxCommandFrames * FRAME_SECONDS));
+}
+
+void ScriptDriver::PlayInRealTime(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_SECONDS));
+    const auto start = Clock::now();
+    const auto until =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = start;
+    while (Clock::now() < until && !host.IsQuitRequested()) {
+        host.RunFrames(1);
+        next += frame;
+        std::this_thread::sleep_until(std::min(next, until));
+    }
 }
 
 std::optional<std::string> ScriptDriver::TapByName(std::string_view name) {

@@ -8,6 +8,9 @@
 //                 down) and run one frame: it scrolls the view under that point
 //                                                           {"ok":true} or
 //                                                           {"ok":false,"error":"..."}
+//   sleep S       play frames at the real rate (1/60 s each, paced by the clock on the
+//                 wall) for S seconds of real time, at most MAX_SLEEP_SECONDS: for
+//                 waiting on the network's real timers          {"ok":true,"t":<game time>}
 //   state         the program's state object
 //   timescale X   set the time scale                                    {"ok":true}
 //   quit          the quit notice, the store flushed; ends the script   {"ok":true}, or an
@@ -42,6 +45,7 @@ public:
     static constexpr double MAX_COMMAND_GAME_SECONDS = 6 * 3600.0;
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
     static constexpr int MAX_COMMAND_FRAMES = 6 * 3600 * 60;
+    static constexpr double MAX_SLEEP_SECONDS = 600.0;
 
     struct Hooks {
         // The answer of `state`.
@@ -75,6 +79,8 @@ public:
 
 private:
     std::optional<std::string> TapByName(std::string_view name);
+    // Frames of FRAME_SECONDS, one every FRAME_SECONDS of real time, for `seconds`.
+    void PlayInRealTime(double seconds);
     // None when a command of `frames` frames at the current time scale is within the
     // limits, else the error answer naming `command`.
     std::optional<std::string> CheckLength(double frames, const std::string& command) const;

@@ -1,10 +1,11 @@
-// The JSON form of persisted records: one object, no white space, one member per field of
-// the record's Fields() list (RecordField.h), in that order and under those names.
-// Integers are JSON integers, floats their shortest round-trip number, strings UTF-8 text,
-// an absent optional value null, a list an array, a nested record an object, a string map
-// an object. Reading starts from the record the caller passes (normally a newly constructed
-// one): members missing from the text keep its values, members the record does not have
-// are ignored, and a member of the wrong kind is a FormatError naming the member.
+// The JSON form of persisted records and server messages: one object, no white space, one
+// member per field of the record's Fields() list (RecordField.h), in that order and under
+// those names. Integers are JSON integers, floats their shortest round-trip number,
+// strings UTF-8 text, an absent optional value null, a list an array, a nested record an
+// object, a string map an object (in the map's own order). Reading starts from the record
+// the caller passes (normally a newly constructed one): members missing from the text keep
+// its values, members the record does not have are ignored, and a member of the wrong kind
+// is a FormatError naming the member.
 #pragma once
 
 #include "framework/FormatError.h"
@@ -50,11 +51,19 @@ template <typename V>
 struct IsStringMap : std::false_type {};
 template <typename X, typename C, typename A>
 struct IsStringMap<std::map<std::string, X, C, A>> : std::true_type {};
+// Insertion order: a map whose members are written in the order they were added.
+template <typename X, typename C, typename A>
+struct IsStringMap<nlohmann::ordered_map<std::string, X, C, A>> : std::true_type {};
 
 template <typename V>
 inline constexpr bool IS_INTEGER = std::is_integral_v<V> && !std::is_same_v<V, bool>;
 
 }  // namespace RecordJsonTraits
+
+// The two JSON document types records are read from: the ordered one of the stored records
+// and the library's plain one, which the socket client's codec decodes event data into.
+template <typename J>
+concept JsonDocument = std::same_as<J, nlohmann::ordered_json> || std::same_as<J, nlohmann::json>;
 
 class RecordJson {
 public:
@@ -77,10 +86,17 @@ public:
         return Json::parse(ToText(record));
     }
 
+    // Appends the JSON form of one value of any type a field may have (a record, an
+    // optional, a list, a string map, a number, a flag, a string) to `out`. Any thread.
+    template <typename V>
+    static void AppendValue(const V& value, std::string& out) {
+        WriteValue(value, out);
+    }
+
     // Reads the members of `json` into `record`. Throws FormatError when `json` is not an
     // object or a member does not fit its field; `record` may then be partly changed.
-    template <JsonRecord T>
-    static void ReadJson(const Json& json, T& record) {
+    template <JsonRecord T, JsonDocument J>
+    static void ReadJson(const J& json, T& record) {
         if (!json.is_object()) throw Expected("an object", json);
         std::apply([&](const auto&... field) { (ReadMember(json, field, record), ...); },
                    T::Fields());
@@ -103,8 +119,8 @@ public:
     }
 
 private:
-    template <typename Owner, typename Value, typename T>
-    static void ReadMember(const Json& object, const RecordField<Owner, Value>& field, T& record) {
+    template <JsonDocument J, typename Owner, typename Value, typename T>
+    static void ReadMember(const J& object, const RecordField<Owner, Value>& field, T& record) {
         auto found = object.find(field.name);
         if (found == object.end()) return;
         try {
@@ -186,8 +202,8 @@ private:
         out.append(scalar.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
 
-    template <typename V>
-    static void ReadValue(const Json& json, V& value) {
+    template <JsonDocument J, typename V>
+    static void ReadValue(const J& json, V& value) {
         using namespace RecordJsonTraits;
         if constexpr (JsonRecord<V>) {
             ReadJson(json, value);
@@ -223,33 +239,33 @@ private:
                 } catch (const FormatError& e) {
                     throw e.Within(key);
                 }
-                map.insert_or_assign(key, std::move(element));
+                map[key] = std::move(element);
             }
             value = std::move(map);
         } else if constexpr (std::is_same_v<V, bool>) {
             if (!json.is_boolean()) throw Expected("true or false", json);
-            value = json.get<bool>();
+            value = json.template get<bool>();
         } else if constexpr (IS_INTEGER<V>) {
             value = ReadInteger<V>(json);
         } else if constexpr (std::is_floating_point_v<V>) {
             value = ReadFloat<V>(json);
         } else if constexpr (std::is_same_v<V, std::string>) {
             if (!json.is_string()) throw Expected("a string", json);
-            value = json.get_ref<const std::string&>();
+            value = json.template get_ref<const std::string&>();
         } else {
             static_assert(sizeof(V) == 0, "this field type has no JSON form");
         }
     }
 
-    template <typename V>
-    static V ReadInteger(const Json& json) {
+    template <typename V, JsonDocument J>
+    static V ReadInteger(const J& json) {
         if (!json.is_number_integer()) throw Expected("an integer", json);
         if (json.is_number_unsigned()) {
-            auto number = json.get<std::uint64_t>();
+            auto number = json.template get<std::uint64_t>();
             if (number <= static_cast<std::uint64_t>(std::numeric_limits<V>::max()))
                 return static_cast<V>(number);
         } else {
-            auto number = json.get<std::int64_t>();
+            auto number = json.template get<std::int64_t>();
             if (std::in_range<V>(number)) return static_cast<V>(number);
         }
         throw FormatError("the number " + json.dump() + " is out of range for its field");
@@ -257,11 +273,11 @@ private:
 
     // A non-finite number is written as null (JSON has no form for it), so null reads back
     // as NaN rather than making the whole record unreadable.
-    template <typename V>
-    static V ReadFloat(const Json& json) {
+    template <typename V, JsonDocument J>
+    static V ReadFloat(const J& json) {
         if (json.is_null()) return std::numeric_limits<V>::quiet_NaN();
         if (!json.is_number()) throw Expected("a number", json);
-        auto number = json.get<double>();
+        auto number = json.template get<double>();
         if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<V>::max())
             throw FormatError("the number " + json.dump() + " is out of range for its field");
         return static_cast<V>(number);
@@ -278,7 +294,8 @@ private:
         return nearest;
     }
 
-    static FormatError Expected(const char* kind, const Json& json) {
+    template <JsonDocument J>
+    static FormatError Expected(const char* kind, const J& json) {
         return FormatError(std::string("expected ") + kind + ", got " + json.type_name());
     }
 };

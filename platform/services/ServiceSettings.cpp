@@ -46,6 +46,10 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
     text("remoteConfigCaFile", caFile);
     settings.remoteConfigCaFile = caFile;
     text("nameServers", settings.nameServers);
+    text("server", settings.server);
+    std::string serverCaFile;
+    text("serverCaFile", serverCaFile);
+    settings.serverCaFile = serverCaFile;
     if (json.contains("logRunsKept")) {
         if (json["logRunsKept"].is_number_integer() && json["logRunsKept"].get<int>() >= 1)
             settings.logRunsKept = json["logRunsKept"].get<int>();

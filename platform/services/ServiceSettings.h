@@ -1,6 +1,7 @@
 // Settings of the desktop service back ends, read from "services.json" in the data folder:
 //   {"remoteConfig": "https://example.com/tuning.json", "remoteConfigCaFile": "/path/ca.pem",
-//    "nameServers": "192.0.2.53,[2001:db8::53]:5353", "logRunsKept": 30}
+//    "nameServers": "192.0.2.53,[2001:db8::53]:5353", "logRunsKept": 30,
+//    "server": "https://game.example.com/socket.io/", "serverCaFile": "/path/ca.pem"}
 // Every key is optional. A missing file gives the defaults silently; a file that cannot be
 // read (a loop of symbolic links, no permission) or does not read as such an object, or a
 // key of the wrong kind, is logged and the defaults stand.
@@ -19,6 +20,11 @@ struct ServiceSettings {
     std::string remoteConfig;
     // A CA trusted besides the system's store for an https source.
     std::filesystem::path remoteConfigCaFile;
+    // The game server's Socket.IO endpoint; empty: the server client's default (a local
+    // development server).
+    std::string server;
+    // A CA trusted besides the system's store for a wss/https game server.
+    std::filesystem::path serverCaFile;
     // The name servers the services' lookups ask ("address[:port]", comma-separated);
     // empty: the system's.
     std::string nameServers;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,27 @@ TEST_F(ScriptDriverTest, BadCommandsAnswerAnErrorAndFailTheRun) {
         EXPECT_TRUE(answers[0].contains("error")) << line;
         EXPECT_EQ(answers[1]["ok"], true) << "the script goes on after " << line;
         EXPECT_EQ(exitCode, 1) << line;
+    }
+}
+
+TEST_F(ScriptDriverTest, SleepPlaysFramesForTheRealSecondsGiven) {
+    const auto start = std::chrono::steady_clock::now();
+    auto answers = Play("sleep 0.2\nsleep 0\n");
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_GE(elapsed, 0.2) << "the command lasts the real seconds asked";
+    const std::uint64_t frames = host.GetWorld().GetClock().GetFrameCount();
+    EXPECT_GE(frames, 1u);
+    EXPECT_NEAR(answers[1]["t"].get<double>(), frames * ScriptDriver::FRAME_SECONDS, 1e-4)
+        << "every frame is one frame of game time";
+    EXPECT_EQ(exitCode, 0);
+    for (const char* bad : {"sleep", "sleep -1", "sleep 601", "sleep nan"}) {
+        auto refused = Play(std::string(bad) + "\n");
+        ASSERT_EQ(refused.size(), 1u) << bad;
+        EXPECT_EQ(refused[0]["ok"], false) << bad;
+        EXPECT_EQ(exitCode, 1) << bad;
     }
 }
 

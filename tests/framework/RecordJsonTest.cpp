@@ -143,5 +143,49 @@ TEST(RecordJsonTest, AMemberOfTheWrongKindIsAFormatErrorNamingIt) {
     }
 }
 
+// The socket client decodes event data into the library's plain document type (members
+// sorted by name); a record reads from it as from the ordered one, errors included.
+TEST(RecordJsonTest, ReadsFromThePlainDocumentTypeAsFromTheOrderedOne) {
+    const char* text =
+        "{\"players\":[{\"id\":\"p\",\"rank\":3,\"properties\":{\"k\":\"v\"}}],"
+        "\"big\":-5,\"token\":null,\"keys\":[\"a\"],\"extra\":{}}";
+    Everything fromPlain;
+    RecordJson::ReadJson(nlohmann::json::parse(text), fromPlain);
+    Everything fromOrdered;
+    RecordJson::ReadText(text, fromOrdered);
+    EXPECT_EQ(RecordJson::ToText(fromPlain), RecordJson::ToText(fromOrdered));
+    ASSERT_EQ(fromPlain.players.size(), 1u);
+    EXPECT_EQ(fromPlain.players[0].properties.at("k"), "v");
+    EXPECT_EQ(fromPlain.big, -5);
+
+    Everything bad;
+    try {
+        RecordJson::ReadJson(nlohmann::json::parse("{\"players\":[{\"rank\":\"1\"}]}"), bad);
+        ADD_FAILURE() << "expected a FormatError";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.GetPath(), "players[0].rank") << e.what();
+    }
+}
+
+// A map that keeps insertion order is written in that order (a sorted map would put
+// "currency" first) and reads back in the text's order.
+TEST(RecordJsonTest, AnInsertionOrderedMapKeepsItsOrder) {
+    nlohmann::ordered_map<std::string, std::string> pairs;
+    pairs.emplace("source", "max");
+    pairs.emplace("revenue", "1");
+    pairs.emplace("currency", "USD\"");
+    std::string text;
+    RecordJson::AppendValue(pairs, text);
+    EXPECT_EQ(text, "{\"source\":\"max\",\"revenue\":\"1\",\"currency\":\"USD\\\"\"}");
+
+    struct Holder {
+        nlohmann::ordered_map<std::string, std::string> map;
+        static constexpr auto Fields() { return std::tuple{Field("map", &Holder::map)}; }
+    };
+    Holder holder;
+    RecordJson::ReadText("{\"map\":{\"b\":\"1\",\"a\":\"2\"}}", holder);
+    EXPECT_EQ(RecordJson::ToText(holder), "{\"map\":{\"b\":\"1\",\"a\":\"2\"}}");
+}
+
 }  // namespace
 }  // namespace TesselCommon

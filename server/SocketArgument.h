@@ -1,0 +1,48 @@
+// Reading one argument of an incoming Socket.IO event into the type of the handler's
+// parameter at its position: a message record from its JSON form, or a plain value.
+#pragma once
+
+#include "server/message/MessageJson.h"
+
+#include "framework/FormatError.h"
+#include "framework/RecordJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <type_traits>
+
+namespace Tessel {
+
+class SocketArgument {
+public:
+    // `argument` read as a T. Throws TesselCommon::FormatError naming what did not fit
+    // (never the argument's content: it may carry a session token).
+    template <typename T>
+    static T Read(const nlohmann::json& argument) {
+        if constexpr (TesselCommon::JsonRecord<T>) {
+            return com::tessel::sdk::message::MessageJson::Read<T>(argument);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!argument.is_string()) throw Mismatch("a text", argument);
+            return argument.get<std::string>();
+        } else if constexpr (std::is_same_v<T, bool>) {
+            if (!argument.is_boolean()) throw Mismatch("true or false", argument);
+            return argument.get<bool>();
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            if (!argument.is_number()) throw Mismatch("a number", argument);
+            return argument.get<T>();
+        } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+            return argument;
+        } else {
+            static_assert(sizeof(T) == 0, "a socket handler's parameter has no JSON form");
+        }
+    }
+
+private:
+    static TesselCommon::FormatError Mismatch(const char* expected, const nlohmann::json& got) {
+        return TesselCommon::FormatError(std::string("expected ") + expected + ", got " +
+                                         got.type_name());
+    }
+};
+
+}  // namespace Tessel

@@ -1,0 +1,29 @@
+// The server's answer to a leaderboard request.
+#pragma once
+
+#include "framework/RecordField.h"
+#include "server/message/EventIO.h"
+#include "server/message/Events.h"
+#include "server/message/UserInfo.h"
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace com::tessel::sdk::message {
+
+struct SCLeaderBoard {
+    static constexpr EventIO EVENT_IO{Events::LEADER_BOARD};
+
+    std::optional<std::vector<UserInfo>> userInfos;
+    std::int32_t leaderBoardId = 0;
+
+    static constexpr auto Fields() {
+        using TesselCommon::Field;
+        return std::tuple{Field("userInfos", &SCLeaderBoard::userInfos),
+                          Field("leaderBoardId", &SCLeaderBoard::leaderBoardId)};
+    }
+};
+
+}  // namespace com::tessel::sdk::message

@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
         if (!args.empty() && args[0].is_object()) received = args[0].value("count", 0L);
         done = true;
     });
-    client.On(SocketIo::ClientEventKind::Error, [&](const SocketIo::SocketPacket*, const auto&) {
-        failed = true;
-    });
+    client.On(SocketIo::ClientEventKind::Error,
+              [&](const SocketIo::SocketPacket*, const auto&) { failed = true; });
     client.Open();
 
     const Clock::time_point limit = Clock::now() + std::chrono::minutes(5);
@@ -74,8 +73,7 @@ int main(int argc, char** argv) {
         world.Step(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const double wallMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!done) {
         std::fprintf(stderr, "no answer from the server (%s)\n", failed ? "error" : "time-out");
         return 1;

@@ -4,7 +4,7 @@
 
 #include "framework/RecordField.h"
 #include "framework/RecordJson.h"
-#include "server/socketio/JsonText.h"
+#include "server/socketio/JsonPacketCodec.h"
 
 #include <cstdint>
 #include <exception>
@@ -52,7 +52,8 @@ public:
         if (text == nullptr) return def;
         try {
             T value{};
-            TesselCommon::RecordJson::ReadJson(SocketIo::JsonText::Parse(*text), value);
+            TesselCommon::RecordJson::ReadJson(SocketIo::JsonPacketCodec::ParseChecked(*text),
+                                               value);
             return value;
         } catch (const std::exception&) {
             return def;

@@ -33,8 +33,9 @@ struct ClientOptions {
     // later ones go to the debug log (a server that is not there is retried quietly).
     bool quietRetries = false;
 
-    // Emits waiting to be written (all of them while the connection is not up); when full,
-    // the oldest are dropped, counted, and told in one log line per overflow.
+    // Emits waiting while the connection is not up; when full, the oldest are dropped,
+    // counted, and told in one log line per overflow. A connection that is up takes every
+    // emit (it writes them as fast as the socket takes them).
     std::size_t maxQueuedEmits = 10000;
     // A message from the server longer than this closes the connection as a protocol fault
     // (the server's own limit, maxPayload, is what its open packet says).

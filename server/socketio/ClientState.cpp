@@ -15,7 +15,10 @@ ClientState::ClientState(std::size_t maxQueuedEmits)
 
 bool ClientState::Enqueue(QueuedEmit emit) {
     std::lock_guard lock(mutex);
-    if (queue.size() >= maxQueued) {
+    // Bounded only while nothing drains it: a connection that is up writes the queue as fast
+    // as the socket takes it, so a burst then is never dropped. A backlog a lost connection
+    // left is cut down to the bound at the next emit.
+    while (!flowing && queue.size() >= maxQueued) {
         queue.pop_front();
         ++dropped;
         ++droppedInEpisode;

@@ -38,8 +38,8 @@ class ClientState {
 public:
     explicit ClientState(std::size_t maxQueuedEmits);
 
-    // Queues an emit, dropping the oldest when full. True when the network thread must be
-    // woken to send it (the connection is up and no wake is on its way).
+    // Queues an emit; while the connection is not up, drops the oldest when full. True when the
+    // network thread must be woken to send it (the connection is up and no wake is on its way).
     bool Enqueue(QueuedEmit emit);
     // Network thread: the oldest emit, taken out of the queue; none when empty, or when
     // `session` is no longer the accepted one (a session left to end on its own).

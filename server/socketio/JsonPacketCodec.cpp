@@ -42,17 +42,24 @@ nlohmann::json JsonPacketCodec::ParseChecked(std::string_view text) {
         throw std::runtime_error("the text holds a NUL byte");
     if (NestsDeeperThan(text, MAX_DEPTH))
         throw std::runtime_error(
-            fmt::format("the JSON nests deeper than {} levels", JsonPacketCodec::MAX_DEPTH));
+            fmt::format("the JSON is nested deeper than {} levels", JsonPacketCodec::MAX_DEPTH));
     try {
         return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Only the position: the parser's own message quotes what it read, which may be a
+        // secret the server sent.
+        throw std::runtime_error(fmt::format("not valid JSON (at byte {})", e.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw std::runtime_error("not valid JSON (a number past the range of a double)");
     } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(fmt::format("the text is not JSON ({})", e.what()));
+        throw std::runtime_error(fmt::format("not valid JSON (error {})", e.id));
     }
 }
 
 std::vector<nlohmann::json> JsonPacketCodec::Decode(std::string_view text) const {
     nlohmann::json value = ParseChecked(text);
-    if (!value.is_array()) throw std::runtime_error("the data is not a JSON array");
+    if (!value.is_array())
+        throw std::runtime_error(std::string("expected a JSON array, got ") + value.type_name());
     std::vector<nlohmann::json> elements;
     elements.reserve(value.size());
     for (nlohmann::json& element : value) elements.push_back(std::move(element));

@@ -318,10 +318,11 @@ private:
         }
     }
 
+    // The packet is not quoted: an answer may carry a secret (a session token).
     void Drop(std::string_view reason, std::string_view packet) {
         Engine::Log::Warning(
-            "SOCKET: dropped a packet from the server: {} ({}); the connection carries on", reason,
-            Engine::Utf8::Quote(packet));
+            "SOCKET: dropped a packet from the server: {} ({} bytes); the connection carries on",
+            reason, packet.size());
     }
 
     // --- the connection's states

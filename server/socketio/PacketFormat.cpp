@@ -172,8 +172,9 @@ std::optional<std::string> PacketFormat::EncodeEvent(std::string_view name,
     const std::string_view arguments = Trimmed(encodedArguments);
     if (arguments.size() < 2 || arguments.front() != '[' || arguments.back() != ']' ||
         !nlohmann::json::accept(arguments)) {
-        error = fmt::format("the arguments {} are not a JSON array",
-                            Engine::Utf8::Quote(encodedArguments));
+        // Not quoted: the arguments may carry a secret (a session token).
+        error =
+            fmt::format("the arguments ({} bytes) are not a JSON array", encodedArguments.size());
         return std::nullopt;
     }
     const std::string nameText =

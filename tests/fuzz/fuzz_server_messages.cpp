@@ -15,7 +15,7 @@
 #include "server/message/SCUpdateRank.h"
 #include "server/message/SCUserInfo.h"
 #include "server/message/UserInfo.h"
-#include "server/socketio/JsonText.h"
+#include "server/socketio/JsonPacketCodec.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <fmt/format.h>
@@ -96,7 +96,8 @@ void ReadAs(const nlohmann::json& argument) {
     const std::string text = MessageJson::ToText(record);
     std::string again;
     try {
-        again = MessageJson::ToText(MessageJson::Read<T>(SocketIo::JsonText::Parse(text)));
+        again = MessageJson::ToText(
+            MessageJson::Read<T>(SocketIo::JsonPacketCodec::ParseChecked(text)));
     } catch (const std::exception& e) {
         Fuzz::Fault(TARGET,
                     fmt::format("the answer written as {} does not read back: {}", text, e.what()));
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     nlohmann::json argument;
     try {
-        argument = SocketIo::JsonText::Parse(text);
+        argument = SocketIo::JsonPacketCodec::ParseChecked(text);
     } catch (const std::runtime_error& e) {
         if (std::string_view(e.what()).empty())
             Fuzz::Fault(TARGET, "an argument was refused without a reason");

@@ -77,7 +77,11 @@ TEST_F(SocketIoClientTest, ServerEventsReachTheirCallbacksWithTheirArguments) {
 
 TEST_F(SocketIoClientTest, ABurstOfEmitsWhileConnectedGoesOutInOrderEachOnce) {
     SocketIoPeer peer("socketio-peer.js", {});
-    SocketIoClient client(world, Options(peer.Port()));
+    // The queue's bound is for waits without a connection: a burst larger than it while
+    // connected loses nothing.
+    ClientOptions options = Options(peer.Port());
+    options.maxQueuedEmits = 50;
+    SocketIoClient client(world, options);
     client.Open();
     ASSERT_TRUE(StepUntil([&] { return client.IsConnected(); })) << LogText();
     constexpr int COUNT = 500;
@@ -89,6 +93,7 @@ TEST_F(SocketIoClientTest, ABurstOfEmitsWhileConnectedGoesOutInOrderEachOnce) {
     ASSERT_EQ(events.size(), static_cast<std::size_t>(COUNT)) << LogText();
     for (int i = 0; i < COUNT; ++i) ASSERT_EQ(events[i]["args"][0], i) << "event " << i;
     EXPECT_EQ(client.QueuedEmits(), 0u);
+    EXPECT_EQ(client.DroppedEmits(), 0u);
 }
 
 TEST_F(SocketIoClientTest, TheServersPingsAreAnsweredAndEachMovesTheDeadline) {

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     app.add_option("--server", server,
                    "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                    "(default: 'server' in services.json of the data folder, else "
-                   "http://127.0.0.1:8888/socket.io/)");
+                   "http://127.0.0.1:8888/socket.io/); 'off': never connect");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);

@@ -73,6 +73,11 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
         std::make_unique<Platform::DesktopAttribution>(dataDir, settings.logRunsKept);
     services.remoteConfig = std::make_unique<Platform::DesktopRemoteConfig>(std::move(remote));
     services.server.address = serverAddress.empty() ? settings.server : serverAddress;
+    if (services.server.address == ServerSettings::OFF) {
+        services.server.address.clear();
+        services.server.autoConnect = false;
+        Engine::Log::Info("SERVER: the game server's client is off; nothing is sent to a server");
+    }
     services.server.caFile = settings.serverCaFile;
     services.server.nameServers = settings.nameServers;
     return services;

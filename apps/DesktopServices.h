@@ -19,6 +19,8 @@ namespace Apps {
 
 // Where the game server's client connects, and how it looks names up.
 struct ServerSettings {
+    // The address that turns the client off (--server off): it never connects.
+    static constexpr const char* OFF = "off";
     // The Socket.IO endpoint; empty: the client's default, a local development server.
     std::string address;
     std::filesystem::path caFile;  // a CA trusted besides the system's for wss/https
@@ -39,7 +41,7 @@ public:
 
     // The back ends over `dataDir` and its "services.json"; `remoteConfigSource` (the
     // --remote-config value) and `serverAddress` (--server) replace the settings' values
-    // when not empty.
+    // when not empty; the address ServerSettings::OFF makes a client that never connects.
     static DesktopServices Create(const std::filesystem::path& dataDir,
                                   const std::string& remoteConfigSource,
                                   const std::string& serverAddress = {});

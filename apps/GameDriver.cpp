@@ -98,6 +98,7 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
         if (command == "ads") return AdsDriver::Command(world, argument);
         if (command == "remote") return AwaitRemote(argument);
         if (command == "server") return AwaitServer(argument);
+        if (command == "property") return SendProperty(argument);
         return std::nullopt;
     };
     return hooks;
@@ -176,6 +177,19 @@ nlohmann::json GameDriver::AwaitServer(std::string_view argument) {
                                   logger->IsConnected() ? "connected, the session opening "
                                                           "was not answered"
                                                         : "not connected")}};
+}
+
+nlohmann::json GameDriver::SendProperty(std::string_view argument) {
+    const std::size_t blank = argument.find(' ');
+    if (blank == std::string_view::npos || blank == 0 || blank + 1 >= argument.size())
+        return {
+            {"ok", false},
+            {"error", "property needs a key and a value, got " + Engine::Utf8::Quote(argument)}};
+    Tessel::ServerLogger* logger = Tessel::ServerLogger::Instance.Get();
+    if (!logger) return {{"ok", false}, {"error", "property: the game has no server client"}};
+    logger->UpdateProperty(Tessel::KeyValueList{std::string(argument.substr(0, blank)),
+                                                std::string(argument.substr(blank + 1))});
+    return {{"ok", true}};
 }
 
 nlohmann::json GameDriver::State() const {

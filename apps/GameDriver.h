@@ -53,6 +53,11 @@ public:
     static constexpr double DEFAULT_SERVER_WAIT_SECONDS = 15.0;
     nlohmann::json AwaitServer(std::string_view argument);
 
+    // The driver's `property KEY VALUE`: the player's server-side property KEY set to the
+    // text VALUE through the game server's client ("update_property"; a score, say):
+    // {"ok":true}, or an error when there is no server client or no key and value.
+    nlohmann::json SendProperty(std::string_view argument);
+
     nlohmann::json State() const;
     // None when the tap was queued; else why not.
     std::optional<std::string> Tap(std::string_view name);

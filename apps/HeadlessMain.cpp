@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     play->footer(
         "Commands, one per line, each answered by one JSON line: wait S, frames N, tap NAME, "
         "drag NAME DY, state, timescale X, sleep S (frames at the real rate), remote [S], "
-        "server [S] (until the game server's session is open), ads ..., quit. See the README.");
+        "server [S] (until the game server's session is open), property KEY VALUE, ads ..., quit. "
+        "See the README.");
     std::string dataDir, resources, script, remoteConfig, server;
     play->add_option(
         "--data-dir", dataDir,
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     play->add_option("--server", server,
                      "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                      "(default: 'server' in services.json of the data folder, else "
-                     "http://127.0.0.1:8888/socket.io/)");
+                     "http://127.0.0.1:8888/socket.io/); 'off': never connect");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);

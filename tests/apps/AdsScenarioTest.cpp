@@ -127,7 +127,8 @@ TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
         options.remoteConfig = std::move(services.remoteConfig);
         Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        ASSERT_EQ(GameDriver::StartGame(world, [&] { DesktopServices::Start(world); }),
+        ASSERT_EQ(GameDriver::StartGame(
+                      world, [&] { DesktopServices::Start(world, {.autoConnect = false}); }),
                   std::nullopt);
         Testing::PlayScript(host,
                             "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");

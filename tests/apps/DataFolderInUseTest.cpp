@@ -21,7 +21,7 @@ struct DriverRun {
 
 DriverRun RunDriver(const std::string& arguments) {
     const std::string command =
-        "echo quit | '" LIFT_HEADLESS_PROGRAM "' play " + arguments + " 2>&1";
+        "echo quit | '" LIFT_HEADLESS_PROGRAM "' play --server off " + arguments + " 2>&1";
     DriverRun run;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};

@@ -22,7 +22,8 @@ using Engine::Testing::TempFolder;
 class QuitSignalTest : public ::testing::Test {
 protected:
     ChildProcess Start() {
-        return ChildProcess({LIFT_HEADLESS_PROGRAM, "play", "--data-dir", data.GetPath().string()},
+        return ChildProcess({LIFT_HEADLESS_PROGRAM, "play", "--data-dir", data.GetPath().string(),
+                             "--server", "off"},
                             data / "stderr.txt");
     }
     // The child's next answer; a null value when its output ended.

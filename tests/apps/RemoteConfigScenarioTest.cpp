@@ -37,7 +37,9 @@ protected:
         options.remoteConfig = std::move(services.remoteConfig);
         Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        const std::function<void()> start = [&] { DesktopServices::Start(world); };
+        const std::function<void()> start = [&] {
+            DesktopServices::Start(world, {.autoConnect = false});
+        };
         EXPECT_EQ(GameDriver::StartGame(world, run.startServices ? start : nullptr), std::nullopt);
         std::vector<nlohmann::json> answers = Testing::PlayScript(host, script, run.exitCode);
         host.Shutdown();

@@ -27,9 +27,9 @@ TEST(WindowQuitSignalTest, ASignalClosesTheWindowSavedAndClean_SpawnsProcess) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         TempFolder data;
-        ChildProcess game(
-            {LIFT_GAME_PROGRAM, "--data-dir", (data / "save").string(), "--script", "/dev/stdin"},
-            data / "stderr.txt");
+        ChildProcess game({LIFT_GAME_PROGRAM, "--data-dir", (data / "save").string(), "--script",
+                           "/dev/stdin", "--server", "off"},
+                          data / "stderr.txt");
         // The script's answers say the window is up and playing; after the script it plays
         // on until it is closed.
         ASSERT_TRUE(game.Write("tap GameController.btnLifting\nstate\n"));

@@ -55,7 +55,7 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
         Tessel::TesselConfig::CONFIG.adjustEventShowInterstitial = "inter";
         Tessel::TesselConfig::CONFIG.adjustEventShowRewarded = "rshow";
         Tessel::TesselConfig::CONFIG.adjustEventCompleteRewarded = "rdone";
-        DesktopServices::Start(world);
+        DesktopServices::Start(world, {.autoConnect = false});
         // Without resources the fan-out has no tokens; give "log_ads" one as the scene would.
         world.Find("TesselLogger")->GetComponent<Tessel::AdjustLogger>()->eventToTokens["log_ads"] =
             "logads";

@@ -4,6 +4,7 @@
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/local/DataDirectory.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
 
     Platform::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
+    // The build's version name: the game server takes the number after "1." as the app's
+    // version.
+    world.GetApplication().SetVersion(LIFT_VERSION_NAME);
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(
             world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
         std::cerr << *error << "\n";

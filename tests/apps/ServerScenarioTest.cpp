@@ -48,6 +48,7 @@ TEST(ServerScenarioTest, ServerWaitsForTheSessionAndStateShowsIt_SpawnsProcessAn
     const Json opening = peer.WaitFor(initSession);
     ASSERT_FALSE(opening.is_null()) << data.Read("stderr.txt");
     EXPECT_EQ(opening["args"][0]["launchCount"], 1);
+    EXPECT_EQ(opening["args"][0]["version"], 1) << "the build's version name is 1.1";
     peer.Command({{"cmd", "emit"},
                   {"name", "init_session"},
                   {"args", Json::array({{{"accessToken", "tok-1"}, {"userInfo", nullptr}}})}});

@@ -9,8 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Tessel {
 
@@ -28,9 +32,23 @@ public:
         } else if constexpr (std::is_same_v<T, bool>) {
             if (!argument.is_boolean()) throw Mismatch("true or false", argument);
             return argument.get<bool>();
-        } else if constexpr (std::is_arithmetic_v<T>) {
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!argument.is_number_integer()) throw Mismatch("a whole number", argument);
+            // The library's own conversion would cut a number that does not fit.
+            if (argument.is_number_unsigned()) {
+                const auto number = argument.get<std::uint64_t>();
+                if (std::in_range<T>(number)) return static_cast<T>(number);
+            } else {
+                const auto number = argument.get<std::int64_t>();
+                if (std::in_range<T>(number)) return static_cast<T>(number);
+            }
+            throw OutOfRange(argument);
+        } else if constexpr (std::is_floating_point_v<T>) {
             if (!argument.is_number()) throw Mismatch("a number", argument);
-            return argument.get<T>();
+            const auto number = argument.get<double>();
+            if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<T>::max())
+                throw OutOfRange(argument);
+            return static_cast<T>(number);
         } else if constexpr (std::is_same_v<T, nlohmann::json>) {
             return argument;
         } else {
@@ -39,6 +57,10 @@ public:
     }
 
 private:
+    static TesselCommon::FormatError OutOfRange(const nlohmann::json& got) {
+        return TesselCommon::FormatError("the number " + got.dump() +
+                                         " is out of range for the parameter");
+    }
     static TesselCommon::FormatError Mismatch(const char* expected, const nlohmann::json& got) {
         return TesselCommon::FormatError(std::string("expected ") + expected + ", got " +
                                          got.type_name());

@@ -40,10 +40,10 @@ std::optional<std::string> TextOf(const KeyValue& element) {
 
 // The pairs of `parameters` at (0, 1), (2, 3), ... as texts, in order; a last key without
 // a value is ignored. A pair with an absent key or value is skipped, or fails the call when
-// `required`. A repeated key, or one in `reserved`, fails the call.
+// `required`. A repeated key, or `reserved`, fails the call.
 template <typename Map>
 Map PairsOf(const KeyValueList& parameters, bool required, std::string_view what,
-            std::string_view reserved = {}) {
+            std::optional<std::string_view> reserved = std::nullopt) {
     Map map;
     for (std::size_t i = 0; i + 1 < parameters.size(); i += 2) {
         const std::optional<std::string> key = TextOf(parameters[i]);

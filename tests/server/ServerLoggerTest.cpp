@@ -175,6 +175,14 @@ TEST_F(ServerLoggerTest, UpdatePropertyRequiresEveryKeyAndValue) {
               R"({"keyValues":{"level":"12","vip":"True"},"properties":["level"]})");
 }
 
+TEST_F(ServerLoggerTest, AnEmptyKeyIsAKeyLikeAnyOther) {
+    logger->UpdateProperty({"", "x"});
+    logger->Log("start", {"", "y"});
+    ASSERT_EQ(logger->sent.size(), 2u) << "an empty text is present, not absent";
+    EXPECT_EQ(logger->sent[0].argument.dump(), R"({"keyValues":{"":"x"},"properties":null})");
+    EXPECT_EQ(logger->sent[1].argument.dump(), R"({"":"y","event":"start"})");
+}
+
 TEST_F(ServerLoggerTest, QueriesSendTheirRequestsInFieldOrder) {
     logger->GetLeaderBoard(3, 0, 9, std::nullopt);
     logger->FetchRank(3, std::nullopt);

@@ -24,6 +24,7 @@
 #include "engine/World.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace Tessel {
@@ -117,7 +118,8 @@ void ServerLogger::Awake() {
 void ServerLogger::Start() {
     SocketConnection::Start();
     RemotePref& pref = RemotePref::Instance();
-    pref.LaunchCount += 1;
+    // A stored count at its largest stays there rather than overflowing.
+    if (pref.LaunchCount < std::numeric_limits<std::int32_t>::max()) pref.LaunchCount += 1;
     pref.Save();
 }
 

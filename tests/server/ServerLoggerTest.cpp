@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -349,6 +350,24 @@ TEST_F(ServerLoggerTest, LosingTheFocusReportsToo) {
 TEST_F(ServerLoggerTest, EachStartCountsTheLaunchInTheStoredRecord) {
     EXPECT_EQ(RemotePref::Instance().LaunchCount, 1);
     EXPECT_GE(disk->Writes(), 1) << "the count is saved at once";
+}
+
+TEST(ServerLoggerLaunchTest, AStoredCountAtItsLargestStaysThere) {
+    auto disk = std::make_shared<TesselCommon::Testing::PreferenceDisk>();
+    {
+        Engine::World world(OverDisk(disk));
+        RemotePref::Instance().LaunchCount = std::numeric_limits<std::int32_t>::max();
+        RemotePref::Instance().Save();
+    }
+    Engine::World world(OverDisk(disk));
+    Engine::GameObject& object = world.CreateObject("TesselLogger");
+    {
+        Engine::World::BuildScope scope(world);
+        object.AddComponent<RecordingServerLogger>()->autoConnect = false;
+    }
+    world.Step(0.f);
+    EXPECT_EQ(RemotePref::Instance().LaunchCount, std::numeric_limits<std::int32_t>::max())
+        << "counting on past the largest 32-bit count";
 }
 
 TEST_F(ServerLoggerTest, RegisteringTwiceBindsOnce) {

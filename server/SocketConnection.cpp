@@ -25,11 +25,13 @@ SocketIo::ClientEventKind KindOf(ConnectionEvents what) {
     return SocketIo::ClientEventKind::Error;
 }
 
-// Runs one handler for one event; a failure is logged and the event dropped, so that the
-// connection and later events go on.
-void Deliver(const Engine::Handle<Engine::Component>& target, const SocketHandlerMethod& handler,
-             std::string_view eventName, const std::vector<nlohmann::json>& args,
-             ConnectionEvents what) {
+// Runs one handler for one event, unless its object was unregistered meanwhile (the client
+// calls every callback bound when the event arrived, also one removed by an earlier one); a
+// failure is logged and the event dropped, so that the connection and later events go on.
+void Deliver(const Engine::Handle<Engine::Component>& target, const bool& bound,
+             const SocketHandlerMethod& handler, std::string_view eventName,
+             const std::vector<nlohmann::json>& args, ConnectionEvents what) {
+    if (!bound) return;
     Engine::Component* self = target.Get();
     if (!self) return;
     try {
@@ -57,6 +59,7 @@ void SocketConnection::OnDestroy() {
     // it is closed here explicitly, before the rest of the shutdown.
     if (quitting && socketManager) socketManager->Close();
     socketManager.reset();
+    for (Registration& registration : callbacks) *registration.bound = false;
     callbacks.clear();
     isConnected = false;
 }
@@ -141,16 +144,17 @@ void SocketConnection::Register(Engine::Component* obj) {
     if (std::any_of(callbacks.begin(), callbacks.end(),
                     [&](const Registration& r) { return r.id == id; }))
         return;
-    Registration registration{id, {}};
+    Registration registration{id, {}, std::make_shared<bool>(true)};
+    const std::shared_ptr<const bool> bound = registration.bound;
     const Engine::Handle<Engine::Component> target(obj);
     for (const SocketHandlerMethod* handler : SocketHandlerMethod::Of(*obj)) {
         const SocketHandlerMethod::Binding binding = handler->GetBinding();
         if (!binding.connectionEvents) {
             const std::string name(binding.eventName);
             const auto callback = socketManager->On(
-                name, [target, handler, name](const SocketIo::SocketPacket*,
-                                              const std::vector<nlohmann::json>& args) {
-                    Deliver(target, *handler, name, args, ConnectionEvents::Error);
+                name, [target, bound, handler, name](const SocketIo::SocketPacket*,
+                                                     const std::vector<nlohmann::json>& args) {
+                    Deliver(target, *bound, *handler, name, args, ConnectionEvents::Error);
                 });
             registration.callbacks.emplace_back(name, callback);
             continue;
@@ -159,10 +163,10 @@ void SocketConnection::Register(Engine::Component* obj) {
                                       ConnectionEvents::Error}) {
             const SocketIo::ClientEventKind kind = KindOf(what);
             const auto callback = socketManager->On(
-                kind, [target, handler, what](const SocketIo::SocketPacket*,
-                                              const std::vector<nlohmann::json>&) {
+                kind, [target, bound, handler, what](const SocketIo::SocketPacket*,
+                                                     const std::vector<nlohmann::json>&) {
                     static const std::vector<nlohmann::json> none;
-                    Deliver(target, *handler, "connection state", none, what);
+                    Deliver(target, *bound, *handler, "connection state", none, what);
                 });
             registration.callbacks.emplace_back(kind, callback);
         }
@@ -177,6 +181,7 @@ void SocketConnection::UnRegister(Engine::Component* obj) {
                            [&](const Registration& r) { return r.id == id; });
     if (it == callbacks.end()) return;
     for (const CallbackInfo& info : it->callbacks) socketManager->Off(info.Callback);
+    *it->bound = false;
     callbacks.erase(it);
 }
 

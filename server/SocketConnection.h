@@ -120,6 +120,8 @@ private:
     struct Registration {
         Engine::ObjectId id;
         std::vector<CallbackInfo> callbacks;
+        // Read by its callbacks; false once UnRegister undid them.
+        std::shared_ptr<bool> bound;
     };
 
     // The client for serverAddress with the query parameters and the codec, the built-in

@@ -53,6 +53,19 @@ public:
     }
 };
 
+// A component that runs `onUser` for each "user_info" it receives.
+class UserProbe : public Engine::Component {
+public:
+    int received = 0;
+    std::function<void()> onUser;
+
+    TESSEL_SOCKET_HANDLER(UserProbe, OnUser);
+    void OnUser(const com::tessel::sdk::message::SCUserInfo&) {
+        ++received;
+        if (onUser) onUser();
+    }
+};
+
 Peer::Match Event(const std::string& name) {
     return [name](const Json& r) { return r["type"] == "event" && r["name"] == name; };
 }
@@ -259,6 +272,32 @@ TEST_F(ServerLoggerPeerTest, EventsReachDeclaredHandlersAndAMisfitIsDroppedAndLo
 
     connection->UnRegister(probe);
     EXPECT_TRUE(connection->GetCallbacks(probe).empty());
+}
+
+TEST_F(ServerLoggerPeerTest, AComponentUnregisteredByAnEarlierHandlerOfTheSameEventMissesIt) {
+    world = std::make_unique<Engine::World>();
+    Engine::GameObject& object = world->CreateObject("Conn");
+    SocketConnection* connection = nullptr;
+    UserProbe* first = nullptr;
+    UserProbe* second = nullptr;
+    {
+        Engine::World::BuildScope scope(*world);
+        connection = object.AddComponent<SocketConnection>();
+        Configure(*connection);
+        first = object.AddComponent<UserProbe>();
+        second = object.AddComponent<UserProbe>();
+    }
+    world->Step(0.f);
+    connection->Register(first);
+    connection->Register(second);
+    first->onUser = [&] { connection->UnRegister(second); };
+    ASSERT_TRUE(StepUntil([&] { return connection->IsConnected(); })) << LogText();
+    peer->Command(
+        {{"cmd", "emit"}, {"name", "user_info"}, {"args", Json::array({{{"userId", "u-1"}}})}});
+    peer->Command(
+        {{"cmd", "emit"}, {"name", "user_info"}, {"args", Json::array({{{"userId", "u-2"}}})}});
+    ASSERT_TRUE(StepUntil([&] { return first->received >= 2; })) << LogText();
+    EXPECT_EQ(second->received, 0) << "an unregistered component got an event";
 }
 
 TEST_F(ServerLoggerPeerTest, ARefusedConnectReachesAConnectionHandlerAsError) {

@@ -205,6 +205,19 @@ test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { tim
     assert.deepEqual(await info, { userInfo: { id: session.userInfo.id, rank: 0, country: null, properties: { name: 'Early' } }, userId: session.userInfo.id });
   });
 
+  test('a long offline queue sent before init_session is held whole', async () => {
+    // The game's client keeps up to 10000 emits while offline and sends them all as soon as
+    // the connection is up, before its init_session.
+    const socket = await s.connect(server.url);
+    sockets.push(socket);
+    for (let i = 0; i < 600; i++) socket.emit('log', { n: String(i), event: 'offline' });
+    socket.emit('update_property', { keyValues: { name: 'Late' }, properties: null });
+    const session = await s.request(socket, 'init_session', s.initSession(null));
+    const answer = await s.request(socket, 'user_info', { userId: null, properties: ['name'] });
+    assert.deepEqual(answer.userInfo.properties, { name: 'Late' }, 'an event past the hold limit was dropped');
+    assert.equal(answer.userId, session.userInfo.id);
+  });
+
   test('bad arguments are logged and ignored; the connection and the server carry on', async () => {
     const p = await player();
     const tag = await tagOf(p.id);

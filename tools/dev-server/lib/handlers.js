@@ -7,9 +7,11 @@ const crypto = require('node:crypto');
 const { BadArgument, checkEvent, knownEvents } = require('./validate');
 const { tokenHash, tokenTag, text, pairs } = require('./watch');
 
-// The most rows one answer carries, and the most events held before "init_session".
+// The most rows one answer carries, and the most events held before "init_session": the
+// game's client keeps up to 10000 emits while its connection is down and sends them all,
+// before its init_session, as soon as the connection is up.
 const MAX_ROWS = 500;
-const MAX_HELD = 256;
+const MAX_HELD = 10000;
 const INT32_MAX = 2147483647;
 
 // The leaderboard a property sets the score of: "score" is leaderboard 0, "score_<n>" is

@@ -180,15 +180,20 @@ nlohmann::json GameDriver::AwaitServer(std::string_view argument) {
 }
 
 nlohmann::json GameDriver::SendProperty(std::string_view argument) {
-    const std::size_t blank = argument.find(' ');
-    if (blank == std::string_view::npos || blank == 0 || blank + 1 >= argument.size())
+    // The key ends at the first blank or tab, as the script's command word does; the value
+    // is the rest after the blanks and tabs that follow it.
+    const std::size_t blank = argument.find_first_of(" \t");
+    const std::size_t value = blank == std::string_view::npos
+                                  ? std::string_view::npos
+                                  : argument.find_first_not_of(" \t", blank);
+    if (blank == 0 || value == std::string_view::npos)
         return {
             {"ok", false},
             {"error", "property needs a key and a value, got " + Engine::Utf8::Quote(argument)}};
     Tessel::ServerLogger* logger = Tessel::ServerLogger::Instance.Get();
     if (!logger) return {{"ok", false}, {"error", "property: the game has no server client"}};
     logger->UpdateProperty(Tessel::KeyValueList{std::string(argument.substr(0, blank)),
-                                                std::string(argument.substr(blank + 1))});
+                                                std::string(argument.substr(value))});
     return {{"ok", true}};
 }
 

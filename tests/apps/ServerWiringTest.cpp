@@ -59,6 +59,17 @@ TEST(ServerWiringTest, TheServerClientIsAFanOutSinkThatOutlivesTheSceneChange) {
     EXPECT_EQ(state["server"]["sessionOpen"], false);
     EXPECT_EQ(state["server"]["launchCount"], 1);
     EXPECT_EQ(state["server"]["queued"], queued + 1);
+
+    // The driver's `property KEY VALUE`, its key and value apart as the script's words are.
+    GameDriver driver(world);
+    for (const char* argument : {"score 4200", "score\t4300"}) {
+        const nlohmann::json answer = driver.SendProperty(argument);
+        EXPECT_EQ(answer["ok"], true) << argument << ": " << answer.dump();
+    }
+    EXPECT_EQ(logger->GetSocketManager()->QueuedEmits(), queued + 3);
+    for (const char* argument : {"score", ""})
+        EXPECT_EQ(driver.SendProperty(argument)["ok"], false) << argument;
+    EXPECT_EQ(logger->GetSocketManager()->QueuedEmits(), queued + 3);
     host.Shutdown();
 }
 

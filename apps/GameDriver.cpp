@@ -35,6 +35,7 @@
 #include "sdk/TesselSdk.h"
 #include "server/RemotePref.h"
 #include "server/ServerLogger.h"
+#include "server/socketio/ServerUrl.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -171,12 +172,16 @@ nlohmann::json GameDriver::AwaitServer(std::string_view argument) {
         return {{"ok", false}, {"error", "server: the server client went away"}};
     if (logger->IsSessionOpen())
         return {{"ok", true}, {"connected", logger->IsConnected()}, {"sessionOpen", true}};
-    return {{"ok", false},
-            {"error", fmt::format("server: no session opened with {} within {} s ({})",
-                                  Engine::Utf8::MakeValid(logger->serverAddress), *seconds,
-                                  logger->IsConnected() ? "connected, the session opening "
-                                                          "was not answered"
-                                                        : "not connected")}};
+    return {
+        {"ok", false},
+        {"error",
+         fmt::format("server: no session opened with {} within {} s ({})",
+                     // Without user info and query, which may carry tokens.
+                     Engine::Utf8::MakeValid(SocketIo::ServerUrl::ForLog(logger->serverAddress)),
+                     *seconds,
+                     logger->IsConnected() ? "connected, the session opening "
+                                             "was not answered"
+                                           : "not connected")}};
 }
 
 nlohmann::json GameDriver::SendProperty(std::string_view argument) {

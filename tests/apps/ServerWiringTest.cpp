@@ -70,6 +70,13 @@ TEST(ServerWiringTest, TheServerClientIsAFanOutSinkThatOutlivesTheSceneChange) {
     for (const char* argument : {"score", ""})
         EXPECT_EQ(driver.SendProperty(argument)["ok"], false) << argument;
     EXPECT_EQ(logger->GetSocketManager()->QueuedEmits(), queued + 3);
+
+    // A time-out names the address without what may be a credential in it.
+    logger->serverAddress = "http://player:s3cret@127.0.0.1:9/socket.io/?key=k3y";
+    const std::string timedOut = driver.AwaitServer("0").dump();
+    EXPECT_NE(timedOut.find("http://127.0.0.1:9/socket.io/"), std::string::npos) << timedOut;
+    EXPECT_EQ(timedOut.find("s3cret"), std::string::npos) << timedOut;
+    EXPECT_EQ(timedOut.find("k3y"), std::string::npos) << timedOut;
     host.Shutdown();
 }
 

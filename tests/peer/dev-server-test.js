@@ -279,6 +279,20 @@ test.describe(`the development server (${useRedis ? 'Redis' : 'memory'})`, { tim
     }
   });
 
+  test('a user whose record went from Redis gets lists without nulls', { skip: !useRedis }, async () => {
+    const p = await player();
+    const client = s.need('redis').createClient({ url: redis.url });
+    await client.connect();
+    try {
+      await client.del(`dev:user:${p.id}`);
+    } finally {
+      await client.disconnect();
+    }
+    // The game's client reads a list of users element by element: a null one spoils the answer.
+    const mine = await s.request(p.socket, 'my_rank', { leaderBoardId: 5, above: 1, below: 1, properties: null });
+    assert.deepEqual(mine, { userInfos: [], leaderBoardId: 5 });
+  });
+
   test('Redis holds the records; two server processes on it share users, rankings and rooms', { skip: !useRedis }, async () => {
     const other = await s.startServer(['--redis', redis.url], 'server-2');
     try {

@@ -166,7 +166,10 @@ function attach(io, store, watch) {
         const { rank } = await store.rank(r.leaderBoardId, state.user);
         let userInfos;
         if (rank === 0) {
-          userInfos = [await userInfo(state.user, r.leaderBoardId, 0, r.properties)];
+          // A user whose record is gone (a Redis emptied meanwhile) is left out, as rows()
+          // leaves it out: a client reads the list element by element and a null spoils it.
+          const self = await userInfo(state.user, r.leaderBoardId, 0, r.properties);
+          userInfos = self ? [self] : [];
         } else {
           const start = Math.max(0, rank - 1 - Math.min(r.above, MAX_ROWS));
           const stop = rank + Math.min(r.below, MAX_ROWS);

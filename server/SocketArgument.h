@@ -2,6 +2,7 @@
 // parameter at its position: a message record from its JSON form, or a plain value.
 #pragma once
 
+#include "server/ConnectionEvents.h"
 #include "server/message/MessageJson.h"
 
 #include "framework/FormatError.h"
@@ -29,6 +30,13 @@ public:
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!argument.is_string()) throw Mismatch("a text", argument);
             return argument.get<std::string>();
+        } else if constexpr (std::is_same_v<T, ConnectionEvents>) {
+            const auto number = Read<std::int32_t>(argument);
+            if (number < static_cast<std::int32_t>(ConnectionEvents::Connected) ||
+                number > static_cast<std::int32_t>(ConnectionEvents::Error))
+                throw TesselCommon::FormatError("the number " + argument.dump() +
+                                                " is no connection state (0, 1 or 2)");
+            return static_cast<ConnectionEvents>(number);
         } else if constexpr (std::is_same_v<T, bool>) {
             if (!argument.is_boolean()) throw Mismatch("true or false", argument);
             return argument.get<bool>();

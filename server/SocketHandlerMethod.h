@@ -98,10 +98,13 @@ struct SocketHandlerCall<void (Class::*)(Parameters...)> {
         }
     }
 
-    template <typename Self>
+    // A method bound by its parameter's type (`byParameter`) and taking ConnectionEvents is
+    // called with `what`; any other reads its parameters from `args`, a method bound by its
+    // own event name also when its parameter is a ConnectionEvents.
+    template <bool byParameter, typename Self>
     static void Invoke(Self& self, void (Class::*method)(Parameters...),
                        const std::vector<nlohmann::json>& args, ConnectionEvents what) {
-        if constexpr (COUNT == 1 &&
+        if constexpr (byParameter && COUNT == 1 &&
                       std::is_same_v<std::tuple_element_t<0, Decayed>, ConnectionEvents>) {
             (self.*method)(what);
         } else {
@@ -151,7 +154,7 @@ private:
     static ::Tessel::SocketHandlerMethod::Binding TesselSocketDescribe_##Method() {  \
         return ::Tessel::SocketHandlerCall<decltype(&Class::Method)>::ByParameter(); \
     }                                                                                \
-    TESSEL_SOCKET_METHOD_(Class, Method)
+    TESSEL_SOCKET_METHOD_(Class, Method, true)
 
 // Declares `Method` a handler of the named event `eventName`, whatever its parameters: each
 // parameter is read from the event's argument at its position (a method without parameters
@@ -160,16 +163,16 @@ private:
     static ::Tessel::SocketHandlerMethod::Binding TesselSocketDescribe_##Method() { \
         return {false, eventName};                                                  \
     }                                                                               \
-    TESSEL_SOCKET_METHOD_(Class, Method)
+    TESSEL_SOCKET_METHOD_(Class, Method, false)
 
-#define TESSEL_SOCKET_METHOD_(Class, Method)                                                       \
-    static void TesselSocketInvoke_##Method(::Engine::Component& self,                             \
-                                            const ::std::vector<::nlohmann::json>& args,           \
-                                            ::Tessel::ConnectionEvents what) {                     \
-        ::Tessel::SocketHandlerCall<decltype(&Class::Method)>::Invoke(static_cast<Class&>(self),   \
-                                                                      &Class::Method, args, what); \
-    }                                                                                              \
-    static inline const ::Tessel::SocketHandlerMethod tesselSocketHandler_##Method {               \
-        &::TesselCommon::EventHandlerClass::Of<Class>, #Method, __LINE__,                          \
-            &TesselSocketDescribe_##Method, &TesselSocketInvoke_##Method                           \
+#define TESSEL_SOCKET_METHOD_(Class, Method, byParameter)                                    \
+    static void TesselSocketInvoke_##Method(::Engine::Component& self,                       \
+                                            const ::std::vector<::nlohmann::json>& args,     \
+                                            ::Tessel::ConnectionEvents what) {               \
+        ::Tessel::SocketHandlerCall<decltype(&Class::Method)>::template Invoke<byParameter>( \
+            static_cast<Class&>(self), &Class::Method, args, what);                          \
+    }                                                                                        \
+    static inline const ::Tessel::SocketHandlerMethod tesselSocketHandler_##Method {         \
+        &::TesselCommon::EventHandlerClass::Of<Class>, #Method, __LINE__,                    \
+            &TesselSocketDescribe_##Method, &TesselSocketInvoke_##Method                     \
     }

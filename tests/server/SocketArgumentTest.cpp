@@ -2,6 +2,9 @@
 // that does not fit the parameter's type is a format error (the event is then dropped and
 // logged), never a value cut to fit.
 #include "server/SocketArgument.h"
+#include "server/SocketHandlerMethod.h"
+
+#include "engine/World.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tessel {
 namespace {
@@ -53,6 +57,33 @@ TEST(SocketArgumentTest, UnsignedAndFloatParametersRefuseWhatTheyCannotHold) {
     EXPECT_THROW(SocketArgument::Read<float>(Json(1e300)), TesselCommon::FormatError);
     EXPECT_FLOAT_EQ(SocketArgument::Read<float>(Json(0.5)), 0.5f);
     EXPECT_DOUBLE_EQ(SocketArgument::Read<double>(Json(3)), 3.0);
+}
+
+// A handler of a named event whose parameter is a connection state, read from the event.
+class StateProbe : public Engine::Component {
+public:
+    std::vector<ConnectionEvents> states;
+
+    TESSEL_SOCKET_EVENT(StateProbe, OnState, "probe_state");
+    void OnState(ConnectionEvents what) { states.push_back(what); }
+};
+
+TEST(SocketArgumentTest, ANamedEventsConnectionStateParameterIsReadFromItsArgument) {
+    Engine::World world;
+    StateProbe* probe = world.CreateObject("Probe").AddComponent<StateProbe>();
+    const std::vector<const SocketHandlerMethod*> handlers = SocketHandlerMethod::Of(*probe);
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_FALSE(handlers[0]->GetBinding().connectionEvents) << "bound by its own name";
+    handlers[0]->Invoke(*probe, {Json(1)}, ConnectionEvents::Error);
+    EXPECT_EQ(probe->states, (std::vector<ConnectionEvents>{ConnectionEvents::Disconnected}))
+        << "the state the event carries, not the one of a connection event";
+    EXPECT_THROW(handlers[0]->Invoke(*probe, {}, ConnectionEvents::Error),
+                 TesselCommon::FormatError)
+        << "an event without the argument";
+    EXPECT_THROW(handlers[0]->Invoke(*probe, {Json(7)}, ConnectionEvents::Error),
+                 TesselCommon::FormatError)
+        << "a number that is no state";
+    EXPECT_EQ(probe->states.size(), 1u);
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ private:
             for (const auto& [key, element] : value) {
                 if (!first) out.push_back(',');
                 first = false;
-                WriteScalar(Json(key), out);
+                WriteString(key, out);
                 out.push_back(':');
                 WriteValue(element, out);
             }
@@ -190,7 +190,7 @@ private:
         } else if constexpr (std::is_floating_point_v<V>) {
             WriteScalar(Json(static_cast<double>(value)), out);
         } else if constexpr (std::is_same_v<V, std::string>) {
-            WriteScalar(Json(value), out);
+            WriteString(value, out);
         } else {
             static_assert(sizeof(V) == 0, "this field type has no JSON form");
         }
@@ -200,6 +200,22 @@ private:
     // its shortest round-trip number form.
     static void WriteScalar(const Json& scalar, std::string& out) {
         out.append(scalar.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+
+    // A string with nothing to escape is the library's text already (quotes around it);
+    // only one with an escape or a byte past ASCII builds a JSON value for its writer. The
+    // "log" event writes a dozen strings per emit on the main thread.
+    static void WriteString(const std::string& text, std::string& out) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
+                WriteScalar(Json(text), out);
+                return;
+            }
+        }
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
     }
 
     template <JsonDocument J, typename V>

@@ -52,7 +52,8 @@ std::vector<WebSocketFrameReader::Item> ReadAll(const std::string& bytes, std::s
         buffer.erase(0, consumed);
         if (item.kind == Kind::NeedMore) {
             if (fed == bytes.size()) return items;
-            const std::size_t take = step == 0 ? bytes.size() - fed : std::min(step, bytes.size() - fed);
+            const std::size_t take =
+                step == 0 ? bytes.size() - fed : std::min(step, bytes.size() - fed);
             buffer.append(bytes, fed, take);
             fed += take;
             continue;
@@ -68,8 +69,8 @@ TEST(WebSocketFramingTest, HeadersCarryTheLengthInTheSmallestFormAndTheMaskRound
         std::size_t header;  // with the 4 bytes of the key
         unsigned lengthByte;
     };
-    const Case cases[] = {{0, 6, 0}, {125, 6, 125}, {126, 8, 126}, {65535, 8, 126},
-                          {65536, 14, 127}};
+    const Case cases[] = {
+        {0, 6, 0}, {125, 6, 125}, {126, 8, 126}, {65535, 8, 126}, {65536, 14, 127}};
     Testing::TestSeed seed;
     std::mt19937_64 random(seed.Get());
     for (const Case& c : cases) {
@@ -102,7 +103,8 @@ TEST(WebSocketFramingTest, HeadersCarryTheLengthInTheSmallestFormAndTheMaskRound
         Writer::Mask(bytes.data(), size, 0xA1B2C3D4u);
         const unsigned char key[4] = {0xA1, 0xB2, 0xC3, 0xD4};
         for (std::size_t i = 0; i < size; ++i)
-            ASSERT_EQ(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>('a' ^ key[i % 4]))
+            ASSERT_EQ(static_cast<unsigned char>(bytes[i]),
+                      static_cast<unsigned char>('a' ^ key[i % 4]))
                 << "byte " << i << " of " << size;
     }
 }
@@ -117,11 +119,11 @@ TEST(WebSocketFramingTest, TheWriterUsesANewKeyPerFrameAndFramesFollowEachOther)
     EXPECT_NE(batch.substr(2, 4), batch.substr(10, 4)) << "two frames, one key";
     EXPECT_EQ(static_cast<unsigned char>(batch[21]), 0x88u) << "the close frame last";
     std::string code = batch.substr(27, 2);
-    Writer::Mask(code.data(), 2, static_cast<std::uint32_t>(
-                                     (static_cast<unsigned char>(batch[23]) << 24) |
-                                     (static_cast<unsigned char>(batch[24]) << 16) |
-                                     (static_cast<unsigned char>(batch[25]) << 8) |
-                                     static_cast<unsigned char>(batch[26])));
+    Writer::Mask(code.data(), 2,
+                 static_cast<std::uint32_t>((static_cast<unsigned char>(batch[23]) << 24) |
+                                            (static_cast<unsigned char>(batch[24]) << 16) |
+                                            (static_cast<unsigned char>(batch[25]) << 8) |
+                                            static_cast<unsigned char>(batch[26])));
     EXPECT_EQ(code, "\x03\xe8");
 }
 
@@ -137,8 +139,9 @@ TEST(WebSocketFramingTest, FragmentsAreJoinedAndControlFramesBetweenThemComeOutA
         std::string payload;
     };
     const std::vector<Expected> expected = {
-        {Kind::Text, ""},  {Kind::Text, "40{}"}, {Kind::Ping, "p1"},  {Kind::Pong, ""},
-        {Kind::Text, "42[\"a\",1]"}, {Kind::Binary, big}, {Kind::Close, "bye"}};
+        {Kind::Text, ""},    {Kind::Text, "40{}"},        {Kind::Ping, "p1"},
+        {Kind::Pong, ""},    {Kind::Text, "42[\"a\",1]"}, {Kind::Binary, big},
+        {Kind::Close, "bye"}};
     for (const std::size_t step : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
         SCOPED_TRACE("fed " + std::to_string(step) + " bytes at a time");
         const auto items = ReadAll(bytes, 100000, step);
@@ -184,7 +187,8 @@ TEST(WebSocketFramingTest, ProtocolFaultsEndTheReadingWithTheirCloseCode) {
         {"over the limit in one frame", ServerFrame(true, 0x1, std::string(101, 'x')), 1009,
          "over the size limit"},
         {"over the limit in fragments",
-         ServerFrame(false, 0x1, std::string(60, 'x')) + ServerFrame(true, 0x0, std::string(41, 'x')),
+         ServerFrame(false, 0x1, std::string(60, 'x')) +
+             ServerFrame(true, 0x0, std::string(41, 'x')),
          1009, "over the size limit"},
         {"text not UTF-8", ServerFrame(true, 0x1, "42[\"\xff\"]"), 1007, "not UTF-8"},
         {"UTF-8 cut between fragments",
@@ -193,9 +197,8 @@ TEST(WebSocketFramingTest, ProtocolFaultsEndTheReadingWithTheirCloseCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A good message first: a fault ends only what follows.
-        const auto items = ReadAll(ServerFrame(true, 0x1, "2") + c.bytes +
-                                       ServerFrame(true, 0x1, "after"),
-                                   100);
+        const auto items =
+            ReadAll(ServerFrame(true, 0x1, "2") + c.bytes + ServerFrame(true, 0x1, "after"), 100);
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[0].payload, "2");
         EXPECT_EQ(items[1].kind, Kind::Fault);
@@ -212,19 +215,55 @@ TEST(WebSocketFramingTest, ProtocolFaultsEndTheReadingWithTheirCloseCode) {
                   .at(0)
                   .kind,
               Kind::Text);
-    EXPECT_EQ(ReadAll(ServerFrame(true, 0x2, std::string(70000, 'x')).substr(0, 10), 100).at(0).kind,
-              Kind::Fault);
+    EXPECT_EQ(
+        ReadAll(ServerFrame(true, 0x2, std::string(70000, 'x')).substr(0, 10), 100).at(0).kind,
+        Kind::Fault);
 }
 
 TEST(WebSocketFramingTest, TheArgumentCheckTakesWhatTheJsonParserTakes) {
     const char* texts[] = {
-        "[]", " [ ] ", "[1,\"x\",{\"k\":[2]}]", "[-0.5e+3,1E2,0,true,false,null]",
-        "[\"\\u00e9\\ud83d\\ude00\\n\\\"\\\\\\/\"]", "[\"h\xc3\xa9\"]", "[[[[{}]]]]",
-        "[{\"a\":{\"b\":[]},\"c\":\"d\"}]", "", "[", "]", "[1,]", "[,1]", "[1][2]", "[1]]",
-        "{}", "1", "[01]", "[1.]", "[.5]", "[-]", "[1e]", "[tru]", "[nulls]", "[\"a]",
-        "[\"\\x\"]", "[\"\\u12\"]", "[\"\\ud800\"]", "[\"\\udc00\"]", "[\"\\ud800\\u0041\"]",
-        "[\"\t\"]", "[\"\xff\"]", "[\"\xc0\xaf\"]", "[{\"a\"}]", "[{\"a\":}]", "[{1:2}]",
-        "[{\"a\":1,}]", "[1 2]", "[\"a\" \"b\"]", "[1]x", "[1]\n", "\t[1]\r\n",
+        "[]",
+        " [ ] ",
+        "[1,\"x\",{\"k\":[2]}]",
+        "[-0.5e+3,1E2,0,true,false,null]",
+        "[\"\\u00e9\\ud83d\\ude00\\n\\\"\\\\\\/\"]",
+        "[\"h\xc3\xa9\"]",
+        "[[[[{}]]]]",
+        "[{\"a\":{\"b\":[]},\"c\":\"d\"}]",
+        "",
+        "[",
+        "]",
+        "[1,]",
+        "[,1]",
+        "[1][2]",
+        "[1]]",
+        "{}",
+        "1",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[-]",
+        "[1e]",
+        "[tru]",
+        "[nulls]",
+        "[\"a]",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "[\"\\ud800\"]",
+        "[\"\\udc00\"]",
+        "[\"\\ud800\\u0041\"]",
+        "[\"\t\"]",
+        "[\"\xff\"]",
+        "[\"\xc0\xaf\"]",
+        "[{\"a\"}]",
+        "[{\"a\":}]",
+        "[{1:2}]",
+        "[{\"a\":1,}]",
+        "[1 2]",
+        "[\"a\" \"b\"]",
+        "[1]x",
+        "[1]\n",
+        "\t[1]\r\n",
     };
     for (const char* text : texts) {
         const bool parses = nlohmann::json::accept(text);

@@ -4,7 +4,9 @@
 
 #include "engine/Utf8.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 namespace SocketIo {
@@ -93,6 +95,7 @@ private:
     }
 
     bool Number() {
+        const std::size_t first = at;
         if (text[at] == '-') ++at;
         if (at >= text.size()) return false;
         if (text[at] == '0') {
@@ -108,8 +111,16 @@ private:
             ++at;
             if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
             if (!Digits()) return false;
+            return Finite(first);
         }
-        return true;
+        // Only an exponent or hundreds of digits reach past the range of a double.
+        return at - first < 300 || Finite(first);
+    }
+
+    // The parser reads a number past the range of a double as a fault.
+    bool Finite(std::size_t first) const {
+        const std::string digits(text.substr(first, at - first));
+        return std::isfinite(std::strtod(digits.c_str(), nullptr));
     }
 
     // Four hex digits at `at`, moved past; -1 when they are not.

@@ -73,9 +73,8 @@ WebSocketFrameReader::Item WebSocketFrameReader::Next(std::string_view bytes,
             if (length > MAX_CONTROL_BYTES)
                 return Fail(PROTOCOL_ERROR, "a control frame of more than 125 bytes");
         } else if (opcode == 0x0 ? !inMessage : inMessage) {
-            return Fail(PROTOCOL_ERROR, opcode == 0x0
-                                            ? "a continuation frame outside a message"
-                                            : "a new message inside a fragmented one");
+            return Fail(PROTOCOL_ERROR, opcode == 0x0 ? "a continuation frame outside a message"
+                                                      : "a new message inside a fragmented one");
         } else if (length > maxBytes - (opcode == 0x0 ? message.size() : 0)) {
             return Fail(TOO_BIG, "a message over the size limit");
         }
@@ -93,12 +92,11 @@ WebSocketFrameReader::Item WebSocketFrameReader::Next(std::string_view bytes,
             } else {
                 item.kind = Kind::Close;
                 item.code = NO_CODE;
-                if (payload.size() == 1)
-                    return Fail(PROTOCOL_ERROR, "a close frame of one byte");
+                if (payload.size() == 1) return Fail(PROTOCOL_ERROR, "a close frame of one byte");
                 if (payload.size() >= 2) {
-                    item.code = static_cast<std::uint16_t>(
-                        (static_cast<unsigned char>(payload[0]) << 8) |
-                        static_cast<unsigned char>(payload[1]));
+                    item.code =
+                        static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
+                                                   static_cast<unsigned char>(payload[1]));
                     if (!IsSendableCloseCode(item.code))
                         return Fail(PROTOCOL_ERROR,
                                     fmt::format("a close frame with the code {}", item.code));

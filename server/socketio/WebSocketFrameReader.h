@@ -24,7 +24,7 @@ public:
 
     struct Item {
         Kind kind = Kind::NeedMore;
-        std::string payload;  // a message, a ping's or pong's data, a close frame's reason
+        std::string payload;     // a message, a ping's or pong's data, a close frame's reason
         std::uint16_t code = 0;  // Close: the server's code (NO_CODE: none); Fault: the one to send
         std::string error;       // Fault: what is wrong, for a log line
     };

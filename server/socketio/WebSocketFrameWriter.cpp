@@ -70,10 +70,9 @@ void WebSocketFrameWriter::AppendMasked(Opcode opcode, std::string_view payload,
 }
 
 void WebSocketFrameWriter::Mask(char* bytes, std::size_t size, std::uint32_t maskKey) {
-    unsigned char key[4] = {static_cast<unsigned char>(maskKey >> 24),
-                            static_cast<unsigned char>(maskKey >> 16),
-                            static_cast<unsigned char>(maskKey >> 8),
-                            static_cast<unsigned char>(maskKey)};
+    unsigned char key[4] = {
+        static_cast<unsigned char>(maskKey >> 24), static_cast<unsigned char>(maskKey >> 16),
+        static_cast<unsigned char>(maskKey >> 8), static_cast<unsigned char>(maskKey)};
     // Eight bytes at a time: the key's bytes repeated in memory order, whatever the
     // machine's byte order.
     std::uint64_t word;

@@ -262,6 +262,10 @@ TEST(WebSocketFramingTest, TheArgumentCheckTakesWhatTheJsonParserTakes) {
         "[1 2]",
         "[\"a\" \"b\"]",
         "[1]x",
+        "[1e400]",
+        "[-1e308]",
+        "[1e-400]",
+        "[1.5E+308]",
         "[1]\n",
         "\t[1]\r\n",
     };
@@ -271,6 +275,9 @@ TEST(WebSocketFramingTest, TheArgumentCheckTakesWhatTheJsonParserTakes) {
         EXPECT_EQ(JsonSyntax::IsArray(text), parses && nlohmann::json::parse(text).is_array())
             << text;
     }
+    EXPECT_FALSE(JsonSyntax::IsArray(std::string("[1]\0[2]", 7))) << "the parser stops at a NUL";
+    const std::string hundreds = "[" + std::string(400, '9') + "]";
+    EXPECT_EQ(JsonSyntax::IsArray(hundreds), nlohmann::json::accept(hundreds));
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_TRUE(JsonSyntax::IsArray(deep));
     EXPECT_FALSE(JsonSyntax::IsArray(deep + "]"));

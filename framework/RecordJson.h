@@ -17,6 +17,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -206,12 +207,29 @@ private:
     // only one with an escape or a byte past ASCII builds a JSON value for its writer. The
     // "log" event writes a dozen strings per emit on the main thread.
     static void WriteString(const std::string& text, std::string& out) {
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
-                WriteScalar(Json(text), out);
-                return;
-            }
+        // Eight bytes at a time: a byte below 0x20 or past 0x7F, a quote or a backslash.
+        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+        auto special = [](std::uint64_t word) {
+            const auto zeroIn = [](std::uint64_t x) { return (x - ONES) & ~x & HIGHS; };
+            return ((word - ONES * 0x20) | word | zeroIn(word ^ (ONES * '"')) |
+                    zeroIn(word ^ (ONES * '\\'))) &
+                   HIGHS;
+        };
+        std::size_t i = 0;
+        bool plain = true;
+        for (; plain && i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            plain = special(word) == 0;
+        }
+        for (; plain && i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            plain = byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+        }
+        if (!plain) {
+            WriteScalar(Json(text), out);
+            return;
         }
         out.push_back('"');
         out.append(text);

@@ -64,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (item.kind == Reader::Kind::Text && !Engine::Utf8::IsValid(item.payload))
             Fuzz::Fault(TARGET, "a text message that is not UTF-8");
         if (item.kind == Reader::Kind::Fault &&
-            (item.error.empty() ||
-             (item.code != Reader::PROTOCOL_ERROR && item.code != Reader::NOT_UTF8 &&
-              item.code != Reader::TOO_BIG)))
+            (item.error.empty() || (item.code != Reader::PROTOCOL_ERROR &&
+                                    item.code != Reader::NOT_UTF8 && item.code != Reader::TOO_BIG)))
             Fuzz::Fault(TARGET, fmt::format("a fault with the code {} and the text '{}'", item.code,
                                             item.error));
     }

@@ -1,7 +1,8 @@
 // What the Socket.IO client does with the WebSocket layer's own frames from a real server
 // (the ws package under socket.io): pings answered with their data while the connection
 // carries on, a message in fragments with pings between them read as one, and a close
-// frame from the server answered and taken as a lost connection, which comes back.
+// frame from the server answered and taken as a lost connection, which comes back; an
+// upgrade answer with the wrong accept key is a failed attempt whatever follows it.
 #include "tests/socketio/ClientFixture.h"
 
 namespace SocketIo::Testing {
@@ -51,6 +52,24 @@ TEST_F(SocketIoWebSocketTest, AServerCloseFrameIsALostConnectionThatComesBack) {
     EXPECT_GE(log.Count(Engine::LogLevel::Warning, "closed the WebSocket (code 4000)"), 1)
         << LogText();
     EXPECT_EQ(peer.Matching(SocketIoPeer::OfType("connection")).size(), 2u);
+}
+
+TEST_F(SocketIoWebSocketTest, AnUpgradeAnswerWithTheWrongAcceptKeyIsAFailedAttempt) {
+    SocketIoPeer fake("fake-engine-server.js", {"bad-accept"});
+    ClientOptions options = Options(fake.Port());
+    options.reconnection = false;
+    SocketIoClient client(world, options);
+    CallbackLog callbacks;
+    callbacks.Attach(client);
+    client.Open();
+    ASSERT_TRUE(StepUntil([&] { return callbacks.Count("error") == 1; })) << LogText();
+    EXPECT_EQ(fake.Matching(SocketIoPeer::OfType("upgrade")).size(), 1u);
+    EXPECT_EQ(callbacks.Count("error the WebSocket handshake failed: the server's "
+                              "Sec-WebSocket-Accept is wrong"),
+              1)
+        << callbacks.Text();
+    EXPECT_EQ(callbacks.Count("connect"), 0) << callbacks.Text();
+    EXPECT_FALSE(client.IsConnected());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # socket.io 4.8 server: each sends the same N "log" events (the game's ad-revenue map) over
 # WebSocket and waits until the server has counted them all. Runs the two clients in turn,
 # ROUNDS times each, and prints each run's wall time, throughput, CPU time and peak memory,
-# then the medians side by side. Builds the release tree first.
+# then the medians side by side and our main thread's time per emit. Builds the release
+# tree first.
 #   bench/socketio-vs-node.sh [EVENTS] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,5 +49,7 @@ if len(names) == 2:
     w0, c0, r0, _ = med[node]
     w1, c1, r1, _ = med[ours]
     print(f"\nours / node: CPU {c1 / c0:.2f}x, peak memory {r1 / r0:.2f}x, throughput {w0 / w1:.2f}x")
+    main = statistics.median(r["mainThreadNsPerEmit"] for r in by[ours])
+    print(f"ours, main thread per emit (map, Encode, Emit): {main:.0f} ns")
 PY
 rm -f "$results"

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -174,7 +175,7 @@ private:
             for (const auto& [key, element] : value) {
                 if (!first) out.push_back(',');
                 first = false;
-                WriteScalar(Json(key), out);
+                WriteString(key, out);
                 out.push_back(':');
                 WriteValue(element, out);
             }
@@ -190,7 +191,7 @@ private:
         } else if constexpr (std::is_floating_point_v<V>) {
             WriteScalar(Json(static_cast<double>(value)), out);
         } else if constexpr (std::is_same_v<V, std::string>) {
-            WriteScalar(Json(value), out);
+            WriteString(value, out);
         } else {
             static_assert(sizeof(V) == 0, "this field type has no JSON form");
         }
@@ -200,6 +201,39 @@ private:
     // its shortest round-trip number form.
     static void WriteScalar(const Json& scalar, std::string& out) {
         out.append(scalar.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+
+    // A string with nothing to escape is the library's text already (quotes around it);
+    // only one with an escape or a byte past ASCII builds a JSON value for its writer. The
+    // "log" event writes a dozen strings per emit on the main thread.
+    static void WriteString(const std::string& text, std::string& out) {
+        // Eight bytes at a time: a byte below 0x20 or past 0x7F, a quote or a backslash.
+        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+        auto special = [](std::uint64_t word) {
+            const auto zeroIn = [](std::uint64_t x) { return (x - ONES) & ~x & HIGHS; };
+            return ((word - ONES * 0x20) | word | zeroIn(word ^ (ONES * '"')) |
+                    zeroIn(word ^ (ONES * '\\'))) &
+                   HIGHS;
+        };
+        std::size_t i = 0;
+        bool plain = true;
+        for (; plain && i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            plain = special(word) == 0;
+        }
+        for (; plain && i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            plain = byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+        }
+        if (!plain) {
+            WriteScalar(Json(text), out);
+            return;
+        }
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
     }
 
     template <JsonDocument J, typename V>

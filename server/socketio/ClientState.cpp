@@ -29,12 +29,17 @@ bool ClientState::Enqueue(QueuedEmit emit) {
     return true;
 }
 
-std::optional<QueuedEmit> ClientState::TakeEmit(int session) {
+void ClientState::TakeEmits(int session, std::size_t limit, std::vector<QueuedEmit>& out) {
     std::lock_guard lock(mutex);
-    if (queue.empty() || session != acceptedSession) return std::nullopt;
-    QueuedEmit emit = std::move(queue.front());
-    queue.pop_front();
-    return emit;
+    if (session != acceptedSession) return;
+    if (queue.empty()) {
+        wakePending = false;
+        return;
+    }
+    const std::size_t count = std::min(limit, queue.size());
+    const auto end = queue.begin() + static_cast<std::ptrdiff_t>(count);
+    out.insert(out.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
+    queue.erase(queue.begin(), end);
 }
 
 std::size_t ClientState::QueuedCount() const {
@@ -65,11 +70,6 @@ void ClientState::SetFlowing(int session, bool value) {
     std::lock_guard lock(mutex);
     if (session != acceptedSession) return;
     flowing = value;
-    wakePending = false;
-}
-
-void ClientState::ClearWake() {
-    std::lock_guard lock(mutex);
     wakePending = false;
 }
 

@@ -41,9 +41,11 @@ public:
     // Queues an emit; while the connection is not up, drops the oldest when full. True when the
     // network thread must be woken to send it (the connection is up and no wake is on its way).
     bool Enqueue(QueuedEmit emit);
-    // Network thread: the oldest emit, taken out of the queue; none when empty, or when
-    // `session` is no longer the accepted one (a session left to end on its own).
-    std::optional<QueuedEmit> TakeEmit(int session);
+    // Network thread: the oldest emits, at most `limit`, moved to the end of `out` in order;
+    // none when `session` is no longer the accepted one (a session left to end on its own).
+    // While it takes some, the wake stays pending: the caller comes back for the rest, and
+    // the main thread does not wake it meanwhile. Taking none ends the wake.
+    void TakeEmits(int session, std::size_t limit, std::vector<QueuedEmit>& out);
     std::size_t QueuedCount() const;
     std::size_t DroppedCount() const;
     // Ends an overflow episode: one log line with what it dropped, if it dropped anything.
@@ -52,8 +54,6 @@ public:
     // Network thread: whether the namespace connection of `session` is up (emits are taken
     // as they come); nothing when `session` is not the accepted one.
     void SetFlowing(int session, bool flowing);
-    // Network thread, at a wake: the next Enqueue may wake again.
-    void ClearWake();
 
     // Only events of the session `id` reach the inbox; 0 accepts none (closed).
     void AcceptSession(int id);

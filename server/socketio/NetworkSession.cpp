@@ -38,6 +38,9 @@ using Outcome = Engine::NameLookupResult::Outcome;
 
 // How long a Close waits for the server to answer the WebSocket close frame.
 constexpr std::chrono::milliseconds CLOSE_GRACE{300};
+// How many emits one write carries at most: large enough that a burst costs few system
+// calls, small enough that the buffer stays small (a "log" event is about 150 bytes).
+constexpr std::size_t BATCH_EMITS = 512;
 
 enum class Phase { Idle, Connecting, WaitingOpen, WaitingConnect, Connected, Finished };
 
@@ -84,10 +87,7 @@ public:
     }
 
     void Wake() override {
-        asio::post(io, [this] {
-            state->ClearWake();
-            PumpWrites();
-        });
+        asio::post(io, [this] { PumpWrites(); });
     }
 
     bool Stop(std::chrono::milliseconds limit) override {
@@ -460,7 +460,8 @@ private:
         });
     }
 
-    // --- writing, one frame at a time: control packets first, then the emits in order
+    // --- writing, in batches: the control packets first, then the emits in order, all framed
+    // into one buffer and written at once, one batch at a time
 
     void SendControl(std::string text) {
         control.push_back(std::move(text));
@@ -468,44 +469,52 @@ private:
     }
 
     void PumpWrites() {
-        while (!writing && transport && transport->IsOpen()) {
-            std::string frame;
-            if (!control.empty()) {
-                frame = std::move(control.front());
-                control.pop_front();
-            } else if (phase == Phase::Connected) {
-                // The timer may not have run yet (a machine that slept): the deadline is
-                // looked at before each emit too.
-                if (Clock::now() >= pingDeadline) return Lose("ping timeout");
-                std::optional<QueuedEmit> emit = state->TakeEmit(id);
-                if (!emit) return;
-                std::string error;
-                std::optional<std::string> encoded =
-                    PacketFormat::EncodeEvent(emit->name, emit->arguments, error);
-                if (!encoded) {
-                    Engine::Log::Warning("SOCKET: the event {} was not sent: {}",
-                                         Engine::Utf8::Quote(emit->name), error);
-                    continue;
-                }
-                if (encoded->size() > maxPayload) {
-                    Engine::Log::Warning(
-                        "SOCKET: the event {} was not sent: its {} bytes are over the server's "
-                        "limit of {}",
-                        Engine::Utf8::Quote(emit->name), encoded->size(), maxPayload);
-                    continue;
-                }
-                frame = std::move(*encoded);
-            } else {
-                return;
+        if (writing || !transport || !transport->IsOpen()) return;
+        bool any = !control.empty();
+        for (const std::string& text : control) transport->Send(text);
+        control.clear();
+        if (phase == Phase::Connected) {
+            // The timer may not have run yet (a machine that slept): the deadline is looked
+            // at before each batch too.
+            if (Clock::now() >= pingDeadline) return Lose("ping timeout");
+            // Emits whose arguments are refused add nothing: the next ones are taken.
+            for (bool sent = false; !sent;) {
+                batch.clear();
+                state->TakeEmits(id, BATCH_EMITS, batch);
+                if (batch.empty()) break;
+                for (const QueuedEmit& emit : batch) sent = SendEmit(emit) || sent;
             }
-            writing = true;
-            transport->Write(std::move(frame), [this, at = serial](const std::string& error) {
-                if (at != serial) return;
-                writing = false;
-                if (!error.empty()) return Lose("transport error", error);
-                PumpWrites();
-            });
+            if (!batch.empty()) any = true;
+            batch.clear();
         }
+        if (!any) return;
+        writing = true;
+        transport->Flush([this, at = serial](const std::string& error) {
+            if (at != serial) return;
+            writing = false;
+            if (!error.empty()) return Lose("transport error", error);
+            PumpWrites();
+        });
+    }
+
+    // Frames one emit into the transport's batch; false, logged, when it cannot go out.
+    bool SendEmit(const QueuedEmit& emit) {
+        std::string error;
+        encoded.clear();
+        if (!PacketFormat::AppendEvent(emit.name, emit.arguments, encoded, error)) {
+            Engine::Log::Warning("SOCKET: the event {} was not sent: {}",
+                                 Engine::Utf8::Quote(emit.name), error);
+            return false;
+        }
+        if (encoded.size() > maxPayload) {
+            Engine::Log::Warning(
+                "SOCKET: the event {} was not sent: its {} bytes are over the server's limit of "
+                "{}",
+                Engine::Utf8::Quote(emit.name), encoded.size(), maxPayload);
+            return false;
+        }
+        transport->Send(encoded);
+        return true;
     }
 
     const std::shared_ptr<ClientState> state;
@@ -525,6 +534,8 @@ private:
     asio::steady_timer closeTimer{io};
     std::shared_ptr<WebSocketTransport> transport;
     std::deque<std::string> control;
+    std::vector<QueuedEmit> batch;  // reused: taken from the queue, framed, released
+    std::string encoded;            // reused: one emit's Engine.IO packet
     bool writing = false;
     Phase phase = Phase::Idle;
     int serial = 0;  // moves whenever a transport or a wait ends: older handlers do nothing

@@ -2,6 +2,7 @@
 #include "server/socketio/PacketFormat.h"
 
 #include "server/socketio/JsonPacketCodec.h"
+#include "server/socketio/JsonSyntax.h"
 #include "server/socketio/SocketPacket.h"
 
 #include "engine/Utf8.h"
@@ -36,6 +37,27 @@ std::optional<std::chrono::milliseconds> Milliseconds(const nlohmann::json& obje
     const auto value = found->get<std::uint64_t>();
     if (value == 0 || value > static_cast<std::uint64_t>(MAX_PING_MS)) return std::nullopt;
     return std::chrono::milliseconds(static_cast<std::int64_t>(value));
+}
+
+// `text` as a JSON string. Event names are plain words, written as they are; anything to
+// escape, or bytes that are not UTF-8 (as U+FFFD), take the JSON library's writer.
+void AppendQuoted(std::string_view text, std::string& out) {
+    bool plain = true;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        out += nlohmann::json(std::string(text))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 }  // namespace
@@ -169,28 +191,31 @@ std::string PacketFormat::ConnectErrorMessage(std::string_view data) {
 std::optional<std::string> PacketFormat::EncodeEvent(std::string_view name,
                                                      std::string_view encodedArguments,
                                                      std::string& error) {
+    std::string frame;
+    if (!AppendEvent(name, encodedArguments, frame, error)) return std::nullopt;
+    return frame;
+}
+
+bool PacketFormat::AppendEvent(std::string_view name, std::string_view encodedArguments,
+                               std::string& out, std::string& error) {
     const std::string_view arguments = Trimmed(encodedArguments);
     if (arguments.size() < 2 || arguments.front() != '[' || arguments.back() != ']' ||
-        !nlohmann::json::accept(arguments)) {
+        !JsonSyntax::IsArray(arguments)) {
         // Not quoted: the arguments may carry a secret (a session token).
         error =
             fmt::format("the arguments ({} bytes) are not a JSON array", encodedArguments.size());
-        return std::nullopt;
+        return false;
     }
-    const std::string nameText =
-        nlohmann::json(std::string(name))
-            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string_view inner = Trimmed(arguments.substr(1, arguments.size() - 2));
-    std::string frame;
-    frame.reserve(4 + nameText.size() + inner.size() + 2);
-    frame += "42[";
-    frame += nameText;
+    out.reserve(out.size() + 6 + name.size() + inner.size() + 2);
+    out += "42[";
+    AppendQuoted(name, out);
     if (!inner.empty()) {
-        frame += ',';
-        frame += inner;
+        out += ',';
+        out += inner;
     }
-    frame += ']';
-    return frame;
+    out += ']';
+    return true;
 }
 
 }  // namespace SocketIo

@@ -61,6 +61,10 @@ public:
     static std::optional<std::string> EncodeEvent(std::string_view name,
                                                   std::string_view encodedArguments,
                                                   std::string& error);
+    // The same frame appended to `out` (the writer's reused buffer); false, with `out` as
+    // it was, when the arguments are not a JSON array.
+    static bool AppendEvent(std::string_view name, std::string_view encodedArguments,
+                            std::string& out, std::string& error);
 };
 
 }  // namespace SocketIo

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 
 #include <chrono>
+#include <string_view>
 
 namespace SocketIo {
 namespace {
@@ -163,9 +164,9 @@ void SocketIoClient::Off(CallbackId id) {
 
 void SocketIoClient::Emit(std::string name, std::string encodedArguments) {
     // The names the protocol keeps for itself; a server reads them as its own events.
-    static const char* const RESERVED[] = {"connect",       "connect_error", "disconnect",
-                                           "disconnecting", "newListener",   "removeListener"};
-    for (const char* reserved : RESERVED) {
+    static constexpr std::string_view RESERVED[] = {
+        "connect", "connect_error", "disconnect", "disconnecting", "newListener", "removeListener"};
+    for (const std::string_view reserved : RESERVED) {
         if (name == reserved) {
             Engine::Log::Warning("SOCKET: the event name '{}' is reserved; the event is not sent",
                                  name);

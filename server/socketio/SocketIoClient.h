@@ -1,7 +1,7 @@
 // A Socket.IO 5 client on the default namespace over Engine.IO 4, WebSocket transport only
-// (Boost.Beast over Asio; OpenSSL for wss), with the reference client's automatic
-// reconnection. The network runs on a thread of the client's own; every callback runs on
-// the main thread, in the network phase of the world's frame (World::AddPoller), never
+// (Asio, Boost.Beast's HTTP for the upgrade; OpenSSL for wss), with the reference client's
+// automatic reconnection. The network runs on a thread of the client's own; every callback
+// runs on the main thread, in the network phase of the world's frame (World::AddPoller), never
 // after Close returned or the client was destroyed.
 //
 // Main thread only, like the world it was made in.

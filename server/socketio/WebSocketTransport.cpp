@@ -1,18 +1,28 @@
-// Beast's WebSocket stream over a TCP stream, or over OpenSSL on one.
+// The WebSocket client over a TCP stream, or over OpenSSL on one: Beast's HTTP for the
+// upgrade, then frames of the client's own through one ordered write queue.
 #include "server/socketio/WebSocketTransport.h"
 
+#include "server/socketio/WebSocketFrameReader.h"
+#include "server/socketio/WebSocketFrameWriter.h"
+
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 
 #include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <optional>
+#include <random>
 #include <type_traits>
 
 namespace SocketIo {
@@ -22,11 +32,40 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace ssl = asio::ssl;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-using PlainStream = websocket::stream<beast::tcp_stream>;
-using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// What a handshake answer may hold at most: its header and a refusal's body.
+constexpr std::uint32_t MAX_HANDSHAKE_BYTES = 64 * 1024;
+// How much one read asks the socket for.
+constexpr std::size_t READ_CHUNK = 16 * 1024;
+constexpr std::string_view ACCEPT_SUFFIX = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+std::string Base64(const unsigned char* bytes, std::size_t size) {
+    std::string text(4 * ((size + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes,
+                                        static_cast<int>(size));
+    text.resize(static_cast<std::size_t>(written));
+    return text;
+}
+
+std::string NewHandshakeKey() {
+    unsigned char nonce[16];
+    if (RAND_bytes(nonce, sizeof nonce) != 1) {
+        std::random_device device;
+        for (unsigned char& byte : nonce) byte = static_cast<unsigned char>(device());
+    }
+    return Base64(nonce, sizeof nonce);
+}
+
+std::string AcceptFor(const std::string& key) {
+    const std::string joined = key + std::string(ACCEPT_SUFFIX);
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
+    return Base64(digest, sizeof digest);
+}
 
 std::string DescribeTls(const beast::error_code& ec, SSL* handle) {
     if (ec.category() == asio::error::get_ssl_category() &&
@@ -39,91 +78,75 @@ std::string DescribeTls(const beast::error_code& ec, SSL* handle) {
     return ec.message();
 }
 
-std::string DescribeRead(const beast::error_code& ec, const websocket::close_reason& reason) {
-    if (ec == websocket::error::closed)
-        return fmt::format("the server closed the WebSocket (code {})", reason.code);
-    if (ec == websocket::error::message_too_big) return "a message over the size limit";
-    if (ec == websocket::error::bad_frame_payload)
-        return "a text frame that is not UTF-8 (a WebSocket protocol fault)";
-    return ec.message();
-}
-
 template <typename Stream>
-class BeastTransport final : public WebSocketTransport,
-                             public std::enable_shared_from_this<BeastTransport<Stream>> {
+class AsioTransport final : public WebSocketTransport,
+                            public std::enable_shared_from_this<AsioTransport<Stream>> {
 public:
     static constexpr bool TLS = std::is_same_v<Stream, TlsStream>;
 
-    BeastTransport(asio::io_context& io, std::unique_ptr<ssl::context> context,
-                   std::size_t maxMessageBytes)
-        : context(std::move(context)), ws(MakeStream(io)) {
-        ws.read_message_max(maxMessageBytes);
-        ws.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
-            request.set(http::field::user_agent, "lifting-game-socketio/1");
-        }));
-    }
+    AsioTransport(asio::io_context& io, std::unique_ptr<ssl::context> context,
+                  std::size_t maxMessageBytes)
+        : context(std::move(context)), stream(MakeStream(io)), reader(maxMessageBytes) {}
 
     void Connect(std::vector<tcp::endpoint> endpoints, Target target, Done done) override {
         auto self = this->shared_from_this();
-        beast::get_lowest_layer(ws).async_connect(
-            endpoints, [self, target = std::move(target), done = std::move(done)](
-                           beast::error_code ec, const tcp::endpoint&) mutable {
-                if (ec) return done("cannot connect: " + ec.message());
-                // Small messages go out as they are written, not held for a fuller segment.
-                beast::error_code ignored;
-                beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true), ignored);
-                if constexpr (TLS) {
-                    self->StartTls(std::move(target), std::move(done));
-                } else {
-                    self->Handshake(std::move(target), std::move(done));
-                }
-            });
+        beast::get_lowest_layer(stream).async_connect(endpoints, [self, target = std::move(target),
+                                                                  done = std::move(done)](
+                                                                     beast::error_code ec,
+                                                                     const tcp::endpoint&) mutable {
+            if (self->aborted) return;
+            if (ec) return done("cannot connect: " + ec.message());
+            // Small messages go out as they are written, not held for a fuller segment.
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->stream).socket().set_option(tcp::no_delay(true), ignored);
+            if constexpr (TLS) {
+                self->StartTls(std::move(target), std::move(done));
+            } else {
+                self->Handshake(std::move(target), std::move(done));
+            }
+        });
     }
 
-    void Read(Received received) override {
-        auto self = this->shared_from_this();
-        ws.async_read(buffer,
-                      [self, received = std::move(received)](beast::error_code ec, std::size_t) {
-                          Frame frame;
-                          if (ec) {
-                              self->open = false;
-                              frame.tooBig = ec == websocket::error::message_too_big;
-                              frame.error = DescribeRead(ec, self->ws.reason());
-                          } else {
-                              frame.text = self->ws.got_text();
-                              frame.payload = beast::buffers_to_string(self->buffer.data());
-                              self->buffer.consume(self->buffer.size());
-                          }
-                          received(std::move(frame));
-                      });
+    void Read(Received handler) override {
+        received = std::move(handler);
+        Pump();
     }
 
-    void Write(std::string text, Done done) override {
-        auto self = this->shared_from_this();
-        auto held = std::make_shared<std::string>(std::move(text));
-        ws.text(true);
-        ws.async_write(asio::buffer(*held),
-                       [self, held, done = std::move(done)](beast::error_code ec, std::size_t) {
-                           if (ec) {
-                               self->open = false;
-                               return done("writing failed: " + ec.message());
-                           }
-                           done({});
+    void Send(std::string_view text) override {
+        writer.Append(WebSocketFrameWriter::TEXT, text, outgoing);
+    }
+
+    void Flush(Done done) override {
+        if (outgoing.empty() && !writing) {
+            asio::post(stream.get_executor(),
+                       [self = this->shared_from_this(), done = std::move(done)] {
+                           if (!self->aborted) done({});
                        });
+            return;
+        }
+        waiting.push_back(std::move(done));
+        StartWrite();
     }
 
     void Close(Done done) override {
-        auto self = this->shared_from_this();
         open = false;
-        ws.async_close(websocket::close_code::normal,
-                       [self, done = std::move(done)](beast::error_code ec) {
-                           done(ec ? ec.message() : std::string());
-                       });
+        if (closeSent) {
+            closeDone = std::move(done);
+            return;
+        }
+        closeSent = true;
+        closeDone = std::move(done);
+        writer.AppendClose(WebSocketFrameReader::NORMAL, outgoing);
+        StartWrite();
+        Pump();  // the server's answer is read even when nobody waits for a message
     }
 
     void Abort() override {
+        aborted = true;
         open = false;
-        beast::get_lowest_layer(ws).close();
+        received = nullptr;
+        closeDone = nullptr;
+        beast::get_lowest_layer(stream).close();
     }
 
     bool IsOpen() const override { return open; }
@@ -137,44 +160,222 @@ private:
         }
     }
 
+    // --- the handshake
+
     void StartTls(Target target, Done done) {
-        SSL* handle = ws.next_layer().native_handle();
+        SSL* handle = stream.native_handle();
         beast::error_code notAddress;
         asio::ip::make_address(target.host, notAddress);
         // SNI names a host; an address is never sent as one.
         if (notAddress && SSL_set_tlsext_host_name(handle, target.host.c_str()) != 1)
             return done("cannot set the server name for TLS");
-        ws.next_layer().set_verify_callback(ssl::host_name_verification(target.host));
+        stream.set_verify_callback(ssl::host_name_verification(target.host));
         auto self = this->shared_from_this();
-        ws.next_layer().async_handshake(
-            ssl::stream_base::client, [self, target = std::move(target),
-                                       done = std::move(done)](beast::error_code ec) mutable {
-                if (ec)
-                    return done("the TLS handshake failed: " +
-                                DescribeTls(ec, self->ws.next_layer().native_handle()));
-                self->Handshake(std::move(target), std::move(done));
-            });
+        stream.async_handshake(ssl::stream_base::client,
+                               [self, target = std::move(target),
+                                done = std::move(done)](beast::error_code ec) mutable {
+                                   if (self->aborted) return;
+                                   if (ec)
+                                       return done("the TLS handshake failed: " +
+                                                   DescribeTls(ec, self->stream.native_handle()));
+                                   self->Handshake(std::move(target), std::move(done));
+                               });
     }
 
     void Handshake(Target target, Done done) {
+        key = NewHandshakeKey();
+        request.method(http::verb::get);
+        request.target(target.path);
+        request.version(11);
+        request.set(http::field::host, target.hostHeader);
+        request.set(http::field::upgrade, "websocket");
+        request.set(http::field::connection, "Upgrade");
+        request.set(http::field::sec_websocket_key, key);
+        request.set(http::field::sec_websocket_version, "13");
+        request.set(http::field::user_agent, "lifting-game-socketio/1");
         auto self = this->shared_from_this();
-        ws.async_handshake(
-            response, target.hostHeader, target.path,
-            [self, done = std::move(done)](beast::error_code ec) {
-                if (ec == websocket::error::upgrade_declined)
-                    return done(fmt::format("the server refused the WebSocket handshake (HTTP {})",
-                                            self->response.result_int()));
+        http::async_write(stream, request,
+                          [self, done = std::move(done)](beast::error_code ec, std::size_t) {
+                              if (self->aborted) return;
+                              if (ec)
+                                  return done("the WebSocket handshake failed: " + ec.message());
+                              self->ReadHandshake(std::move(done));
+                          });
+    }
+
+    void ReadHandshake(Done done) {
+        response.emplace();
+        response->header_limit(MAX_HANDSHAKE_BYTES);
+        response->body_limit(MAX_HANDSHAKE_BYTES);
+        auto self = this->shared_from_this();
+        http::async_read(
+            stream, rx, *response,
+            [self, done = std::move(done)](beast::error_code ec, std::size_t) {
+                if (self->aborted) return;
                 if (ec) return done("the WebSocket handshake failed: " + ec.message());
+                const auto& answer = self->response->get();
+                if (answer.result() != http::status::switching_protocols)
+                    return done(fmt::format("the server refused the WebSocket handshake (HTTP {})",
+                                            answer.result_int()));
+                if (!beast::iequals(answer[http::field::upgrade], "websocket") ||
+                    !http::token_list(answer[http::field::connection]).exists("upgrade"))
+                    return done("the WebSocket handshake failed: the answer is not an upgrade");
+                if (answer[http::field::sec_websocket_accept] != AcceptFor(self->key))
+                    return done(
+                        "the WebSocket handshake failed: the server's Sec-WebSocket-Accept is "
+                        "wrong");
+                if (!answer[http::field::sec_websocket_extensions].empty())
+                    return done(
+                        "the WebSocket handshake failed: the server chose an extension that was "
+                        "not offered");
+                self->response.reset();
                 self->open = true;
                 done({});
             });
     }
 
+    // --- reading
+
+    // Hands out what the buffer holds, one item at a time, and reads the socket when it needs
+    // more. A handler that asks for the next message at once is served by this loop, never by
+    // a nested call.
+    void Pump() {
+        if (pumping || aborted) return;
+        auto self = this->shared_from_this();
+        pumping = true;
+        while (!aborted && !socketFailed && (received || closeSent)) {
+            std::size_t consumed = 0;
+            const std::string_view bytes(static_cast<const char*>(rx.data().data()), rx.size());
+            WebSocketFrameReader::Item item = reader.Next(bytes, consumed);
+            rx.consume(consumed);
+            using Kind = WebSocketFrameReader::Kind;
+            if (item.kind == Kind::NeedMore) {
+                ReadSocket();
+                break;
+            }
+            if (item.kind == Kind::Pong) continue;
+            if (item.kind == Kind::Ping) {
+                if (!closeSent) {
+                    writer.Append(WebSocketFrameWriter::PONG, item.payload, outgoing);
+                    StartWrite();
+                }
+                continue;
+            }
+            if (item.kind == Kind::Close) {
+                open = false;
+                if (closeSent) {
+                    // The answer to our close: done.
+                    if (Done finish = std::move(closeDone)) finish({});
+                    break;
+                }
+                // The server's close: answered with its code, then reported once written.
+                closeSent = true;
+                writer.AppendClose(item.code == WebSocketFrameReader::NO_CODE
+                                       ? WebSocketFrameReader::NORMAL
+                                       : item.code,
+                                   outgoing);
+                waiting.push_back([self, code = item.code](const std::string&) {
+                    self->Deliver(
+                        Frame{fmt::format("the server closed the WebSocket (code {})",
+                                          code == WebSocketFrameReader::NO_CODE ? 0 : code),
+                              false,
+                              true,
+                              {}});
+                });
+                StartWrite();
+                break;
+            }
+            if (item.kind == Kind::Fault) {
+                open = false;
+                if (!closeSent) {
+                    closeSent = true;
+                    writer.AppendClose(item.code, outgoing);
+                    StartWrite();
+                }
+                socketFailed = true;
+                Deliver(Frame{item.error, item.code == WebSocketFrameReader::TOO_BIG, true, {}});
+                break;
+            }
+            if (closeSent) continue;  // messages after our close frame are not read
+            Deliver(Frame{{}, false, item.kind == Kind::Text, std::move(item.payload)});
+        }
+        pumping = false;
+    }
+
+    // A frame to the waiting handler, if any; it may ask for the next one at once.
+    void Deliver(Frame frame) {
+        if (aborted || !received) return;
+        Received handler = std::move(received);
+        received = nullptr;
+        handler(std::move(frame));
+    }
+
+    void ReadSocket() {
+        if (socketReading) return;
+        socketReading = true;
+        auto self = this->shared_from_this();
+        stream.async_read_some(rx.prepare(READ_CHUNK),
+                               [self](beast::error_code ec, std::size_t size) {
+                                   self->socketReading = false;
+                                   if (self->aborted) return;
+                                   if (ec) {
+                                       self->open = false;
+                                       self->socketFailed = true;
+                                       if (Done finish = std::move(self->closeDone))
+                                           return finish(ec.message());
+                                       return self->Deliver(Frame{ec.message(), false, true, {}});
+                                   }
+                                   self->rx.commit(size);
+                                   self->Pump();
+                               });
+    }
+
+    // --- writing: everything framed so far, in one write, one write at a time
+
+    void StartWrite() {
+        if (writing || outgoing.empty() || aborted) return;
+        writing = true;
+        inflight.clear();
+        inflight.swap(outgoing);
+        inflightWaiting.swap(waiting);
+        auto self = this->shared_from_this();
+        asio::async_write(
+            stream, asio::buffer(inflight), [self](beast::error_code ec, std::size_t) {
+                self->writing = false;
+                if (self->aborted) return;
+                std::vector<Done> finished;
+                finished.swap(self->inflightWaiting);
+                const std::string error = ec ? "writing failed: " + ec.message() : std::string();
+                if (ec) self->open = false;
+                for (Done& done : finished) done(error);
+                if (!ec) self->StartWrite();
+            });
+    }
+
     std::unique_ptr<ssl::context> context;  // before the stream, which keeps a reference
-    Stream ws;
-    beast::flat_buffer buffer;
-    websocket::response_type response;
+    Stream stream;
+    std::string key;
+    http::request<http::empty_body> request;
+    std::optional<http::response_parser<http::string_body>> response;
+
+    WebSocketFrameReader reader;
+    beast::flat_buffer rx;
+    Received received;
+    bool pumping = false;
+    bool socketReading = false;
+    bool socketFailed = false;
+
+    WebSocketFrameWriter writer;
+    std::string outgoing;
+    std::string inflight;
+    std::vector<Done> waiting;  // for the bytes in `outgoing`
+    std::vector<Done> inflightWaiting;
+    bool writing = false;
+
     bool open = false;
+    bool closeSent = false;
+    Done closeDone;
+    bool aborted = false;
 };
 
 }  // namespace
@@ -182,7 +383,7 @@ private:
 std::shared_ptr<WebSocketTransport> WebSocketTransport::Create(
     asio::io_context& io, bool tls, const std::filesystem::path& extraCaFile,
     std::size_t maxMessageBytes, std::string& error) {
-    if (!tls) return std::make_shared<BeastTransport<PlainStream>>(io, nullptr, maxMessageBytes);
+    if (!tls) return std::make_shared<AsioTransport<PlainStream>>(io, nullptr, maxMessageBytes);
     auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
     beast::error_code ec;
     context->set_verify_mode(ssl::verify_peer, ec);
@@ -197,7 +398,7 @@ std::shared_ptr<WebSocketTransport> WebSocketTransport::Create(
         error = "cannot require TLS 1.2 or newer";
         return nullptr;
     }
-    return std::make_shared<BeastTransport<TlsStream>>(io, std::move(context), maxMessageBytes);
+    return std::make_shared<AsioTransport<TlsStream>>(io, std::move(context), maxMessageBytes);
 }
 
 }  // namespace SocketIo

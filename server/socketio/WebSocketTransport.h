@@ -1,7 +1,10 @@
-// One WebSocket connection of the client's network thread, over TCP or TLS (Boost.Beast):
-// connect, handshake, read frames, write frames, close. Handlers run on the io_context's
+// One WebSocket connection of the client's network thread, over TCP or TLS (Asio, with
+// Boost.Beast for the HTTP upgrade): connect, handshake, read messages, write batches of
+// messages, close. The framing is the client's own (WebSocketFrameReader/Writer) so that
+// many messages go out in one write; every write, the replies to pings and the close frame
+// included, goes through one queue, one write at a time. Handlers run on the io_context's
 // thread; each keeps the transport alive until it ran, so aborting one never leaves a
-// handler on freed memory.
+// handler on freed memory. After Abort no handler is called.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SocketIo {
@@ -50,8 +54,11 @@ public:
                          Done done) = 0;
     // The next frame (one read at a time).
     virtual void Read(Received received) = 0;
-    // One text frame (one write at a time).
-    virtual void Write(std::string text, Done done) = 0;
+    // Frames one text message into the outgoing buffer; nothing is written until Flush.
+    virtual void Send(std::string_view text) = 0;
+    // Writes everything sent so far in one write; `done` runs once it is written (or failed).
+    // One Flush at a time: the next after `done`.
+    virtual void Flush(Done done) = 0;
     // A WebSocket close frame, then the server's answer.
     virtual void Close(Done done) = 0;
     // Closes the socket now; pending operations end with errors.

@@ -187,5 +187,29 @@ TEST(RecordJsonTest, AnInsertionOrderedMapKeepsItsOrder) {
     EXPECT_EQ(RecordJson::ToText(holder), "{\"map\":{\"b\":\"1\",\"a\":\"2\"}}");
 }
 
+// Strings are written without the JSON library where nothing needs escaping; wherever a
+// byte that needs it sits (in the eight-byte steps or the tail), the text is the library's.
+TEST(RecordJsonTest, StringsAreWrittenAsTheJsonLibraryWritesThem) {
+    const std::string specials[] = {
+        "\"", "\\", std::string(1, '\0'), "\x1f", "\n", "\x7f", "\xc3\xa9", "\xff", "\xe2\x82"};
+    for (const std::string& special : specials) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            std::string value(17, 'a');
+            value.insert(at, special);
+            std::string text;
+            RecordJson::AppendValue(value, text);
+            const std::string expected = RecordJson::Json(value).dump(
+                -1, ' ', false, RecordJson::Json::error_handler_t::replace);
+            EXPECT_EQ(text, expected) << "a special byte at " << at;
+        }
+    }
+    for (std::size_t size = 0; size <= 17; ++size) {
+        const std::string value(size, 'z');
+        std::string text;
+        RecordJson::AppendValue(value, text);
+        EXPECT_EQ(text, "\"" + value + "\"");
+    }
+}
+
 }  // namespace
 }  // namespace TesselCommon

@@ -2,8 +2,10 @@
 // per input: Engine.IO framing, the open packet, Socket.IO packets and event data through
 // the JSON codec (UTF-8, nesting and number checks). Nothing ever throws or crashes; a
 // refusal always names its fault; a decoded event encodes back to a frame that decodes to
-// the same event.
+// the same event; the writer's syntax check of emitted arguments agrees with the JSON
+// parser on every input.
 #include "server/socketio/JsonPacketCodec.h"
+#include "server/socketio/JsonSyntax.h"
 #include "server/socketio/PacketFormat.h"
 #include "server/socketio/SocketPacket.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -43,6 +45,22 @@ void CheckEvent(std::string_view data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fuzz::QuietLog log;
     const std::string frame(reinterpret_cast<const char*>(data), size);
+    // The parser skips a byte order mark, and ends the text at a NUL byte between values;
+    // the check takes neither (a NUL after the array must not go out with it).
+    if (!frame.starts_with("\xEF\xBB\xBF")) {
+        const std::string_view whole(frame);
+        for (const std::string_view text : {whole, whole.substr(std::min<std::size_t>(size, 2))}) {
+            const std::string_view beforeNul = text.substr(0, text.find('\0'));
+            if (SocketIo::JsonSyntax::IsValue(beforeNul) != nlohmann::json::accept(text))
+                Fuzz::Fault(TARGET,
+                            fmt::format("the syntax check and the parser disagree on {}",
+                                        nlohmann::json(std::string(text))
+                                            .dump(-1, ' ', true,
+                                                  nlohmann::json::error_handler_t::replace)));
+            if (beforeNul.size() != text.size() && SocketIo::JsonSyntax::IsValue(text))
+                Fuzz::Fault(TARGET, "the syntax check took a NUL byte");
+        }
+    }
     std::string error;
     const auto packet = SocketIo::PacketFormat::ParseEngine(frame, error);
     Refused(packet.has_value(), error, "a frame");

@@ -7,6 +7,9 @@
 //                                         packet (pingInterval 200, pingTimeout 200) and the
 //                                         CONNECT reply, then never pings
 //   node fake-engine-server.js hang    -- a TCP listener that accepts and never answers
+//   node fake-engine-server.js bad-accept -- answers the upgrade with a wrong
+//                                         Sec-WebSocket-Accept, then sends the open packet and
+//                                         the CONNECT reply as if all were well
 'use strict';
 const net = require('net');
 const path = require('path');
@@ -40,8 +43,20 @@ if (mode === 'hang') {
     });
     ws.on('error', () => {});
   });
+} else if (mode === 'bad-accept') {
+  server = require('http').createServer();
+  server.on('connection', () => out({ type: 'tcp' }));
+  const frame = (text) => Buffer.concat([Buffer.from([0x81, Buffer.byteLength(text)]), Buffer.from(text)]);
+  server.on('upgrade', (request, socket) => {
+    out({ type: 'upgrade', url: request.url });
+    socket.on('error', () => {});
+    socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      'Sec-WebSocket-Accept: d3JvbmcgYW5zd2VyIGtleQ==\r\n\r\n');
+    socket.write(frame('0' + JSON.stringify({ sid: 'bad', upgrades: [], pingInterval: 25000, pingTimeout: 20000 })));
+    socket.write(frame('40{"sid":"bad-ns"}'));
+  });
 } else {
-  process.stderr.write('usage: fake-engine-server.js silent|hang\n');
+  process.stderr.write('usage: fake-engine-server.js silent|hang|bad-accept\n');
   process.exit(2);
 }
 server.listen(0, '127.0.0.1', () => out({ type: 'listening', port: server.address().port }));

@@ -12,7 +12,10 @@
 // {"cmd":"disconnect"} disconnects each socket from the server side (41);
 // {"cmd":"emit","name":..,"args":[..]}; {"cmd":"raw","text":..} sends a text frame as is;
 // {"cmd":"rawBinary","hex":..} a binary frame; {"cmd":"rawText","hex":..} a text frame of
-// those bytes (no UTF-8 check).
+// those bytes (no UTF-8 check); {"cmd":"wsPing","text":..} a WebSocket ping (the client's
+// pong is printed as {"type":"wsPong","text":..}); {"cmd":"fragments","parts":[..]} one text
+// message in those fragments with a WebSocket ping between each two; {"cmd":"wsClose",
+// "code":N} a WebSocket close frame.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -51,6 +54,7 @@ const sockets = new Set();
 io.on('connection', (socket) => {
   sockets.add(socket);
   out({ type: 'connection', query: socket.handshake.query });
+  socket.conn.transport.socket.on('pong', (data) => out({ type: 'wsPong', text: data.toString() }));
   socket.onAny((name, ...args) => out({ type: 'event', name, args }));
   socket.on('disconnect', (reason) => {
     sockets.delete(socket);
@@ -70,6 +74,16 @@ function run(command) {
       case 'raw': socket.conn.transport.socket.send(command.text); break;
       case 'rawBinary': socket.conn.transport.socket.send(Buffer.from(command.hex, 'hex'), { binary: true }); break;
       case 'rawText': socket.conn.transport.socket.send(Buffer.from(command.hex, 'hex'), { binary: false }); break;
+      case 'wsPing': socket.conn.transport.socket.ping(command.text); break;
+      case 'fragments': {
+        const ws = socket.conn.transport.socket;
+        command.parts.forEach((part, i) => {
+          if (i > 0) ws.ping('between');
+          ws.send(part, { binary: false, fin: i === command.parts.length - 1 });
+        });
+        break;
+      }
+      case 'wsClose': socket.conn.transport.socket.close(command.code); break;
       default: out({ type: 'error', message: 'unknown command ' + command.cmd });
     }
   }

@@ -146,6 +146,8 @@ public:
         open = false;
         received = nullptr;
         closeDone = nullptr;
+        waiting.clear();
+        inflightWaiting.clear();
         beast::get_lowest_layer(stream).close();
     }
 
@@ -274,14 +276,18 @@ private:
                                        ? WebSocketFrameReader::NORMAL
                                        : item.code,
                                    outgoing);
-                waiting.push_back([self, code = item.code](const std::string&) {
-                    self->Deliver(
-                        Frame{fmt::format("the server closed the WebSocket (code {})",
-                                          code == WebSocketFrameReader::NO_CODE ? 0 : code),
-                              false,
-                              true,
-                              {}});
-                });
+                // Weak: a waiter the transport holds must not keep the transport alive.
+                waiting.push_back(
+                    [weak = this->weak_from_this(), code = item.code](const std::string&) {
+                        const auto self = weak.lock();
+                        if (!self) return;
+                        self->Deliver(
+                            Frame{fmt::format("the server closed the WebSocket (code {})",
+                                              code == WebSocketFrameReader::NO_CODE ? 0 : code),
+                                  false,
+                                  true,
+                                  {}});
+                    });
                 StartWrite();
                 break;
             }

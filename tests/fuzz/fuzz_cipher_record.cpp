@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine::WorldOptions options;
     options.preferenceBackend = std::move(backend);
     Engine::World world(std::move(options));
+    Fuzz::MakeRepeatable(world);
 
     const std::size_t errorsBefore = log.errors;
     Game::GameData::Init();

@@ -22,6 +22,7 @@ std::pair<Tessel::TesselConfig, std::size_t> Read(const Fuzz::QuietLog& log, std
     options.resourceReader = std::make_unique<Fuzz::MemoryResources>(
         std::map<std::string, std::string, std::less<>>{{"tessel-service", std::move(text)}});
     Engine::World world(std::move(options));
+    Fuzz::MakeRepeatable(world);
     const std::size_t warningsBefore = log.warnings;
     Tessel::TesselConfig::RuntimeInit();
     return {Tessel::TesselConfig::CONFIG, log.warnings - warningsBefore};

@@ -235,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::make_unique<Fuzz::MemoryResources>(std::map<std::string, std::string, std::less<>>{
             {Game::GameConfig::RESOURCE_PATH, std::string(config)}});
     Engine::World world(std::move(options));
+    Fuzz::MakeRepeatable(world);
     Game::GameScene::Register(world);
     try {
         Game::GameManager::Init();

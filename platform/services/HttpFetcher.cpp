@@ -1,6 +1,7 @@
 // The HTTP(S) client of the remote configuration: one GET, followed through redirects.
 #include "platform/services/HttpFetcher.h"
 
+#include "engine/UrlAuthority.h"
 #include "platform/services/NameLookup.h"
 
 #include <boost/asio/connect.hpp>
@@ -80,24 +81,8 @@ std::optional<Url> ParseUrl(const std::string& text, std::string& error) {
             "without them";
         return std::nullopt;
     }
-    if (authority.starts_with('[')) {
-        const std::size_t close = authority.find(']');
-        if (close == std::string::npos) {
-            error = "unclosed [ in the host";
-            return std::nullopt;
-        }
-        url.host = authority.substr(1, close - 1);
-        authority.erase(0, close + 1);
-        if (!authority.empty() && authority.front() != ':') {
-            error = "junk after the host";
-            return std::nullopt;
-        }
-        url.port = authority.empty() ? "" : authority.substr(1);
-    } else {
-        const std::size_t colon = authority.rfind(':');
-        url.host = authority.substr(0, colon);
-        url.port = colon == std::string::npos ? "" : authority.substr(colon + 1);
-    }
+    if (!Engine::UrlAuthority::Split(std::move(authority), url.host, url.port, error))
+        return std::nullopt;
     if (url.port.empty()) url.port = DefaultPort(url.tls);
     // Only what a host name or address holds, and a target without spaces or control
     // characters: nothing from the URL can reshape the request.

@@ -1,6 +1,8 @@
 // URL parsing and the handshake's target.
 #include "server/socketio/ServerUrl.h"
 
+#include "engine/UrlAuthority.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -48,24 +50,8 @@ std::optional<ServerUrl> ServerUrl::Parse(const std::string& text, std::string& 
         return std::nullopt;
     }
     std::string portText;
-    if (authority.starts_with('[')) {
-        const std::size_t close = authority.find(']');
-        if (close == std::string::npos) {
-            error = "unclosed [ in the host";
-            return std::nullopt;
-        }
-        url.host = authority.substr(1, close - 1);
-        authority.erase(0, close + 1);
-        if (!authority.empty() && authority.front() != ':') {
-            error = "junk after the host";
-            return std::nullopt;
-        }
-        portText = authority.empty() ? "" : authority.substr(1);
-    } else {
-        const std::size_t colon = authority.rfind(':');
-        url.host = authority.substr(0, colon);
-        portText = colon == std::string::npos ? "" : authority.substr(colon + 1);
-    }
+    if (!Engine::UrlAuthority::Split(std::move(authority), url.host, portText, error))
+        return std::nullopt;
     if (url.host.empty() ||
         url.host.find_first_not_of(
             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") !=

@@ -2,6 +2,7 @@
 #include "apps/GameDriver.h"
 
 #include "apps/AdsDriver.h"
+#include "apps/LeaderboardDriver.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -100,6 +101,7 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
         if (command == "remote") return AwaitRemote(argument);
         if (command == "server") return AwaitServer(argument);
         if (command == "property") return SendProperty(argument);
+        if (command == "leaderboard") return LeaderboardDriver::Command(world, argument);
         return std::nullopt;
     };
     return hooks;

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     play->footer(
         "Commands, one per line, each answered by one JSON line: wait S, frames N, tap NAME, "
         "drag NAME DY, state, timescale X, sleep S (frames at the real rate), remote [S], "
-        "server [S] (until the game server's session is open), property KEY VALUE, ads ..., quit. "
+        "server [S] (until the game server's session is open), property KEY VALUE, leaderboard "
+        "BOARD N, ads ..., quit. "
         "See the README.");
     std::string dataDir, resources, script, remoteConfig, server;
     play->add_option(

@@ -16,9 +16,9 @@ async function main() {
     process.exit(2);
   }
   const ids = [];
-  for (const spec of players) {
+  for (const entry of players) {
     const keyValues = {};
-    for (const pair of spec.split(',')) {
+    for (const pair of entry.split(',')) {
       const at = pair.indexOf('=');
       if (at <= 0) throw new Error(`not KEY=VALUE: ${pair}`);
       keyValues[pair.slice(0, at)] = pair.slice(at + 1);

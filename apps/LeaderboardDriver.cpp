@@ -58,32 +58,34 @@ nlohmann::json LeaderboardDriver::Command(Engine::World& world, std::string_view
             if (answer && answer->leaderBoardId != boardId) return;
             heard->called = true;
             if (answer)
-                heard->answer = nlohmann::json::parse(
-                    com::tessel::sdk::message::MessageJson::ToText(*answer));
+                heard->answer =
+                    nlohmann::json::parse(com::tessel::sdk::message::MessageJson::ToText(*answer));
         });
     if (heard->called && !heard->answer)
         return {{"ok", false},
-                {"error", "leaderboard: no answer: the SDK is not started or the game has no "
-                          "server client"}};
+                {"error",
+                 "leaderboard: no answer: the SDK is not started or the game has no "
+                 "server client"}};
 
     // Frames of no duration: the game's time stands while the request is on its way.
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(ANSWER_WAIT_SECONDS);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(ANSWER_WAIT_SECONDS);
     while (!heard->called && std::chrono::steady_clock::now() < until &&
            !Platform::QuitSignals::IsRaised()) {
         world.Step(0.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!heard->answer)
-        return {{"ok", false},
-                {"error", "leaderboard: no answer for board " + std::to_string(boardId) +
-                              " within " + std::to_string(static_cast<int>(ANSWER_WAIT_SECONDS)) +
-                              " s"}};
+        return {
+            {"ok", false},
+            {"error", "leaderboard: no answer for board " + std::to_string(boardId) + " within " +
+                          std::to_string(static_cast<int>(ANSWER_WAIT_SECONDS)) + " s"}};
     nlohmann::json list = nlohmann::json::array();
     const nlohmann::json& infos = (*heard->answer)["userInfos"];
     if (infos.is_array())
         for (const nlohmann::json& row : infos)
-            list.push_back({{"id", row["id"]}, {"rank", row["rank"]}, {"properties", row["properties"]}});
+            list.push_back(
+                {{"id", row["id"]}, {"rank", row["rank"]}, {"properties", row["properties"]}});
     return {{"ok", true}, {"leaderBoardId", boardId}, {"rows", list}};
 }
 

@@ -32,8 +32,7 @@ ServerLogger* Register(std::vector<std::function<void(const Answer&)>> ServerLog
 
 }  // namespace
 
-void TesselLeaderboard::GetTopRank(std::int32_t boardId, std::int32_t numRow,
-                                   const StringList& key,
+void TesselLeaderboard::GetTopRank(std::int32_t boardId, std::int32_t numRow, const StringList& key,
                                    Callback<SCLeaderBoard> actionGetLeaderBoard) {
     if (ServerLogger* client =
             Register(&ServerLogger::OnLeaderBoard, std::move(actionGetLeaderBoard)))
@@ -56,8 +55,7 @@ void TesselLeaderboard::GetMyRank(std::int32_t boardId, const StringList& key,
 void TesselLeaderboard::GetUserInfo(const std::optional<std::string>& userId,
                                     const StringList& keys,
                                     Callback<SCUserInfo> actionGetUserInfo) {
-    if (ServerLogger* client =
-            Register(&ServerLogger::OnUserInfo, std::move(actionGetUserInfo)))
+    if (ServerLogger* client = Register(&ServerLogger::OnUserInfo, std::move(actionGetUserInfo)))
         client->GetUserInfo(userId, keys);
 }
 

@@ -42,9 +42,8 @@ public:
                            Callback<SCLeaderBoard> actionGetLeaderBoard);
     // Up to numAbove rows above the player on leaderboard boardId, the player, and up to
     // numBelow rows below.
-    static void GetNearbyMyRank(std::int32_t boardId, std::int32_t numAbove,
-                                std::int32_t numBelow, const StringList& key,
-                                Callback<SCMyRank> actionGetMyRank);
+    static void GetNearbyMyRank(std::int32_t boardId, std::int32_t numAbove, std::int32_t numBelow,
+                                const StringList& key, Callback<SCMyRank> actionGetMyRank);
     // The player's own row of leaderboard boardId (GetNearbyMyRank with 0 above and below).
     static void GetMyRank(std::int32_t boardId, const StringList& key,
                           Callback<SCMyRank> actionGetMyRank);

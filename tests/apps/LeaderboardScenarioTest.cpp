@@ -35,8 +35,9 @@ TEST(LeaderboardScenarioTest, TheDriverShowsTheTopRowsWithTheGamesScore_SpawnsPr
     ChildProcess child({LIFT_HEADLESS_PROGRAM, "play", "--data-dir", data.GetPath().string(),
                         "--server", server.Url()},
                        data / "stderr.txt");
-    ASSERT_TRUE(child.Write("server 10\nproperty score 4200\nleaderboard 0 10\n"
-                            "leaderboard 0\nleaderboard 0 -1\nquit\n"));
+    ASSERT_TRUE(
+        child.Write("server 10\nproperty score 4200\nleaderboard 0 10\n"
+                    "leaderboard 0\nleaderboard 0 -1\nquit\n"));
     EXPECT_EQ(Answer(child)["sessionOpen"], true) << data.Read("stderr.txt") << server.Output();
     EXPECT_EQ(Answer(child)["ok"], true);
 
@@ -47,9 +48,9 @@ TEST(LeaderboardScenarioTest, TheDriverShowsTheTopRowsWithTheGamesScore_SpawnsPr
     EXPECT_EQ(board["rows"][0]["rank"], 1);
     EXPECT_EQ(board["rows"][0]["properties"]["score"], "4200") << "the game's score is on top";
     EXPECT_NE(board["rows"][0]["id"], others[0]);
-    EXPECT_EQ(board["rows"][1], (Json{{"id", others[0]},
-                                      {"rank", 2},
-                                      {"properties", {{"name", "Bo"}, {"score", "500"}}}}));
+    EXPECT_EQ(
+        board["rows"][1],
+        (Json{{"id", others[0]}, {"rank", 2}, {"properties", {{"name", "Bo"}, {"score", "500"}}}}));
 
     for (const char* bad : {"leaderboard 0", "leaderboard 0 -1"}) {
         const Json refused = Answer(child);

@@ -36,9 +36,10 @@ public:
         const std::optional<std::string> first = child->ReadLine();
         const std::string prefix = "listening on port ";
         if (!first || first->rfind(prefix, 0) != 0)
-            throw std::runtime_error("the development server did not start listening (run "
-                                     "scripts/setup-node.sh?): " +
-                                     folder.Read("stderr.txt"));
+            throw std::runtime_error(
+                "the development server did not start listening (run "
+                "scripts/setup-node.sh?): " +
+                folder.Read("stderr.txt"));
         port = std::stoi(first->substr(prefix.size()));
         reader = std::thread([this] {
             while (std::optional<std::string> line = child->ReadLine()) {

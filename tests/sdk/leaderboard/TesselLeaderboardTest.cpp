@@ -30,8 +30,8 @@ namespace Tessel {
 namespace {
 
 using Json = nlohmann::json;
-using Engine::Testing::DevGameServer;
 using com::tessel::sdk::message::MessageJson;
+using Engine::Testing::DevGameServer;
 using namespace std::chrono_literals;
 
 using SCLeaderBoard = TesselLeaderboard::SCLeaderBoard;
@@ -133,8 +133,8 @@ TEST_F(TesselLeaderboardTest, BeforeTheStartUpEveryRequestAnswersAtOnceWithNone_
         bool sdkStarted;
         bool withClient;
     };
-    for (const Case& c : {Case{"the SDK not started", false, true},
-                          Case{"no server client", true, false}}) {
+    for (const Case& c :
+         {Case{"the SDK not started", false, true}, Case{"no server client", true, false}}) {
         SCOPED_TRACE(c.name);
         StartWorld(c.sdkStarted, c.withClient);
         Received topRank, nearby, myRank, userInfo, myUserInfo;
@@ -167,12 +167,14 @@ TEST_F(TesselLeaderboardTest, BeforeTheStartUpEveryRequestAnswersAtOnceWithNone_
         for (const char* sent : {"<- leader_board", "<- my_rank", "<- update_property"})
             EXPECT_EQ(seen.find(sent), std::string::npos) << sent << " reached the server:\n"
                                                           << seen;
-        EXPECT_EQ(userInfo.answers.size(), 1u) << "the marker's answer reached a callback";
+        EXPECT_EQ(userInfo.answers.size(), 1u)
+            << "the marker's answer reached a refused request's callback";
         world.reset();
     }
 }
 
-TEST_F(TesselLeaderboardTest, TwoRequestsOfOneKindBothReceiveEveryLaterAnswerOldestFirst_SpawnsServer) {
+TEST_F(TesselLeaderboardTest,
+       TwoRequestsOfOneKindBothReceiveEveryLaterAnswerOldestFirst_SpawnsServer) {
     StartWorld(true);
     const std::string me = MyId();
     // Each kind is asked twice in one frame; both answers reach both callbacks, in the order

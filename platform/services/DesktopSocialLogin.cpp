@@ -27,7 +27,8 @@ void DesktopSocialLogin::Init(InitComplete onInitComplete, HideGame onHideGame) 
         return;
     }
     if (initCalled) {
-        Engine::Log::Warning("SOCIAL: the service was initialised already; the second call is ignored");
+        Engine::Log::Warning(
+            "SOCIAL: the service was initialised already; the second call is ignored");
         return;
     }
     initCalled = true;
@@ -39,24 +40,25 @@ void DesktopSocialLogin::Init(InitComplete onInitComplete, HideGame onHideGame) 
                           ServiceSettings::FILE_NAME);
     else
         Engine::Log::Info("SOCIAL: initialised (the desktop's stand-in service)");
-    world->GetMainThreadQueue().Post(
-        [world, mode, coverSeconds, complete = std::move(onInitComplete),
-         hide = std::move(onHideGame)] {
-            if (complete) complete();
-            if (mode != SocialLoginMode::Cover || !hide) return;
-            Engine::Log::Info("SOCIAL: covering the game for {} s, as 'socialLogin' \"cover\" asks",
-                              coverSeconds);
-            hide(false);
-            world->GetTweens().DelayedCall(coverSeconds, [hide] {
-                Engine::Log::Info("SOCIAL: the game is shown again");
-                hide(true);
-            });
+    world->GetMainThreadQueue().Post([world, mode, coverSeconds,
+                                      complete = std::move(onInitComplete),
+                                      hide = std::move(onHideGame)] {
+        if (complete) complete();
+        if (mode != SocialLoginMode::Cover || !hide) return;
+        Engine::Log::Info("SOCIAL: covering the game for {} s, as 'socialLogin' \"cover\" asks",
+                          coverSeconds);
+        hide(false);
+        world->GetTweens().DelayedCall(coverSeconds, [hide] {
+            Engine::Log::Info("SOCIAL: the game is shown again");
+            hide(true);
         });
+    });
 }
 
 void DesktopSocialLogin::ActivateApp() {
     if (!initialized) {
-        Engine::Log::Warning("SOCIAL: an app activation before the service is initialised; ignored");
+        Engine::Log::Warning(
+            "SOCIAL: an app activation before the service is initialised; ignored");
         return;
     }
     const std::int64_t now = ServiceTime::NowMilliseconds();

@@ -31,7 +31,8 @@ int ActivationLines(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);)
-            if (nlohmann::json::parse(line)["kind"] == Platform::DesktopSocialLogin::ACTIVATION_KIND)
+            if (nlohmann::json::parse(line)["kind"] ==
+                Platform::DesktopSocialLogin::ACTIVATION_KIND)
                 ++count;
     }
     return count;
@@ -42,9 +43,8 @@ TEST(SocialLoginScenarioTest, TheStartUpMakesTheWrapperOnceAndACoverHoldsGameTim
     Engine::Testing::TempFolder data;
     data.Write(Platform::ServiceSettings::FILE_NAME,
                R"({"socialLogin":"cover","socialLoginCoverSeconds":1})");
-    Platform::HeadlessHostOptions options{.dataDir = data.GetPath(),
-                                          .resourceRoots = {LIFT_RESOURCE_DIR},
-                                          .frameTime = 0.25f};
+    Platform::HeadlessHostOptions options{
+        .dataDir = data.GetPath(), .resourceRoots = {LIFT_RESOURCE_DIR}, .frameTime = 0.25f};
     DesktopServices services = DesktopServices::Create(data.GetPath(), "", "off");
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);

@@ -69,9 +69,9 @@ TEST_F(DesktopSocialLoginTest, EachModeAnswersInTheNextFrameOnTheMainThread) {
         bool initialised;
         std::vector<bool> hidesAfterInit;  // the hide-game answers in the init frame
     };
-    for (const Case& c : {Case{SocialLoginMode::Normal, true, {}},
-                          Case{SocialLoginMode::Fail, false, {}},
-                          Case{SocialLoginMode::Cover, true, {false}}}) {
+    for (const Case& c :
+         {Case{SocialLoginMode::Normal, true, {}}, Case{SocialLoginMode::Fail, false, {}},
+          Case{SocialLoginMode::Cover, true, {false}}}) {
         SCOPED_TRACE(ToString(c.mode));
         answers = {};
         DesktopSocialLogin login(attribution.ShareLog(), {.mode = c.mode, .coverSeconds = 60.f});
@@ -109,7 +109,8 @@ TEST_F(DesktopSocialLoginTest, ActivationsGoIntoTheAttributionRunFileOnceInitial
     EXPECT_EQ(lines[0]["kind"], "start");
     EXPECT_EQ(lines[1]["kind"], DesktopSocialLogin::ACTIVATION_KIND);
     EXPECT_EQ(lines[1]["service"], "social_login");
-    EXPECT_EQ(lines[1]["time"].get<std::string>().size(), std::string("2026-12-23T16:40:00.123Z").size());
+    EXPECT_EQ(lines[1]["time"].get<std::string>().size(),
+              std::string("2026-12-23T16:40:00.123Z").size());
     int files = 0;
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator(data / DesktopAttribution::FOLDER))

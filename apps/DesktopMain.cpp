@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
+    options.socialLogin = std::move(services.socialLogin);
     Engine::Log::Info("DESKTOP: data folder {} ({})", data.path.string(),
                       Platform::DataDirectory::Describe(data.source));
 

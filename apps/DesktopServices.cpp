@@ -9,6 +9,7 @@
 #include "platform/services/DesktopAnalytics.h"
 #include "platform/services/DesktopAttribution.h"
 #include "platform/services/DesktopRemoteConfig.h"
+#include "platform/services/DesktopSocialLogin.h"
 #include "platform/services/ServiceSettings.h"
 #include "sdk/AdjustConfigError.h"
 #include "sdk/AdjustLogger.h"
@@ -69,8 +70,12 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
     DesktopServices services;
     services.analytics =
         std::make_unique<Platform::DesktopAnalytics>(dataDir, settings.logRunsKept);
-    services.attribution =
+    auto attribution =
         std::make_unique<Platform::DesktopAttribution>(dataDir, settings.logRunsKept);
+    services.socialLogin = std::make_unique<Platform::DesktopSocialLogin>(
+        attribution->ShareLog(), Platform::DesktopSocialLoginOptions{
+                                     settings.socialLogin, settings.socialLoginCoverSeconds});
+    services.attribution = std::move(attribution);
     services.remoteConfig = std::make_unique<Platform::DesktopRemoteConfig>(std::move(remote));
     services.server.address = serverAddress.empty() ? settings.server : serverAddress;
     if (services.server.address == ServerSettings::OFF) {

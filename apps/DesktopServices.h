@@ -12,6 +12,7 @@ namespace Engine {
 class IAnalytics;
 class IAttribution;
 class IRemoteConfig;
+class ISocialLogin;
 class World;
 }  // namespace Engine
 
@@ -36,6 +37,8 @@ public:
     std::unique_ptr<Engine::IAnalytics> analytics;
     std::unique_ptr<Engine::IAttribution> attribution;
     std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
+    // Writes its app activations into the attribution's run file.
+    std::unique_ptr<Engine::ISocialLogin> socialLogin;
     // The game server's client settings from "services.json" and the command line.
     ServerSettings server;
 

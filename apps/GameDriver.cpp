@@ -13,6 +13,7 @@
 #include "engine/UISystem.h"
 #include "engine/Utf8.h"
 #include "engine/World.h"
+#include "framework/FacebookSdk.h"
 #include "game/Character.h"
 #include "game/GameConfig.h"
 #include "game/GameController.h"
@@ -72,6 +73,10 @@ nlohmann::json OpenPopups(const Engine::World& world) {
 
 std::optional<std::string> GameDriver::StartGame(Engine::World& world,
                                                  const std::function<void()>& startServices) {
+    // The game's start-up makes the social-login wrapper, which starts its service.
+    Game::GameManager::socialLoginInit = [] {
+        if (TesselCommon::FacebookSdk* sdk = TesselCommon::FacebookSdk::Instance()) sdk->Init();
+    };
     Tessel::TesselConfig::RuntimeInit();
     Game::GameScene::Register(world);
     if (startServices) startServices();
@@ -252,6 +257,7 @@ nlohmann::json GameDriver::State() const {
     if (Game::GameController::Exists())
         state["heightFt"] = Game::GameController::Get().lastHeightFt;
     state["ads"] = AdsDriver::State(world);
+    state["socialLogin"] = {{"initialized", world.GetSocialLogin().IsInitialized()}};
     state["remoteConfig"] =
         nlohmann::json::parse(Tessel::RemoteConfigJson::ToJson(Tessel::RemoteConfig::CONFIG));
     nlohmann::json analytics = nlohmann::json::object();

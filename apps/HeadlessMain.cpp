@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     options.analytics = std::move(services.analytics);
     options.attribution = std::move(services.attribution);
     options.remoteConfig = std::move(services.remoteConfig);
+    options.socialLogin = std::move(services.socialLogin);
 
     Platform::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();

@@ -13,6 +13,7 @@
 #include "engine/NullAttribution.h"
 #include "engine/NullHaptics.h"
 #include "engine/NullRemoteConfig.h"
+#include "engine/NullSocialLogin.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ProcessStatics.h"
 #include "engine/Resources.h"
@@ -62,6 +63,8 @@ World::World(WorldOptions options)
         options.attribution ? std::move(options.attribution) : std::make_unique<NullAttribution>();
     remoteConfig = options.remoteConfig ? std::move(options.remoteConfig)
                                         : std::make_unique<NullRemoteConfig>();
+    socialLogin =
+        options.socialLogin ? std::move(options.socialLogin) : std::make_unique<NullSocialLogin>();
 }
 
 void World::SetAdMediation(std::unique_ptr<IAdMediation> mediation) {
@@ -79,6 +82,7 @@ World::~World() {
     objects.clear();
     // The logs write out what they hold; the attribution's device id is already stored.
     remoteConfig.reset();  // stops its fetches; their continuations can no longer post
+    socialLogin.reset();   // before the attribution, whose log it may write to
     analytics.reset();
     attribution.reset();
     preferences.reset();  // flushes what changed and joins the writer

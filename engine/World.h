@@ -24,6 +24,7 @@
 #include "engine/IPreferenceBackend.h"
 #include "engine/IRemoteConfig.h"
 #include "engine/IResourceReader.h"
+#include "engine/ISocialLogin.h"
 
 #include <glm/vec2.hpp>
 
@@ -56,10 +57,11 @@ struct WorldOptions {
     std::unique_ptr<IAudioBackend> audioBackend;
     std::unique_ptr<IHaptics> haptics;  // null: requests go to the debug log and are dropped
     // Platform services; null: events go to the debug log and are dropped, and the remote
-    // configuration is never available.
+    // configuration and the social login are never available.
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IAttribution> attribution;
     std::unique_ptr<IRemoteConfig> remoteConfig;
+    std::unique_ptr<ISocialLogin> socialLogin;
 };
 
 class World {
@@ -187,6 +189,7 @@ public:
     IAnalytics& GetAnalytics() { return *analytics; }
     IAttribution& GetAttribution() { return *attribution; }
     IRemoteConfig& GetRemoteConfig() { return *remoteConfig; }
+    ISocialLogin& GetSocialLogin() { return *socialLogin; }
     // A shared reference for worker threads that may outlive the world.
     std::shared_ptr<MainThreadQueue> ShareMainThreadQueue() { return mainThreadQueue; }
 
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IAttribution> attribution;
     std::unique_ptr<IRemoteConfig> remoteConfig;
+    std::unique_ptr<ISocialLogin> socialLogin;
     IRenderer* renderer = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects;

@@ -34,6 +34,7 @@ DesktopHost::DesktopHost(DesktopHostOptions options)
     worldOptions.analytics = std::move(options.analytics);
     worldOptions.attribution = std::move(options.attribution);
     worldOptions.remoteConfig = std::move(options.remoteConfig);
+    worldOptions.socialLogin = std::move(options.socialLogin);
     world = std::make_unique<Engine::World>(std::move(worldOptions));
     world->SetAdMediation(std::make_unique<TestAdNetwork>(*world, options.testAds));
     world->SetRenderer(renderer.get());

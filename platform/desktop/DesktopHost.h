@@ -10,6 +10,7 @@
 #include "engine/IFrameHost.h"
 #include "engine/IHaptics.h"
 #include "engine/IRemoteConfig.h"
+#include "engine/ISocialLogin.h"
 #include "platform/desktop/Bitmap.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/FrameStats.h"
@@ -44,10 +45,12 @@ struct DesktopHostOptions {
     std::unique_ptr<Engine::IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
-    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    // Null: the engine's null services (events dropped, remote configuration and social login
+    // unavailable).
     std::unique_ptr<Engine::IAnalytics> analytics;
     std::unique_ptr<Engine::IAttribution> attribution;
     std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
+    std::unique_ptr<Engine::ISocialLogin> socialLogin;
 };
 
 class DesktopHost final : public Engine::IFrameHost {

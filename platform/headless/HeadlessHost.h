@@ -26,10 +26,12 @@ struct HeadlessHostOptions {
     std::unique_ptr<Engine::IHaptics> haptics;
     // The test ad network's behaviour (the ad-mediation service of this host).
     TestAdSettings testAds = TestAdSettings::FromEnvironment();
-    // Null: the engine's null services (events dropped, remote configuration unavailable).
+    // Null: the engine's null services (events dropped, remote configuration and social login
+    // unavailable).
     std::unique_ptr<Engine::IAnalytics> analytics;
     std::unique_ptr<Engine::IAttribution> attribution;
     std::unique_ptr<Engine::IRemoteConfig> remoteConfig;
+    std::unique_ptr<Engine::ISocialLogin> socialLogin;
 };
 
 class HeadlessHost final : public Engine::IFrameHost {

@@ -53,7 +53,8 @@ std::string NewDeviceId() {
 }  // namespace
 
 DesktopAttribution::DesktopAttribution(const std::filesystem::path& dataDir, int keepFiles)
-    : log({.folder = dataDir / FOLDER, .tag = "ATTRIBUTION", .keepFiles = keepFiles}) {}
+    : log(std::make_shared<JsonLinesLog>(JsonLinesLogOptions{
+          .folder = dataDir / FOLDER, .tag = "ATTRIBUTION", .keepFiles = keepFiles})) {}
 
 bool DesktopAttribution::IsDeviceId(const std::string& id) {
     if (id.size() != 36 || id[14] != '4') return false;
@@ -67,7 +68,7 @@ bool DesktopAttribution::IsDeviceId(const std::string& id) {
 
 void DesktopAttribution::Record(std::function<std::optional<std::string>()> makeLine) {
     if (started) {
-        log.Append(std::move(makeLine));
+        log->Append(std::move(makeLine));
     } else if (waiting.size() < MAX_WAITING) {
         waiting.push_back(std::move(makeLine));
     } else if (!droppedWaiting) {
@@ -88,13 +89,13 @@ void DesktopAttribution::Start(const Engine::AttributionConfig& config) {
     }
     started = true;
     const std::int64_t now = ServiceTime::NowMilliseconds();
-    log.Append([now, config]() -> std::optional<std::string> {
+    log->Append([now, config]() -> std::optional<std::string> {
         return Dump({{"time", ServiceTime::IsoText(now)},
                      {"kind", "start"},
                      {"appToken", config.appToken},
                      {"environment", ToString(config.environment)}});
     });
-    for (auto& makeLine : waiting) log.Append(std::move(makeLine));
+    for (auto& makeLine : waiting) log->Append(std::move(makeLine));
     waiting.clear();
     waiting.shrink_to_fit();
 }

@@ -3,7 +3,8 @@
 // <data folder>/attribution/, written on the log's own thread; records tracked before the
 // start wait for it (at most MAX_WAITING), as the real service keeps them. The device id is a
 // random UUID made once and kept in the preference store, so it is stable across runs and says
-// nothing about the machine.
+// nothing about the machine. The run's log is shared with the desktop social login, which
+// writes its app activations into the same file (ShareLog).
 #pragma once
 
 #include "engine/IAttribution.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +38,12 @@ public:
     // Main thread: read from (or made once into) the current world's preference store.
     // Empty without a running world.
     std::string GetDeviceId() override;
-    void Flush() override { log.Flush(); }
+    void Flush() override { log->Flush(); }
 
-    std::filesystem::path GetPath() const { return log.GetPath(); }
+    std::filesystem::path GetPath() const { return log->GetPath(); }
+    // This run's log, for another service's records in the same file; it stays open until
+    // its last holder lets it go.
+    std::shared_ptr<JsonLinesLog> ShareLog() const { return log; }
     // Whether `id` has the form of the ids made here (a version 4 UUID, lower case).
     static bool IsDeviceId(const std::string& id);
     // Records tracked before the start, waiting for it.
@@ -52,7 +57,7 @@ private:
     std::vector<std::function<std::optional<std::string>()>> waiting;  // tracked before Start
     bool droppedWaiting = false;
     std::string deviceId;
-    JsonLinesLog log;
+    std::shared_ptr<JsonLinesLog> log;
 };
 
 }  // namespace Platform

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <system_error>
 
@@ -57,6 +58,31 @@ ServiceSettings ServiceSettings::Read(const std::filesystem::path& dataDir) {
             Engine::Log::Warning(
                 "SERVICES: 'logRunsKept' in {} is not a whole number of at least 1; keeping {}",
                 path.string(), settings.logRunsKept);
+    }
+    if (json.contains("socialLogin")) {
+        const nlohmann::json& value = json["socialLogin"];
+        const std::optional<SocialLoginMode> mode =
+            value.is_string() ? ParseSocialLoginMode(value.get<std::string>()) : std::nullopt;
+        if (mode)
+            settings.socialLogin = *mode;
+        else
+            Engine::Log::Warning(
+                "SERVICES: 'socialLogin' in {} is {}, not \"normal\", \"fail\" or \"cover\"; "
+                "keeping \"{}\"",
+                path.string(), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                ToString(settings.socialLogin));
+    }
+    if (json.contains("socialLoginCoverSeconds")) {
+        const nlohmann::json& value = json["socialLoginCoverSeconds"];
+        const double seconds = value.is_number() ? value.get<double>() : 0.0;
+        if (std::isfinite(seconds) && seconds > 0.0 && seconds <= MAX_SOCIAL_LOGIN_COVER_SECONDS)
+            settings.socialLoginCoverSeconds = static_cast<float>(seconds);
+        else
+            Engine::Log::Warning(
+                "SERVICES: 'socialLoginCoverSeconds' in {} is {}, not a number of seconds above 0 "
+                "and at most {}; keeping {}",
+                path.string(), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                MAX_SOCIAL_LOGIN_COVER_SECONDS, settings.socialLoginCoverSeconds);
     }
     return settings;
 }

@@ -38,5 +38,44 @@ TEST_F(ServiceSettingsTest, FileThatIsASymbolicLinkLoopGivesTheDefaultsWithAWarn
               1);
 }
 
+TEST_F(ServiceSettingsTest, SocialLoginSettingsAreCheckedAndABadValueKeepsItsDefault) {
+    using Platform::ServiceSettings;
+    using Platform::SocialLoginMode;
+    constexpr float COVER = ServiceSettings::DEFAULT_SOCIAL_LOGIN_COVER_SECONDS;
+    struct Case {
+        const char* file;
+        SocialLoginMode mode;
+        float coverSeconds;
+        const char* warning;  // nullptr: none
+    };
+    for (const Case& c : {
+             Case{R"({"socialLogin":"cover","socialLoginCoverSeconds":0.5})",
+                  SocialLoginMode::Cover, 0.5f, nullptr},
+             Case{R"({"socialLogin":"fail"})", SocialLoginMode::Fail, COVER, nullptr},
+             Case{R"({"socialLogin":"Cover"})", SocialLoginMode::Normal, COVER,
+                  "'socialLogin' in "},
+             Case{R"({"socialLogin":true,"socialLoginCoverSeconds":2})", SocialLoginMode::Normal,
+                  2.f, "'socialLogin' in "},
+             Case{R"({"socialLogin":"cover","socialLoginCoverSeconds":0})", SocialLoginMode::Cover,
+                  COVER, "'socialLoginCoverSeconds' in "},
+             Case{R"({"socialLoginCoverSeconds":-1})", SocialLoginMode::Normal, COVER,
+                  "'socialLoginCoverSeconds' in "},
+             Case{R"({"socialLoginCoverSeconds":"5"})", SocialLoginMode::Normal, COVER,
+                  "'socialLoginCoverSeconds' in "},
+             Case{R"({"socialLoginCoverSeconds":1e300})", SocialLoginMode::Normal, COVER,
+                  "'socialLoginCoverSeconds' in "},
+         }) {
+        SCOPED_TRACE(c.file);
+        log.Clear();
+        data.Write(ServiceSettings::FILE_NAME, c.file);
+        const ServiceSettings settings = ServiceSettings::Read(data.GetPath());
+        EXPECT_EQ(settings.socialLogin, c.mode);
+        EXPECT_EQ(settings.socialLoginCoverSeconds, c.coverSeconds);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.warning ? c.warning : "SERVICES:"),
+                  c.warning ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace Engine

@@ -40,7 +40,8 @@ TEST(LogHistoryTest, KeepsTheLatestLinesAsTheSinkGotThemOnlyWhileEnabled) {
     EXPECT_EQ(LogHistory::GetRecordedCount(), 4u);
 
     LogHistory::Enable(2);
-    EXPECT_EQ(Texts(LogHistory::Latest(10)), (std::vector<std::string>{"TEST: three", "TEST: four"}));
+    EXPECT_EQ(Texts(LogHistory::Latest(10)),
+              (std::vector<std::string>{"TEST: three", "TEST: four"}));
     LogHistory::Enable(5);
     Log::Info("TEST: five");
     EXPECT_EQ(Texts(LogHistory::Latest(10)),

@@ -230,9 +230,7 @@ DebugConsoleAnswer DebugConsole::SwitchAds(std::string_view argument) {
             return Done("ads: the facade uses AdsDebug already");
         if (!Tessel::TesselAdsSdk::ReplaceManager(std::make_unique<Tessel::AdsDebug>()))
             return Refused("ads debug: a full-screen ad is on screen; switch once it has closed");
-        return Done(
-            "ads: the facade uses AdsDebug (nothing is shown, every ad is granted at once) "
-            "until the next start");
+        return Done("ads: AdsDebug in use until the next start (no ads shown, all granted)");
     }
     if (argument != "reward" && argument != "close" && argument != "nofill" &&
         argument != "displayfail")
@@ -247,9 +245,7 @@ DebugConsoleAnswer DebugConsole::SwitchAds(std::string_view argument) {
 DebugConsoleAnswer DebugConsole::Reset(std::string_view argument) {
     if (argument.empty()) {
         resetAsked = true;
-        return Done(
-            "reset: this erases the progress (coins, strength, items, upgrades, best height); "
-            "'reset confirm' does it, 'reset cancel' keeps it");
+        return Done("reset asked: 'reset confirm' erases the progress, 'reset cancel' keeps it");
     }
     if (argument == "cancel") {
         const bool wasAsked = resetAsked;

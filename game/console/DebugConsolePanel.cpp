@@ -166,7 +166,7 @@ DebugConsolePanel& DebugConsolePanel::Build(Engine::World& world) {
                                          {LOG_BOX_SIZE.x - 40.f, LOG_LINE_HEIGHT}, LOG_FONT));
 
     Engine::Label& status = TextLine(world, "textStatus", b, {PANEL_SIZE.x * 0.5f, STATUS_Y},
-                                     {PANEL_SIZE.x - 2 * MARGIN, 60.f}, 32.f);
+                                     {PANEL_SIZE.x - 2 * MARGIN, 60.f}, 30.f);
     status.SetText("Commands run as the player's actions: they save and update the screen.");
     self.textStatus = &status;
     field("textStatus", status.GetGameObject());

@@ -92,12 +92,12 @@ TEST_F(ConsoleScenarioTest, TheTimeScaleSetsHowFastGameTimeRuns) {
 // The mode switch reaches the test network; AdsDebug waits for the ad on screen to close,
 // hands the banner over, and then grants every rewarded ad at once.
 TEST_F(ConsoleScenarioTest, AdsModesSwitchTheNetworkAndAdsDebugGrantsAtOnce) {
-    const auto a = Run(
-        "console ads nofill\nstate\nconsole ads reward\nwait 2\n"   // [0] [1] [2] [3]
-        "tap GameController.btnX2Speed\nstate\nconsole ads debug\n"  // [4] [5] [6]
-        "ads skip\nframes 2\nstate\nconsole ads debug\nconsole status\n"  // [7] .. [11]
-        "tap GameController.btnAutoClick\nstate\nconsole log 3\nquit\n",  // [12] .. [15]
-        1);
+    const auto a =
+        Run("console ads nofill\nstate\nconsole ads reward\nwait 2\n"         // [0] [1] [2] [3]
+            "tap GameController.btnX2Speed\nstate\nconsole ads debug\n"       // [4] [5] [6]
+            "ads skip\nframes 2\nstate\nconsole ads debug\nconsole status\n"  // [7] .. [11]
+            "tap GameController.btnAutoClick\nstate\nconsole log 3\nquit\n",  // [12] .. [15]
+            1);
     ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[1]["ads"]["mode"], "nofill");
     EXPECT_EQ(a[5]["ads"]["onScreen"]["placement"], "Game_BtnX2Speed");

@@ -4,8 +4,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace Apps {
 namespace {
 
 struct ProgramRun {
-    nlohmann::json ads;  // the `ads` part of `state`
+    nlohmann::json ads;                 // the `ads` part of `state`
     std::vector<std::string> adsLines;  // the log lines about the test network's settings
     std::string log;
 };
@@ -29,7 +29,8 @@ protected:
     ProgramRun Play(const std::string& variable, const std::string& option) {
         const std::string errors = (folder / "stderr.txt").string();
         std::string command = "printf 'state\\nquit\\n' | ";
-        command += variable.empty() ? "env -u LIFT_TEST_ADS " : "env LIFT_TEST_ADS='" + variable + "' ";
+        command +=
+            variable.empty() ? "env -u LIFT_TEST_ADS " : "env LIFT_TEST_ADS='" + variable + "' ";
         command += "'" LIFT_HEADLESS_PROGRAM "' play --server off --data-dir '" +
                    (folder / "data").string() + "'";
         if (!option.empty()) command += " --test-ads '" + option + "'";
@@ -63,8 +64,9 @@ TEST_F(TestAdsOptionTest, TheOptionWinsOverTheVariable_SpawnsProcess) {
     EXPECT_EQ(Play("mode=close", "").ads["mode"], "close") << "the variable alone";
     const ProgramRun both = Play("mode=close", "mode=nofill");
     EXPECT_EQ(both.ads["mode"], "nofill");
-    EXPECT_EQ(both.adsLines,
-              std::vector<std::string>{"[info] ADS: --test-ads is given, so LIFT_TEST_ADS is not read"})
+    EXPECT_EQ(
+        both.adsLines,
+        std::vector<std::string>{"[info] ADS: --test-ads is given, so LIFT_TEST_ADS is not read"})
         << both.log;
 }
 

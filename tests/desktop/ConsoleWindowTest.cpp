@@ -95,14 +95,13 @@ bool IsLogBox(glm::ivec3 p) {
 TEST_F(ConsoleWindowTest, F1DrawsThePanelOverTheGameItsButtonsTakeClicksAndEscapeClosesIt) {
     Play("frames 2\n");
     const glm::ivec3 game = Sample(host->CaptureFrame(), "DebugConsole.panel", LOG_FX, LOG_FY);
-    EXPECT_FALSE(IsLogBox(game)) << "the game shows there first, got " << game.r << ","
-                                 << game.g << "," << game.b;
+    EXPECT_FALSE(IsLogBox(game)) << "the game shows there first, got " << game.r << "," << game.g
+                                 << "," << game.b;
 
     Press(SDL_SCANCODE_F1);
     Platform::Bitmap picture = host->CaptureFrame();
     const glm::ivec3 log = Sample(picture, "DebugConsole.panel", LOG_FX, LOG_FY);
-    EXPECT_TRUE(IsLogBox(log)) << "the dark log box, got " << log.r << "," << log.g << ","
-                               << log.b;
+    EXPECT_TRUE(IsLogBox(log)) << "the dark log box, got " << log.r << "," << log.g << "," << log.b;
     const glm::ivec3 gold = Sample(picture, "DebugConsole.btnCoinSmall", 0.15f, 0.5f);
     EXPECT_TRUE(gold.r > 200 && gold.g > 160 && gold.b < 100)
         << "the coin button is gold, got " << gold.r << "," << gold.g << "," << gold.b;
@@ -116,8 +115,8 @@ TEST_F(ConsoleWindowTest, F1DrawsThePanelOverTheGameItsButtonsTakeClicksAndEscap
 
     Press(SDL_SCANCODE_ESCAPE);
     const glm::ivec3 closed = Sample(host->CaptureFrame(), "DebugConsole.panel", LOG_FX, LOG_FY);
-    EXPECT_FALSE(IsLogBox(closed)) << "closed again, got " << closed.r << "," << closed.g << ","
-                                   << closed.b;
+    EXPECT_FALSE(IsLogBox(closed))
+        << "closed again, got " << closed.r << "," << closed.g << "," << closed.b;
 }
 
 }  // namespace

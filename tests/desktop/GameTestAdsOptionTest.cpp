@@ -18,12 +18,10 @@ TEST(GameTestAdsOptionTest, TheOptionWinsOverTheVariable_SpawnsProcess) {
     if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
     Engine::Testing::TempFolder folder;
     folder.Write("script.txt", "state\nquit\n");
-    const std::string command = "env LIFT_TEST_ADS=mode=close '" LIFT_GAME_PROGRAM
-                                "' --server off --data-dir '" +
-                                (folder / "data").string() + "' --script '" +
-                                (folder / "script.txt").string() +
-                                "' --test-ads mode=nofill,delay=0 2>'" +
-                                (folder / "stderr.txt").string() + "'";
+    const std::string command =
+        "env LIFT_TEST_ADS=mode=close '" LIFT_GAME_PROGRAM "' --server off --data-dir '" +
+        (folder / "data").string() + "' --script '" + (folder / "script.txt").string() +
+        "' --test-ads mode=nofill,delay=0 2>'" + (folder / "stderr.txt").string() + "'";
     std::string output;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};

@@ -1,10 +1,12 @@
 // The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
 //             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
-//             [--remote-config SOURCE] [--server URL]
+//             [--remote-config SOURCE] [--server URL] [--test-ads SETTINGS]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
-// as a PNG and the program ends.
+// as a PNG and the program ends. In development builds the backquote key or F1 opens the
+// debug console.
+#include "apps/ConsoleDriver.h"
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
@@ -63,13 +65,20 @@ int main(int argc, char** argv) {
                    "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                    "(default: 'server' in services.json of the data folder, else "
                    "http://127.0.0.1:8888/socket.io/); 'off': never connect");
+    std::string testAds;
+    CLI::Option* testAdsOption =
+        app.add_option("--test-ads", testAds,
+                       "the test ad network's settings, key=value pairs separated by commas (e.g. "
+                       "mode=nofill,delay=2); given, $LIFT_TEST_ADS is not read");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
     // Before anything reads or tidies the folder; held until the game ends.
     const Platform::DataFolderLock folderLock(data.path);
     if (folderLock.IsInUse()) return Platform::DataFolderLock::EXIT_FOLDER_IN_USE;
-    Platform::DesktopHostOptions options;
+    Platform::DesktopHostOptions options{
+        .testAds = Platform::TestAdSettings::FromOption(
+            testAdsOption->count() ? std::optional(testAds) : std::nullopt)};
     options.dataDir = data.path;
     options.window.samples = samples;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
     // The build's version name: the game server takes the number after "1." as the app's
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
+    Apps::ConsoleDriver::Install();
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(
             world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
         std::cerr << *error << "\n";

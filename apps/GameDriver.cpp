@@ -2,6 +2,7 @@
 #include "apps/GameDriver.h"
 
 #include "apps/AdsDriver.h"
+#include "apps/ConsoleDriver.h"
 #include "apps/LeaderboardDriver.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -103,6 +104,7 @@ ScriptDriver::Hooks GameDriver::GetHooks() {
     hooks.command = [this](std::string_view command,
                            std::string_view argument) -> std::optional<nlohmann::json> {
         if (command == "ads") return AdsDriver::Command(world, argument);
+        if (command == "console") return ConsoleDriver::Command(world, argument);
         if (command == "remote") return AwaitRemote(argument);
         if (command == "server") return AwaitServer(argument);
         if (command == "property") return SendProperty(argument);

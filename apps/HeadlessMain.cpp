@@ -1,6 +1,7 @@
 // The headless driver: plays the game scene from a script without a window.
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
-//                      [--remote-config SOURCE] [--server URL]
+//                      [--remote-config SOURCE] [--server URL] [--test-ads SETTINGS]
+#include "apps/ConsoleDriver.h"
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         "Commands, one per line, each answered by one JSON line: wait S, frames N, tap NAME, "
         "drag NAME DY, state, timescale X, sleep S (frames at the real rate), remote [S], "
         "server [S] (until the game server's session is open), property KEY VALUE, leaderboard "
-        "BOARD N, ads ..., quit. "
+        "BOARD N, ads ..., console CMD (the debug console, in development builds), quit. "
         "See the README.");
     std::string dataDir, resources, script, remoteConfig, server;
     play->add_option(
@@ -41,13 +42,20 @@ int main(int argc, char** argv) {
                      "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                      "(default: 'server' in services.json of the data folder, else "
                      "http://127.0.0.1:8888/socket.io/); 'off': never connect");
+    std::string testAds;
+    CLI::Option* testAdsOption = play->add_option(
+        "--test-ads", testAds,
+        "the test ad network's settings, key=value pairs separated by commas (e.g. "
+        "mode=nofill,delay=2); given, $LIFT_TEST_ADS is not read");
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
     // Before anything reads or tidies the folder; held until the run ends.
     const Platform::DataFolderLock folderLock(data.path);
     if (folderLock.IsInUse()) return Platform::DataFolderLock::EXIT_FOLDER_IN_USE;
-    Platform::HeadlessHostOptions options;
+    Platform::HeadlessHostOptions options{
+        .testAds = Platform::TestAdSettings::FromOption(
+            testAdsOption->count() ? std::optional(testAds) : std::nullopt)};
     options.dataDir = data.path;
     if (!resources.empty()) options.resourceRoots.emplace_back(resources);
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
@@ -66,6 +74,7 @@ int main(int argc, char** argv) {
     // The build's version name: the game server takes the number after "1." as the app's
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
+    Apps::ConsoleDriver::Install();
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(
             world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
         std::cerr << *error << "\n";

@@ -1,6 +1,7 @@
 // Standard-error sink, the process-wide sink pointer, and the line writer.
 #include "engine/Log.h"
 
+#include "engine/LogHistory.h"
 #include "engine/Utf8.h"
 
 #include <atomic>
@@ -97,9 +98,12 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (!Utf8::IsValid(line)) line = valid = Utf8::MakeValid(line);
     if (!HasControl(line)) {
         sink.Write(level, line);
+        LogHistory::Record(level, line);
         return;
     }
-    sink.Write(level, Escaped(line));
+    const std::string escaped = Escaped(line);
+    sink.Write(level, escaped);
+    LogHistory::Record(level, escaped);
 }
 
 const char* ToString(LogLevel level) {

@@ -230,6 +230,9 @@ void World::QueueTap(glm::vec2 screenPosition) {
 void World::QueueNotice(AppNotice notice) {
     notices.push_back(notice);
 }
+void World::QueueKey(Key key) {
+    keys.push_back(key);
+}
 void World::QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta) {
     scrolls.emplace_back(screenPosition, screenDelta);
 }
@@ -240,6 +243,10 @@ void World::DeliverInput() {
     frameNotices.swap(notices);
     for (AppNotice n : frameNotices) DeliverNotice(n);
 
+    std::vector<Key> frameKeys;
+    frameKeys.swap(keys);
+    for (Key key : frameKeys) DeliverKey(key);
+
     std::vector<glm::vec2> frameTaps;
     frameTaps.swap(taps);
     for (glm::vec2 tap : frameTaps) ui->DeliverTap(tap);
@@ -247,6 +254,19 @@ void World::DeliverInput() {
     std::vector<std::pair<glm::vec2, glm::vec2>> frameScrolls;
     frameScrolls.swap(scrolls);
     for (const auto& [position, delta] : frameScrolls) ui->DeliverScroll(position, delta);
+}
+
+void World::DeliverKey(Key key) {
+    // A copy of the list: listeners may add or remove listeners; a removed one is skipped.
+    const std::vector<KeyListener> listeners = keyListeners;
+    for (const KeyListener& listener : listeners) {
+        const bool stillThere =
+            std::any_of(keyListeners.begin(), keyListeners.end(),
+                        [&](const KeyListener& l) { return l.id == listener.id; });
+        if (!stillThere) continue;
+        Guard([&] { (*listener.call)(key); },
+              [&] { return std::string("the key listener for ") + ToString(key); });
+    }
 }
 
 void World::DeliverNotice(AppNotice notice) {
@@ -428,6 +448,16 @@ int World::AddPoller(std::function<void()> poll) {
 
 void World::RemovePoller(int id) {
     std::erase_if(pollers, [&](const Poller& p) { return p.id == id; });
+}
+
+int World::AddKeyListener(std::function<void(Key)> listener) {
+    keyListeners.push_back(
+        {nextKeyListenerId, std::make_shared<std::function<void(Key)>>(std::move(listener))});
+    return nextKeyListenerId++;
+}
+
+void World::RemoveKeyListener(int id) {
+    std::erase_if(keyListeners, [&](const KeyListener& l) { return l.id == id; });
 }
 
 }  // namespace Engine

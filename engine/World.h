@@ -1,7 +1,8 @@
 // The world: every scene object, the frame loop and the subsystems the game runs on. One
 // World is current at a time (World::Current()); tests build their own. A frame
 // (Step(dt)) runs, in order:
-//   1. platform input and app notices; taps go to the UI (pointer down, then click);
+//   1. platform input and app notices; key presses go to the key listeners, taps to the UI
+//      (pointer down, then click);
 //   2. work posted to the main thread, then network polling;
 //   3. fixed-rate ticks (0.02 s of game time each) for routines that wait for them;
 //   4. Start of new components, then Update of every active component in creation order;
@@ -25,6 +26,7 @@
 #include "engine/IRemoteConfig.h"
 #include "engine/IResourceReader.h"
 #include "engine/ISocialLogin.h"
+#include "engine/Key.h"
 
 #include <glm/vec2.hpp>
 
@@ -157,6 +159,14 @@ public:
     // scroll view under that point, after the frame's taps.
     void QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta);
     void QueueNotice(AppNotice notice);
+    // A key pressed (not a repeat of a held key); the key listeners get it after the
+    // frame's notices and before its taps.
+    void QueueKey(Key key);
+    // Called with each key press delivered, in registration order, through the engine's
+    // exception boundary; answers the listener's id (never 0). A listener removed during a
+    // delivery that has not run yet does not run.
+    int AddKeyListener(std::function<void(Key)> listener);
+    void RemoveKeyListener(int id);
     // Delivers the quit notice now and flushes the preference store; for hosts at exit.
     // Returns whether the store's content is saved (a failure is logged by the store).
     bool Shutdown();
@@ -210,6 +220,10 @@ private:
         int id;
         std::function<void()> poll;
     };
+    struct KeyListener {
+        int id;
+        std::shared_ptr<std::function<void(Key)>> call;  // shared: may remove itself
+    };
 
     // Component bookkeeping, called by GameObject.
     void OnComponentAttached(Component& component);
@@ -220,6 +234,7 @@ private:
     void Wake(Component& component);
     void WakePending();
     void DeliverInput();
+    void DeliverKey(Key key);
     void DeliverNotice(AppNotice notice);
     void RunStarts();
     void RunUpdates(float dt);
@@ -261,8 +276,11 @@ private:
     std::vector<glm::vec2> taps;
     std::vector<std::pair<glm::vec2, glm::vec2>> scrolls;  // position, delta
     std::vector<AppNotice> notices;
+    std::vector<Key> keys;
     std::vector<Poller> pollers;
     int nextPollerId = 1;
+    std::vector<KeyListener> keyListeners;
+    int nextKeyListenerId = 1;
     int buildDepth = 0;
     bool inFrame = false;
     bool tearingDown = false;

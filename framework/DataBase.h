@@ -52,11 +52,18 @@ public:
     // which. A second call replaces INSTANCE by a newly restored record.
     static void Init();
 
+    // Makes INSTANCE a new T with InitData run, as for a first start, and stores it (Save):
+    // the stored record is replaced as a whole by the new one, which the store keeps as the
+    // newest generation (the one before stays the backup until the next save).
+    static void Reset();
+
     // Stores INSTANCE through AntiCheatPref under its storage name; nothing when Init has not
     // run. Does not flush the store: the engine writes it at the end of the frame.
     static void Save();
 
 private:
+    // Registers, once, the reset of INSTANCE between runs.
+    static void ResetBetweenRuns();
     // Replaces INSTANCE by the record of the store's previous generation, when that one
     // reads; whether it did.
     static bool RestorePrevious(const std::string& name);

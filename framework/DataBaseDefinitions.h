@@ -25,8 +25,13 @@
 namespace TesselCommon {
 
 template <typename T>
-void DataBase<T>::Init() {
+void DataBase<T>::ResetBetweenRuns() {
     static Engine::ProcessStatics::Registrar reset([] { INSTANCE.reset(); });
+}
+
+template <typename T>
+void DataBase<T>::Init() {
+    ResetBetweenRuns();
     INSTANCE = std::make_unique<T>();
     const std::string name = INSTANCE->Pref();
     const std::string text = AntiCheatPref::GetString(name, "");
@@ -50,6 +55,14 @@ void DataBase<T>::Init() {
         }
     }
     static_cast<DataBase&>(*INSTANCE).InitData();
+}
+
+template <typename T>
+void DataBase<T>::Reset() {
+    ResetBetweenRuns();
+    INSTANCE = std::make_unique<T>();
+    static_cast<DataBase&>(*INSTANCE).InitData();
+    Save();
 }
 
 template <typename T>

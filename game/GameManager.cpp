@@ -8,6 +8,8 @@
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 
+#include <exception>
+
 namespace Game {
 
 namespace {
@@ -21,12 +23,14 @@ bool GameManager::init = false;
 std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigLiftingSpeed;
 std::optional<UpgradeStepConfig> GameManager::upgradeStepConfigEarningScale;
 std::function<void()> GameManager::socialLoginInit;
+std::function<void()> GameManager::debugConsoleStart;
 
 const Engine::ProcessStatics::Registrar GameManager::resetBetweenRuns([] {
     init = false;
     upgradeStepConfigLiftingSpeed.reset();
     upgradeStepConfigEarningScale.reset();
     socialLoginInit = nullptr;
+    debugConsoleStart = nullptr;
 });
 
 void GameManager::KeepItemInUseKnown() {
@@ -60,11 +64,23 @@ void GameManager::KeepAmountsInRange() {
     if (changed) GameData::Save();
 }
 
+void GameManager::StartDebugConsole() {
+    if (!debugConsoleStart) return;
+    // A development aid: the game goes on without it.
+    try {
+        debugConsoleStart();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("GAME: the debug console did not start ({}); going on without it",
+                           e.what());
+    }
+}
+
 void GameManager::Init() {
     if (init) return;
     init = true;
     try {
         Engine::World::Current().GetApplication().SetTargetFrameRate(TARGET_FRAME_RATE);
+        StartDebugConsole();
         // The bus catalogue is built once; a start-up retried after a failure keeps it.
         if (TesselCommon::EventManager::GetEventMap().empty()) TesselCommon::EventManager::Init();
         GameConfig::Init();

@@ -108,6 +108,27 @@ void TesselAdsSdk::InstallManager(std::unique_ptr<IAdsManager> manager) {
     s_adsManager = std::move(manager);
 }
 
+bool TesselAdsSdk::ReplaceManager(std::unique_ptr<IAdsManager> manager) {
+    if (!manager) {
+        Engine::Log::Warning("ADS: no ad manager given; the installed one is kept");
+        return false;
+    }
+    bool bannerShown = false;
+    if (auto* adapter = dynamic_cast<AdsMax*>(s_adsManager.get())) {
+        if (adapter->GetAdOnScreen()) {
+            Engine::Log::Warning(
+                "ADS: a full-screen ad is on screen; the ad manager is not replaced (try again "
+                "once it closed)");
+            return false;
+        }
+        bannerShown = adapter->IsBannerShown();
+    }
+    if (bannerShown) s_adsManager->HideBanner();
+    s_adsManager = std::move(manager);
+    if (bannerShown) s_adsManager->ShowBanner();
+    return true;
+}
+
 IAdsManager* TesselAdsSdk::GetManager() {
     return s_adsManager.get();
 }

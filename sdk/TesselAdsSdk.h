@@ -31,6 +31,12 @@ public:
     // Installs `manager` in place of the adapter: AdsDebug in development builds, doubles in
     // tests. Ignored (with a log line) when a manager is already installed or it is null.
     static void InstallManager(std::unique_ptr<IAdsManager> manager);
+    // Puts `manager` in place of the one installed, if any (the debug console switches to
+    // AdsDebug this way): a banner on screen is hidden through the old manager and shown
+    // through the new one, and the old manager is destroyed. Refused, with a log line and
+    // the answer false, for a null manager and while the mediation adapter has a
+    // full-screen ad on screen (its close callback would never come).
+    static bool ReplaceManager(std::unique_ptr<IAdsManager> manager);
     static IAdsManager* GetManager();
 
     static void SetRemoveAds(bool removeAds);

@@ -98,6 +98,24 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, Engine::Wo
                                (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y},
                               {0.f, -event.tfinger.dy * drawable.y});
             break;
+        case SDL_KEYDOWN:
+            // Held keys repeat; a press is one key. By position, so the key left of 1 opens
+            // the console on every layout.
+            if (event.key.repeat) break;
+            switch (event.key.keysym.scancode) {
+                case SDL_SCANCODE_GRAVE:
+                    world.QueueKey(Engine::Key::Backquote);
+                    break;
+                case SDL_SCANCODE_F1:
+                    world.QueueKey(Engine::Key::F1);
+                    break;
+                case SDL_SCANCODE_ESCAPE:
+                    world.QueueKey(Engine::Key::Escape);
+                    break;
+                default:
+                    break;
+            }
+            break;
         case SDL_FINGERDOWN:
             // A mouse click arrives as a finger too where SDL mirrors the mouse as touches
             // (its default on phones); the click itself already tapped.

@@ -83,6 +83,15 @@ TestAdSettings TestAdSettings::FromEnvironment() {
     return settings;
 }
 
+TestAdSettings TestAdSettings::FromOption(const std::optional<std::string>& option) {
+    if (!option) return FromEnvironment();
+    if (std::getenv(ENVIRONMENT_VARIABLE))
+        Engine::Log::Info("ADS: --test-ads is given, so {} is not read", ENVIRONMENT_VARIABLE);
+    TestAdSettings settings;
+    settings.Apply(*option);
+    return settings;
+}
+
 std::string TestAdErrorName(int code) {
     switch (code) {
         case 204:

@@ -7,6 +7,7 @@
 #include "platform/testads/TestAdMode.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ struct TestAdSettings {
     void Apply(std::string_view text);
     // The defaults with the environment variable applied, when it is set.
     static TestAdSettings FromEnvironment();
+    // A program's settings: the defaults with `option` (the --test-ads text) applied when
+    // it is given, and then the environment variable is not read (a line says so when it
+    // is set too); else FromEnvironment(). Pairs not understood are logged as by Apply.
+    static TestAdSettings FromOption(const std::optional<std::string>& option);
 };
 
 // The service's name of an error code ("NO_FILL"), or empty when it has none.

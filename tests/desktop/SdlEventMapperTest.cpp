@@ -1,6 +1,7 @@
 // SDL events to world input: clicks and touches tap the UI at the right pixel (y from the
 // bottom, window points scaled to drawable pixels), SDL's mouse copies of touches are
-// skipped, and window focus and minimising become the app notices.
+// skipped, the console's keys become key presses, and window focus and minimising become
+// the app notices.
 #include "platform/desktop/SdlEventMapper.h"
 
 #include "engine/Button.h"
@@ -162,6 +163,29 @@ TEST_F(SdlEventMapperTest, FocusAndMinimisingBecomeNoticesAndPausingIsNotRepeate
     Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_FALSE(mapper.IsGameTimeStopped());
     EXPECT_EQ(journal, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+TEST_F(SdlEventMapperTest, KeysArePressesByPositionWithoutRepeatsAndOthersAreDropped) {
+    std::vector<std::string> keys;
+    world.AddKeyListener([&](Key key) { keys.push_back(ToString(key)); });
+    auto press = [](SDL_Scancode code, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDLK_a;  // the layout's key code is not what counts
+        e.key.repeat = repeat;
+        return e;
+    };
+    Feed(press(SDL_SCANCODE_GRAVE));
+    Feed(press(SDL_SCANCODE_GRAVE, 1));
+    Feed(press(SDL_SCANCODE_F1));
+    Feed(press(SDL_SCANCODE_A));
+    Feed(press(SDL_SCANCODE_ESCAPE));
+    SDL_Event up = press(SDL_SCANCODE_F1);
+    up.type = SDL_KEYUP;
+    Feed(up);
+    EXPECT_EQ(keys, (std::vector<std::string>{"backquote", "f1", "escape"}));
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(SdlEventMapperTest, AnswersQuitResizeAndContextLossToTheHost) {

@@ -1,5 +1,5 @@
-// The frame loop around the components: app notices, the main-thread queue, network
-// pollers, clocks, and finding objects.
+// The frame loop around the components: app notices, key presses, the main-thread queue,
+// network pollers, clocks, and finding objects.
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/IPreferenceBackend.h"
@@ -76,6 +76,40 @@ TEST(FrameTest, NoticesReachActiveComponentsAndFlushTheStore) {
         }
     }
     EXPECT_TRUE(hiddenListener->heard.empty()) << "inactive objects hear nothing";
+}
+
+// Keys reach the listeners in the next frame's input step, after its notices and before its
+// taps; a listener that throws is logged and the next still hears the key; one removed by
+// an earlier listener in the same delivery does not run.
+TEST(FrameTest, KeysReachTheListenersInTheInputStepAfterTheNotices) {
+    ::Testing::RecordingLogSink log;
+    World world;
+    std::vector<std::string> heard;
+    auto* notices = world.CreateObject("l").AddComponent<NoticeListener>();
+    world.AddKeyListener([&](Key key) {
+        heard.push_back(std::string("a:") + ToString(key) + " after " +
+                        (notices->heard.empty() ? "nothing" : notices->heard.back()));
+        throw std::runtime_error("bad key listener");
+    });
+    int second = 0;
+    int third = 0;
+    second = world.AddKeyListener([&](Key key) {
+        heard.push_back(std::string("b:") + ToString(key));
+        world.RemoveKeyListener(third);
+    });
+    third = world.AddKeyListener([&](Key) { heard.push_back("c"); });
+    world.QueueKey(Key::F1);
+    world.QueueNotice(AppNotice::FocusLost);
+    EXPECT_TRUE(heard.empty()) << "delivered in the next frame";
+    world.Step(0.016f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:f1 after blur", "b:f1"}));
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad key listener"), 1);
+    world.RemoveKeyListener(second);
+    heard.clear();
+    world.QueueKey(Key::Escape);
+    world.Step(0.016f);
+    world.Step(0.016f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:escape after blur"})) << "each press once";
 }
 
 TEST(FrameTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder) {

@@ -236,6 +236,31 @@ TEST_F(DataRecordTest, EveryFieldReadsBackUnchangedAfterARestart) {
     EXPECT_EQ(ProgressRecord::initDataRuns, 1) << "the hook runs on a restored record too";
 }
 
+// A reset replaces the stored record as a whole by a first start's record, which a restart
+// then reads back.
+TEST_F(DataRecordTest, AResetStoresAFirstStartsRecordThatARestartReadsBack) {
+    DataBase<ProgressRecord>::Init();
+    Progress().coin = 500;
+    Progress().levels = {9};
+    Progress().listItemUnlock.push_back({4, 40});
+    DataBase<ProgressRecord>::Save();
+    ProgressRecord::initDataRuns = 0;
+
+    DataBase<ProgressRecord>::Reset();
+    const std::string fresh = RecordJson::ToText(Progress());
+    EXPECT_EQ(Progress().coin, 0);
+    EXPECT_EQ(Progress().listItemUnlock.size(), 1u) << "the hook's entry only";
+    EXPECT_EQ(ProgressRecord::initDataRuns, 1);
+    EXPECT_EQ(AntiCheatPref::GetString("ProgressRecord", ""), fresh) << "stored at once";
+
+    Restart();
+    DataBase<ProgressRecord>::Init();
+    EXPECT_EQ(Progress().coin, 0);
+    EXPECT_EQ(Progress().levels, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(Progress().listItemUnlock.size(), 1u) << "the fresh record's one entry";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+}
+
 TEST_F(DataRecordTest, AnOlderStoredTextKeepsTheConstructorValuesOfNewFields) {
     AntiCheatPref::SetString("ProgressRecord",
                              "{\"coin\":12,\"listItemUnlock\":[{\"id\":0},{\"id\":3}],"

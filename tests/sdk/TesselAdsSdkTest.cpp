@@ -159,6 +159,17 @@ TEST_F(TesselAdsSdkTest, BannerGoesToTheAskedPositionAndSizeComesFromTheManager)
     EXPECT_EQ(TesselAdsSdk::GetBannerSize(), (std::pair<float, float>{320.f, 50.f}));
 }
 
+// A manager other than the mediation adapter is replaced at once; a null one is refused and
+// the installed one kept.
+TEST_F(TesselAdsSdkTest, ReplaceManagerPutsTheNewOneInPlaceAndRefusesNone) {
+    EXPECT_FALSE(TesselAdsSdk::ReplaceManager(nullptr));
+    EXPECT_NE(dynamic_cast<FakeAdsManager*>(TesselAdsSdk::GetManager()), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "ADS: no ad manager given"), 1);
+    ASSERT_TRUE(TesselAdsSdk::ReplaceManager(std::make_unique<AdsDebug>()));
+    EXPECT_EQ(ShowRewarded(), true) << "AdsDebug grants at once";
+    EXPECT_EQ(fake.calls, std::vector<std::string>{}) << "the old manager is asked nothing";
+}
+
 TEST(AdsDebugTest, LogsEachRequestAndGrantsAtOnce) {
     ::Testing::RecordingLogSink log;
     AdsDebug ads;

@@ -1,7 +1,8 @@
-// The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
+// The windowed game in a portrait window, from the splash on (or from the game scene with
+// --scene Game), mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
 //             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
-//             [--remote-config SOURCE] [--server URL]
+//             [--remote-config SOURCE] [--server URL] [--scene Splash|Game]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends.
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     // and not at all when the launcher left them ignored.
     Platform::QuitSignals::Install();
     CLI::App app{"Lifting game"};
-    std::string dataDir, resources, script, screenshot, remoteConfig, server;
+    std::string dataDir, resources, script, screenshot, remoteConfig, server, scene = "Splash";
     double after = 2.0;
     bool stats = false;
     int samples = Platform::GlWindow::AUTO_SAMPLES;
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
                    "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                    "(default: 'server' in services.json of the data folder, else "
                    "http://127.0.0.1:8888/socket.io/); 'off': never connect");
+    app.add_option("--scene", scene,
+                   "the scene the game starts in: Splash (the SDK and the game start there, "
+                   "then the game scene loads after the splash time) or Game (the same start-up, "
+                   "then the game scene at once)")
+        ->check(CLI::IsMember({"Splash", "Game"}));
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -96,8 +102,13 @@ int main(int argc, char** argv) {
     // The build's version name: the game server takes the number after "1." as the app's
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
-            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
+    Apps::GameDriver::StartOptions start;
+    start.scene = scene;
+    start.placeSdkObjects = [&](Engine::World& w) {
+        Apps::DesktopServices::PlaceSdkObjects(w, services.server);
+    };
+    start.startServerClient = &Apps::DesktopServices::StartServerClient;
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, start)) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -1,6 +1,7 @@
-// The headless driver: plays the game scene from a script without a window.
+// The headless driver: plays the game from a script without a window, from the splash on
+// (or from the game scene with --scene Game).
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
-//                      [--remote-config SOURCE] [--server URL]
+//                      [--remote-config SOURCE] [--server URL] [--scene Splash|Game]
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         "drag NAME DY, state, timescale X, sleep S (frames at the real rate), remote [S], "
         "server [S] (until the game server's session is open), property KEY VALUE, ads ..., quit. "
         "See the README.");
-    std::string dataDir, resources, script, remoteConfig, server;
+    std::string dataDir, resources, script, remoteConfig, server, scene = "Splash";
     play->add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
                      "the game server's Socket.IO endpoint, http(s)://host:port/socket.io/ "
                      "(default: 'server' in services.json of the data folder, else "
                      "http://127.0.0.1:8888/socket.io/); 'off': never connect");
+    play->add_option("--scene", scene,
+                     "the scene the game starts in: Splash (the SDK and the game start there, "
+                     "then the game scene loads after the splash time) or Game (the same start-up, "
+                     "then the game scene at once)")
+        ->check(CLI::IsMember({"Splash", "Game"}));
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -64,8 +70,13 @@ int main(int argc, char** argv) {
     // The build's version name: the game server takes the number after "1." as the app's
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
-            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
+    Apps::GameDriver::StartOptions start;
+    start.scene = scene;
+    start.placeSdkObjects = [&](Engine::World& w) {
+        Apps::DesktopServices::PlaceSdkObjects(w, services.server);
+    };
+    start.startServerClient = &Apps::DesktopServices::StartServerClient;
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, start)) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -12,9 +12,8 @@
 namespace Game {
 
 void SplashScreen::Register(Engine::World& world, PlaceSdkObjects placeSdkObjects) {
-    world.GetScenes().Register(NAME, [place = std::move(placeSdkObjects)](Engine::World& w) {
-        Build(w, place);
-    });
+    world.GetScenes().Register(
+        NAME, [place = std::move(placeSdkObjects)](Engine::World& w) { Build(w, place); });
 }
 
 void SplashScreen::PlaceSdkObjectsOnce(Engine::World& world,

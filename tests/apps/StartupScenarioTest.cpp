@@ -47,7 +47,7 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const TempFolder& data, const std::string& script,
                       const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> arguments{LIFT_HEADLESS_PROGRAM, "play",    "--data-dir",
+    std::vector<std::string> arguments{LIFT_HEADLESS_PROGRAM,    "play",     "--data-dir",
                                        (data / "save").string(), "--server", "off"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     ChildProcess child(arguments, data / "stderr.txt");
@@ -65,7 +65,8 @@ Json StoredPreferences(const TempFolder& data) {
     return Json::parse(in);
 }
 
-TEST(StartupScenarioTest, AFreshInstallGoesFromTheSplashToTheGameAndKeepsItsInstallTime_SpawnsProcess) {
+TEST(StartupScenarioTest,
+     AFreshInstallGoesFromTheSplashToTheGameAndKeepsItsInstallTime_SpawnsProcess) {
     TempFolder data;
     const ProgramRun first =
         RunProgram(data, "state\nwait 2.9\nstate\nwait 0.1\nframes 6\nstate\nquit\n");
@@ -162,12 +163,11 @@ public:
         inner->SetConfigSettings(settings, std::move(then));
     }
     void SetDefaults(std::map<std::string, std::string> defaults, Continuation then) override {
-        inner->SetDefaults(std::move(defaults),
-                           [release = release, then = std::move(then)](
-                               const Engine::ServiceTaskResult& result) {
-                               release->Wait();
-                               then(result);
-                           });
+        inner->SetDefaults(std::move(defaults), [release = release, then = std::move(then)](
+                                                    const Engine::ServiceTaskResult& result) {
+            release->Wait();
+            then(result);
+        });
     }
     void FetchAndActivate(Continuation then) override { inner->FetchAndActivate(std::move(then)); }
     std::vector<std::string> GetKeys() const override { return inner->GetKeys(); }
@@ -216,10 +216,9 @@ protected:
         if (holdKeptValues) sink.emplace(release);
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
-        options.remoteConfig =
-            holdKeptValues
-                ? std::make_unique<HeldRemoteConfig>(std::move(services.remoteConfig), release)
-                : std::move(services.remoteConfig);
+        options.remoteConfig = holdKeptValues ? std::make_unique<HeldRemoteConfig>(
+                                                    std::move(services.remoteConfig), release)
+                                              : std::move(services.remoteConfig);
         Platform::HeadlessHost host(std::move(options));
         EXPECT_EQ(GameDriver::StartGame(host.GetWorld(), Testing::WithServices(scene)),
                   std::nullopt);
@@ -238,16 +237,16 @@ TEST_F(StartupRunTest, AMissingAttributionSettingLeavesTheSdkUnstartedAndTheGame
     ::Testing::RecordingLogSink log;
     std::filesystem::create_directories(data / "overlay");
     data.Write("overlay/tessel-service.txt", "tesselAppId=0\nadjustEventShowRewarded=r\n");
-    const std::vector<Json> answers =
-        Run("", "state\nwait 3\nframes 6\nstate\nquit\n", "Splash",
-            {data / "overlay", LIFT_RESOURCE_DIR});
+    const std::vector<Json> answers = Run("", "state\nwait 3\nframes 6\nstate\nquit\n", "Splash",
+                                          {data / "overlay", LIFT_RESOURCE_DIR});
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0]["sdk"], (Json{{"started", false}, {"services", {"server"}}}))
         << "the server client started before the attribution step failed";
     EXPECT_EQ(answers[3]["scene"], "Game") << "the splash goes on to the game";
     EXPECT_EQ(answers[3]["ads"]["started"], false) << "advertising was not started";
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "adjustAppToken, adjustEventShowInterstitial, "
-                                                 "adjustEventCompleteRewarded"),
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error,
+                        "adjustAppToken, adjustEventShowInterstitial, "
+                        "adjustEventCompleteRewarded"),
               1)
         << "one line names the missing settings";
 }
@@ -279,10 +278,10 @@ TEST_F(StartupRunTest, RunsOnOneDataFolderWithACachedDocumentRepeatExactly) {
     for (const char* scene : {"Game", "Splash"}) {
         SCOPED_TRACE(scene);
         const std::string lead = std::string(scene) == "Splash" ? "wait 3\nframes 6\n" : "";
-        const std::vector<Json> first = OfferTimeline(
-            Run("", EveryHalfSecond(24), scene, {LIFT_RESOURCE_DIR}, lead, true));
-        const std::vector<Json> second = OfferTimeline(
-            Run("", EveryHalfSecond(24), scene, {LIFT_RESOURCE_DIR}, lead, true));
+        const std::vector<Json> first =
+            OfferTimeline(Run("", EveryHalfSecond(24), scene, {LIFT_RESOURCE_DIR}, lead, true));
+        const std::vector<Json> second =
+            OfferTimeline(Run("", EveryHalfSecond(24), scene, {LIFT_RESOURCE_DIR}, lead, true));
         ASSERT_EQ(first.size(), 24u);
         EXPECT_EQ(first, second) << "the same timeline on the same data folder";
         // Half-second steps from about the game's start: the offer opens after 10 s.

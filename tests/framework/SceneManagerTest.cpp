@@ -35,8 +35,8 @@ protected:
     // Frames until the changer's load has ended; fails the test on a hang.
     void RunUntilChanged(SceneManager& changer) {
         for (int i = 0; i < FRAME_LIMIT && changer.isChangeScene; ++i) world.Step(DT);
-        ASSERT_FALSE(changer.isChangeScene) << "the load did not end in " << FRAME_LIMIT
-                                            << " frames";
+        ASSERT_FALSE(changer.isChangeScene)
+            << "the load did not end in " << FRAME_LIMIT << " frames";
     }
     // Frames until the reload of `scene` has built it `count` times.
     void RunUntilBuilt(const std::string& scene, int count) {

@@ -88,7 +88,8 @@ TEST_F(SplashSceneTest, ASplashTimeOfZeroChangesOnTheFirstFrames) {
     timeLoading = 0.f;
     RunSplash();
     ASSERT_TRUE(askedAt);
-    EXPECT_LE(*askedAt, 3 * DT + 1e-4) << "the timer ends a frame after it starts, the change the next";
+    EXPECT_LE(*askedAt, 3 * DT + 1e-4)
+        << "the timer ends a frame after it starts, the change the next";
     EXPECT_EQ(world.GetScenes().GetActiveSceneName(), "Game");
 }
 

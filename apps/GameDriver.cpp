@@ -32,7 +32,6 @@
 #include "sdk/RemoteConfig.h"
 #include "sdk/RemoteConfigJson.h"
 #include "sdk/SplashScene.h"
-#include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
 #include "server/RemotePref.h"

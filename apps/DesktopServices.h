@@ -49,11 +49,13 @@ public:
     // Main thread, while a scene is built: the SDK's service object "TesselLogger" (it
     // survives scene changes) with the attribution sink (its tokens from
     // EVENT_TOKENS_RESOURCE), the game server's client ServerLogger with `server`, and the
-    // fan-out TesselLogger. Nothing is started: the SDK start-up does that.
+    // fan-out TesselLogger. The client connects at its scene start; the SDK start-up's
+    // steps (ServerLogger::Init among them) run from the splash.
     static void PlaceSdkObjects(Engine::World& world, const ServerSettings& server = {});
 
     // The SDK start-up's server-client step (TesselSdk::startServerClient): ServerLogger::Init,
-    // with a version name it cannot read logged (the client then reports version 0).
+    // with a version name it cannot read logged instead of passed on (the log line names the
+    // version the client reports then). Main thread.
     static void StartServerClient();
 };
 

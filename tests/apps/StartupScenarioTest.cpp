@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/services/DesktopRemoteConfig.h"
 #include "support/ChildProcess.h"
+#include "support/TestHttpServer.h"
 #include "tests/support/DriverRun.h"
 #include "tests/support/RecordingLogSink.h"
 #include "tests/support/TempFolder.h"
@@ -249,6 +250,19 @@ TEST_F(StartupRunTest, AMissingAttributionSettingLeavesTheSdkUnstartedAndTheGame
                         "adjustEventCompleteRewarded"),
               1)
         << "one line names the missing settings";
+}
+
+TEST_F(StartupRunTest, AFetchThatIsNotAnsweredDoesNotHoldTheSplash) {
+    ::Testing::RecordingLogSink log;
+    Engine::Testing::TestHttpServer http;
+    http.Route("/slow.json", {.silent = true});
+    const std::vector<Json> answers =
+        Run(http.Url("/slow.json"), "wait 3\nframes 6\nstate\nremote 0\nquit\n", "Splash");
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[2]["scene"], "Game") << "the splash time is the only wait";
+    EXPECT_EQ(answers[3]["settled"], false) << "the fetch is still waiting for its server";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "not in place after"), 0)
+        << "the change did not wait for the fetch";
 }
 
 // The offers' popups at each half second of game time from the game scene's first frame.

@@ -1,7 +1,9 @@
-// The windowed game: the game scene in a portrait window, mouse clicks and touches as taps.
+// The windowed game in a portrait window, from the splash on (or from the game scene with
+// --scene Game), mouse clicks and touches as taps.
 //   lift_game [--data-dir DIR] [--resources DIR] [--script FILE]
 //             [--screenshot FILE [--after SECONDS]] [--stats] [--samples N]
-//             [--remote-config SOURCE] [--server URL] [--test-ads SETTINGS]
+//             [--remote-config SOURCE] [--server URL] [--scene Splash|Game]
+//             [--test-ads SETTINGS]
 // With --script, the headless driver's commands run first, their frames drawn in the
 // window; with --screenshot, the picture after that many more seconds of play is saved
 // as a PNG and the program ends. In development builds the backquote key or F1 opens the
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
     // and not at all when the launcher left them ignored.
     Platform::QuitSignals::Install();
     CLI::App app{"Lifting game"};
-    std::string dataDir, resources, script, screenshot, remoteConfig, server;
+    std::string dataDir, resources, script, screenshot, remoteConfig, server, scene = "Splash";
     double after = 2.0;
     bool stats = false;
     int samples = Platform::GlWindow::AUTO_SAMPLES;
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
         app.add_option("--test-ads", testAds,
                        "the test ad network's settings, key=value pairs separated by commas (e.g. "
                        "mode=nofill,delay=2); given, $LIFT_TEST_ADS is not read");
+    app.add_option("--scene", scene,
+                   "the scene the game starts in: Splash (the SDK and the game start there, "
+                   "then the game scene loads after the splash time) or Game (the same start-up, "
+                   "then the game scene at once)")
+        ->check(CLI::IsMember({"Splash", "Game"}));
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -107,8 +114,13 @@ int main(int argc, char** argv) {
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
     Apps::ConsoleDriver::Install();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
-            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
+    Apps::GameDriver::StartOptions start;
+    start.scene = scene;
+    start.placeSdkObjects = [&](Engine::World& w) {
+        Apps::DesktopServices::PlaceSdkObjects(w, services.server);
+    };
+    start.startServerClient = &Apps::DesktopServices::StartServerClient;
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, start)) {
         std::cerr << *error << "\n";
         return 1;
     }

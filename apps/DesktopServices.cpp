@@ -1,4 +1,4 @@
-// The desktop service back ends and the start of the SDK's services over them.
+// The desktop service back ends and the SDK's service objects over them.
 #include "apps/DesktopServices.h"
 
 #include "engine/GameObject.h"
@@ -11,13 +11,9 @@
 #include "platform/services/DesktopRemoteConfig.h"
 #include "platform/services/DesktopSocialLogin.h"
 #include "platform/services/ServiceSettings.h"
-#include "sdk/AdjustConfigError.h"
 #include "sdk/AdjustLogger.h"
-#include "sdk/AdjustManager.h"
-#include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfigJson.h"
 #include "sdk/TesselLogger.h"
-#include "sdk/TesselSdk.h"
 #include "server/ServerLogger.h"
 
 #include <nlohmann/json.hpp>
@@ -88,29 +84,30 @@ DesktopServices DesktopServices::Create(const std::filesystem::path& dataDir,
     return services;
 }
 
-void DesktopServices::Start(Engine::World& world, const ServerSettings& server) {
-    Tessel::TesselSdk::RecordInstallTime();
+void DesktopServices::PlaceSdkObjects(Engine::World& world, const ServerSettings& server) {
+    Engine::World::BuildScope scope(world);
     Engine::GameObject& object = world.CreateObject("TesselLogger");
-    {
-        Engine::World::BuildScope scope(world);
-        object.AddComponent<Tessel::AdjustLogger>()->eventToTokens = ReadEventTokens(world);
-        // Before the fan-out, whose creation step collects the sinks beside it.
-        auto* serverLogger = object.AddComponent<Tessel::ServerLogger>();
-        if (!server.address.empty()) {
-            serverLogger->serverAddress = server.address;
-        } else if (server.autoConnect) {
-            serverLogger->clientOptions.quietRetries = true;
-            Engine::Log::Info(
-                "SERVER: no game server set (--server or '{}' in {}); trying the local "
-                "development server at {}, and again quietly after every failure",
-                "server", Platform::ServiceSettings::FILE_NAME, serverLogger->serverAddress);
-        }
-        serverLogger->autoConnect = server.autoConnect;
-        serverLogger->clientOptions.extraCaFile = server.caFile;
-        serverLogger->clientOptions.nameLookup = std::make_shared<Platform::CaresNameLookup>(
-            Platform::NameLookupOptions{server.nameServers});
-        object.AddComponent<Tessel::TesselLogger>();
+    object.SetSurvivesSceneChange(true);
+    object.AddComponent<Tessel::AdjustLogger>()->eventToTokens = ReadEventTokens(world);
+    // Before the fan-out, whose creation step collects the sinks beside it.
+    auto* serverLogger = object.AddComponent<Tessel::ServerLogger>();
+    if (!server.address.empty()) {
+        serverLogger->serverAddress = server.address;
+    } else if (server.autoConnect) {
+        serverLogger->clientOptions.quietRetries = true;
+        Engine::Log::Info(
+            "SERVER: no game server set (--server or '{}' in {}); trying the local "
+            "development server at {}, and again quietly after every failure",
+            "server", Platform::ServiceSettings::FILE_NAME, serverLogger->serverAddress);
     }
+    serverLogger->autoConnect = server.autoConnect;
+    serverLogger->clientOptions.extraCaFile = server.caFile;
+    serverLogger->clientOptions.nameLookup = std::make_shared<Platform::CaresNameLookup>(
+        Platform::NameLookupOptions{server.nameServers});
+    object.AddComponent<Tessel::TesselLogger>();
+}
+
+void DesktopServices::StartServerClient() {
     try {
         Tessel::ServerLogger::Init();
     } catch (const std::exception& e) {
@@ -119,16 +116,6 @@ void DesktopServices::Start(Engine::World& world, const ServerSettings& server) 
             "version {}",
             e.what(), Tessel::ServerLogger::Instance->appVersion);
     }
-    try {
-        Tessel::AdjustManager::Init();
-    } catch (const Tessel::AdjustConfigError& e) {
-        Engine::Log::Error(
-            "SDK: {} (set the adjust... tokens in tessel-service); the SDK services stay off",
-            e.what());
-        return;
-    }
-    Tessel::FirebaseManager::Init();
-    Tessel::TesselSdk::isInitialized = true;
 }
 
 }  // namespace Apps

@@ -1,7 +1,7 @@
-// The programs' service back ends and the SDK's service start-up: the analytics and
-// attribution logs and the remote configuration of the data folder, and the start of the
-// fan-out (with the game server's client among its sinks), the attribution service and the
-// remote-configuration fetch over them.
+// The programs' service back ends and the SDK's service objects: the analytics and
+// attribution logs and the remote configuration of the data folder, and the analytics
+// fan-out object (with the game server's client among its sinks) that the splash scene
+// places for the SDK start-up.
 #pragma once
 
 #include <filesystem>
@@ -49,14 +49,17 @@ public:
                                   const std::string& remoteConfigSource,
                                   const std::string& serverAddress = {});
 
-    // Main thread, once, before the game's start-up: records the install time, makes the
-    // analytics fan-out object (TesselLogger with the attribution sink, its tokens from
-    // EVENT_TOKENS_RESOURCE, and the game server's client ServerLogger with `server`; the
-    // object survives scene changes), starts the attribution service and the
-    // remote-configuration fetch (which runs beside the game; the values arrive between
-    // frames), runs ServerLogger::Init, then marks the SDK as started. A missing attribution
-    // configuration is logged and leaves the SDK unstarted, so its events are dropped.
-    static void Start(Engine::World& world, const ServerSettings& server = {});
+    // Main thread, while a scene is built: the SDK's service object "TesselLogger" (it
+    // survives scene changes) with the attribution sink (its tokens from
+    // EVENT_TOKENS_RESOURCE), the game server's client ServerLogger with `server`, and the
+    // fan-out TesselLogger. The client connects at its scene start; the SDK start-up's
+    // steps (ServerLogger::Init among them) run from the splash.
+    static void PlaceSdkObjects(Engine::World& world, const ServerSettings& server = {});
+
+    // The SDK start-up's server-client step (TesselSdk::startServerClient): ServerLogger::Init,
+    // with a version name it cannot read logged instead of passed on (the log line names the
+    // version the client reports then). Main thread.
+    static void StartServerClient();
 };
 
 }  // namespace Apps

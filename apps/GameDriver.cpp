@@ -27,13 +27,14 @@
 #include "game/PopupUpgrade.h"
 #include "game/PopupX2Speed.h"
 #include "game/SceneFieldMap.h"
+#include "game/SplashScreen.h"
 #include "game/ViewCurrentItem.h"
 #include "platform/local/QuitSignals.h"
 #include "platform/services/DesktopAnalytics.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/RemoteConfigJson.h"
-#include "sdk/TesselAdsSdk.h"
+#include "sdk/SplashScene.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
 #include "server/RemotePref.h"
@@ -73,27 +74,55 @@ nlohmann::json OpenPopups(const Engine::World& world) {
 }  // namespace
 
 std::optional<std::string> GameDriver::StartGame(Engine::World& world,
-                                                 const std::function<void()>& startServices) {
+                                                 const StartOptions& options) {
+    if (options.scene != Game::SplashScreen::NAME && options.scene != Game::GameScene::NAME)
+        return fmt::format("no scene named {}; a run starts in {} or {}",
+                           Engine::Utf8::Quote(options.scene), Game::SplashScreen::NAME,
+                           Game::GameScene::NAME);
     // The game's start-up makes the social-login wrapper, which starts its service.
     Game::GameManager::socialLoginInit = [] {
         if (TesselCommon::FacebookSdk* sdk = TesselCommon::FacebookSdk::Instance()) sdk->Init();
     };
     Tessel::TesselConfig::RuntimeInit();
+    Tessel::SplashScene::gameInit = &Game::GameManager::Init;
+    Tessel::TesselSdk::startServerClient = options.startServerClient;
     Game::GameScene::Register(world);
-    if (startServices) startServices();
-    // The ads start last, after the other services, as in the SDK start-up on a phone (the
-    // install time is read again harmlessly when the services read it already).
-    Tessel::TesselSdk::RecordInstallTime();
-    Tessel::TesselAdsSdk::InitAds();
+    Game::SplashScreen::Register(world, options.placeSdkObjects);
+    if (options.scene == Game::SplashScreen::NAME) {
+        world.GetScenes().Load(Game::SplashScreen::NAME);
+        // The splash's first frame: it starts the SDK and the game.
+        world.Step(0.f);
+        if (Game::GameManager::IsInitialized()) return std::nullopt;
+        // The game's start-up failed inside the splash (logged there); run it again for its
+        // message, which it gives at every call until it succeeds.
+        try {
+            Game::GameManager::Init();
+        } catch (const Game::GameConfigError& e) {
+            return e.what();
+        }
+        return std::nullopt;
+    }
+    // Straight to the game: the start-up of a run that began in the splash.
+    Tessel::SplashScene::isInitialized = true;
+    Game::SplashScreen::PlaceSdkObjectsOnce(world, options.placeSdkObjects);
+    Tessel::SplashScene::RunSdkStartUp();
     try {
         Game::GameManager::Init();
     } catch (const Game::GameConfigError& e) {
         return e.what();
     }
+    Tessel::FirebaseManager::AwaitKeptValues();
+    // A frame for the kept values to apply before the game scene's components arm their
+    // timers.
+    world.Step(0.f);
     world.GetScenes().Load(Game::GameScene::NAME);
     // The scene's first frame: its components start and put the saved game on screen.
     world.Step(0.f);
     return std::nullopt;
+}
+
+std::optional<std::string> GameDriver::StartGame(Engine::World& world) {
+    return StartGame(world, StartOptions{});
 }
 
 ScriptDriver::Hooks GameDriver::GetHooks() {
@@ -213,6 +242,9 @@ nlohmann::json GameDriver::SendProperty(std::string_view argument) {
 
 nlohmann::json GameDriver::State() const {
     nlohmann::json state = nlohmann::json::object();
+    state["scene"] = world.GetScenes().GetActiveSceneName();
+    state["sdk"] = {{"started", Tessel::TesselSdk::isInitialized},
+                    {"services", Tessel::TesselSdk::startedServices}};
     if (!Game::GameData::INSTANCE) {
         state["error"] = "the game has not started";
         return state;

@@ -1,4 +1,5 @@
-// The headless driver's view of the game scene: answers `state` with the progress record,
+// The headless driver's view of the game: starts a run (StartGame) and answers `state` with
+// the open scene, the SDK start-up's services, the progress record,
 // the texts of the scene's labels, the shown fields, the lift cycle's phase, the remote
 // tuning values in force and the analytics events written in this run by name (and those
 // that could not be written), and
@@ -26,13 +27,30 @@ class GameDriver {
 public:
     explicit GameDriver(Engine::World& world) : world(world) {}
 
-    // Registers the game scene, runs the game's start-up, loads the scene and runs its
-    // first frame (of no duration), so the saved game is on screen before the first
-    // command. Answers the start-up's error message (a broken configuration) instead,
-    // with nothing loaded. `startServices`, when given, runs after the SDK configuration is
-    // read and before the game's start-up, where the SDK start-up runs.
-    static std::optional<std::string> StartGame(Engine::World& world,
-                                                const std::function<void()>& startServices = {});
+    // How a run starts.
+    struct StartOptions {
+        // The scene the run starts in: "Splash" (the game as it ships) or "Game".
+        std::string scene = "Splash";
+        // Places the SDK's service objects (DesktopServices::PlaceSdkObjects); empty: none.
+        std::function<void(Engine::World&)> placeSdkObjects;
+        // The SDK start-up's server-client step (TesselSdk::startServerClient); empty: none.
+        std::function<void()> startServerClient;
+    };
+
+    // Reads the SDK configuration, wires the start-up hooks (the splash's game start-up is
+    // GameManager::Init), registers the "Splash" and "Game" scenes and starts the run:
+    // - "Splash": loads the splash scene and runs its first frame (of no duration), in
+    //   which the SDK and the game start; the splash then loads the game scene after its
+    //   time;
+    // - "Game": the same SDK start-up as the splash's (as if the run began in the splash),
+    //   the game's start-up and the wait for the remote values kept from the last run,
+    //   then the game scene and its first frame, so the saved game is on screen before the
+    //   first command.
+    // Answers the game start-up's error message (a broken configuration) instead, or an
+    // error for a scene that is neither.
+    static std::optional<std::string> StartGame(Engine::World& world, const StartOptions& options);
+    // The game as it ships, without the SDK's service objects: from the splash on.
+    static std::optional<std::string> StartGame(Engine::World& world);
 
     ScriptDriver::Hooks GetHooks();
 

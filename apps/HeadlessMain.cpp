@@ -1,6 +1,8 @@
-// The headless driver: plays the game scene from a script without a window.
+// The headless driver: plays the game from a script without a window, from the splash on
+// (or from the game scene with --scene Game).
 //   lift_headless play [--data-dir DIR] [--resources DIR] [--script FILE]
-//                      [--remote-config SOURCE] [--server URL] [--test-ads SETTINGS]
+//                      [--remote-config SOURCE] [--server URL] [--scene Splash|Game]
+//                      [--test-ads SETTINGS]
 #include "apps/ConsoleDriver.h"
 #include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
         "server [S] (until the game server's session is open), property KEY VALUE, leaderboard "
         "BOARD N, ads ..., console CMD (the debug console, in development builds), quit. "
         "See the README.");
-    std::string dataDir, resources, script, remoteConfig, server;
+    std::string dataDir, resources, script, remoteConfig, server, scene = "Splash";
     play->add_option(
         "--data-dir", dataDir,
         "folder of the saved progress (default: $LIFT_DATA_DIR, then the user's data folder)");
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         "--test-ads", testAds,
         "the test ad network's settings, key=value pairs separated by commas (e.g. "
         "mode=nofill,delay=2); given, $LIFT_TEST_ADS is not read");
+    play->add_option("--scene", scene,
+                     "the scene the game starts in: Splash (the SDK and the game start there, "
+                     "then the game scene loads after the splash time) or Game (the same start-up, "
+                     "then the game scene at once)")
+        ->check(CLI::IsMember({"Splash", "Game"}));
     CLI11_PARSE(app, argc, argv);
 
     Platform::DataDirectory::Resolved data = Platform::DataDirectory::Resolve(dataDir);
@@ -75,8 +82,13 @@ int main(int argc, char** argv) {
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
     Apps::ConsoleDriver::Install();
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
-            world, [&] { Apps::DesktopServices::Start(world, services.server); })) {
+    Apps::GameDriver::StartOptions start;
+    start.scene = scene;
+    start.placeSdkObjects = [&](Engine::World& w) {
+        Apps::DesktopServices::PlaceSdkObjects(w, services.server);
+    };
+    start.startServerClient = &Apps::DesktopServices::StartServerClient;
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, start)) {
         std::cerr << *error << "\n";
         return 1;
     }

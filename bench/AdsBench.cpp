@@ -23,7 +23,7 @@ void BM_GameFrameWithBanner(benchmark::State& state) {
     world.SetAdMediation(
         std::make_unique<Platform::TestAdNetwork>(world, Platform::TestAdSettings{}));
     Testing::QuietAdRoutines();
-    if (auto error = Apps::GameDriver::StartGame(world)) {
+    if (auto error = Apps::GameDriver::StartGame(world, {.scene = "Game"})) {
         state.SkipWithError(error->c_str());
         return;
     }

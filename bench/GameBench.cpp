@@ -23,7 +23,8 @@ std::unique_ptr<Engine::World> StartGame(std::unique_ptr<Engine::IResourceReader
     options.resourceReader = std::move(resources);
     auto world = std::make_unique<Engine::World>(std::move(options));
     Testing::QuietAdRoutines();
-    if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
+    if (auto error = Apps::GameDriver::StartGame(*world, {.scene = "Game"}))
+        throw std::runtime_error(*error);
     return world;
 }
 

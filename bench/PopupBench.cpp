@@ -27,7 +27,8 @@ void BM_OpenPopup(benchmark::State& state) {
     options.resourceReader = std::make_unique<Platform::FileResourceReader>(
         std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR});
     Engine::World world(std::move(options));
-    if (auto error = Apps::GameDriver::StartGame(world)) throw std::runtime_error(*error);
+    if (auto error = Apps::GameDriver::StartGame(world, {.scene = "Game"}))
+        throw std::runtime_error(*error);
     double worst = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

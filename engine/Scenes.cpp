@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 void Scenes::Register(std::string name, SceneBuilder builder) {
@@ -39,6 +41,16 @@ std::shared_ptr<const SceneLoad> Scenes::LoadAsync(std::string_view name) {
     }
     loads.push_back(load);
     return load;
+}
+
+void Scenes::CancelLoad(const std::shared_ptr<const SceneLoad>& load) {
+    auto it = std::find(loads.begin(), loads.end(), load);
+    if (it == loads.end()) return;
+    SceneLoad& cancelled = **it;
+    loads.erase(it);
+    cancelled.progress = 1.f;
+    cancelled.done = true;
+    cancelled.failed = true;
 }
 
 void Scenes::EndFrame() {

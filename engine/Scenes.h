@@ -32,6 +32,9 @@ public:
     // Starts a background load. An unknown name is logged and the returned load is done at
     // once (progress 1, failed), so nobody waits for a load that never started.
     std::shared_ptr<const SceneLoad> LoadAsync(std::string_view name);
+    // Abandons a background load that has not finished: it ends at once (done, progress 1,
+    // failed) and its scene is never built. A load that has ended is left as it is.
+    void CancelLoad(const std::shared_ptr<const SceneLoad>& load);
 
     const std::string& GetActiveSceneName() const { return activeScene; }
 

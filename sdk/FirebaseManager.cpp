@@ -12,9 +12,11 @@
 #include "sdk/RemoteConfigJson.h"
 #include "sdk/TextParse.h"
 
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -26,7 +28,20 @@ const Engine::ProcessStatics::Registrar resetState([] {
     FirebaseManager::remoteConfigSettled = false;
     FirebaseManager::remoteConfigStarted = false;
     FirebaseManager::remoteConfigFailure.clear();
+    FirebaseManager::keptValuesPosted = false;
 });
+
+// Wakes AwaitKeptValues when the service's thread sets keptValuesPosted.
+std::mutex keptValuesMutex;
+std::condition_variable keptValuesChanged;
+
+void MarkKeptValuesPosted() {
+    {
+        std::lock_guard<std::mutex> hold(keptValuesMutex);
+        FirebaseManager::keptValuesPosted = true;
+    }
+    keptValuesChanged.notify_all();
+}
 
 // What the worker-thread steps use, taken from the world on the main thread: they must not
 // reach the world themselves.
@@ -72,12 +87,14 @@ std::string Apply(const std::map<std::string, std::string>& values) {
 // are taken now: by the time the main thread runs, the fetch may have replaced them.
 void ApplyValuesBeforeTheFetch(const Services& services) {
     std::map<std::string, std::string> kept = ActiveValues(*services.remoteConfig);
-    if (kept.empty()) return;
-    services.mainThread->Post([kept = std::move(kept)] {
-        Engine::Log::Info(
-            "FIREBASE: the remote values kept from the last run apply until the fetch ends: {}",
-            Apply(kept));
-    });
+    if (!kept.empty())
+        services.mainThread->Post([kept = std::move(kept)] {
+            Engine::Log::Info(
+                "FIREBASE: the remote values kept from the last run apply until the fetch ends: "
+                "{}",
+                Apply(kept));
+        });
+    MarkKeptValuesPosted();
 }
 
 void Fetch(const Services& services) {
@@ -137,6 +154,7 @@ void FirebaseManager::_InitFirebase() {
                                               Engine::ToString(status);
                     });
                     remoteConfigSettled = true;
+                    MarkKeptValuesPosted();
                     return;
                 }
                 firebaseInitialized = true;
@@ -147,7 +165,21 @@ void FirebaseManager::_InitFirebase() {
         Engine::Log::Error("{}", e.what());
         remoteConfigFailure = e.what();
         remoteConfigSettled = true;
+        MarkKeptValuesPosted();
     }
+}
+
+bool FirebaseManager::AwaitKeptValues(std::chrono::milliseconds cap) {
+    if (!remoteConfigStarted) return true;
+    std::unique_lock<std::mutex> hold(keptValuesMutex);
+    if (keptValuesPosted) return true;
+    Engine::Log::Info("FIREBASE: waiting for the remote values kept from the last run");
+    if (keptValuesChanged.wait_for(hold, cap, [] { return keptValuesPosted.load(); })) return true;
+    Engine::Log::Warning(
+        "FIREBASE: the remote values kept from the last run were not in place after {} ms; going "
+        "on without waiting for them (they apply when they arrive)",
+        cap.count());
+    return false;
 }
 
 void FirebaseManager::EventLogin() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace Tessel {
@@ -30,6 +31,21 @@ public:
     // started (a tool's world without them, a missing attribution configuration): then
     // nothing will ever settle, and tools must not wait for it.
     static inline std::atomic<bool> remoteConfigStarted{false};
+    // Set (on the service's thread) once the values kept from the last run are posted to the
+    // main thread, or it is known that there are none, or the chain ended before that
+    // point. Posted first, they apply in the first frame after this is seen set.
+    static inline std::atomic<bool> keptValuesPosted{false};
+    // How long AwaitKeptValues waits at most: only a hang of the service reaches it.
+    static constexpr int KEPT_VALUES_WAIT_CAP_MS = 5000;
+
+    // Main thread: blocks (without running frames, so no game time passes) until
+    // keptValuesPosted is set, or at once when the chain was never started; the values then
+    // apply in the next frame. The kept values come from local storage, so the wait is
+    // short; a slow fetch does not lengthen it. Gives up after `cap` with a log line and
+    // answers false.
+    static bool AwaitKeptValues(
+        std::chrono::milliseconds cap = std::chrono::milliseconds(KEPT_VALUES_WAIT_CAP_MS));
+
     // Main thread: why the start-up's chain ended without fetched values (the fetch failed,
     // no source, the services unavailable); empty while it runs and when the fetch succeeded.
     // It is in place at the latest in the first frame after remoteConfigSettled is seen set.

@@ -9,6 +9,8 @@
 #include "sdk/AdjustManager.h"
 #include "sdk/AppUtils.h"
 #include "sdk/FirebaseManager.h"
+#include "sdk/SplashScene.h"
+#include "sdk/TesselAdsSdk.h"
 #include "sdk/TesselLogger.h"
 
 #include <cmath>
@@ -27,6 +29,8 @@ const Engine::ProcessStatics::Registrar resetState([] {
     TesselSdk::isInitialized = false;
     TesselSdk::lastTimeLogAds = 0.f;
     TesselSdk::lastTimeLogPlay = 0.f;
+    TesselSdk::startServerClient = nullptr;
+    TesselSdk::startedServices.clear();
 });
 
 // Whether an event of the kind whose last accepted time is `last` may go now; when it may,
@@ -39,6 +43,23 @@ bool PassThrottle(float& last) {
 }
 
 }  // namespace
+
+void TesselSdk::RuntimeInit() {
+    Engine::Log::Info("Init TesselSDK");
+    RecordInstallTime();
+    if (!SplashScene::isInitialized) return;
+    if (startServerClient) {
+        startServerClient();
+        startedServices.push_back(SERVICE_SERVER);
+    }
+    AdjustManager::Init();
+    startedServices.push_back(SERVICE_ATTRIBUTION);
+    FirebaseManager::Init();
+    startedServices.push_back(SERVICE_ANALYTICS);
+    TesselAdsSdk::InitAds();
+    startedServices.push_back(SERVICE_ADS);
+    isInitialized = true;
+}
 
 void TesselSdk::RecordInstallTime() {
     Engine::PreferenceStore& prefs = Engine::World::Current().GetPreferences();

@@ -7,7 +7,9 @@
 #include "sdk/GameLoggerLevelPlayState.h"
 #include "sdk/KeyValue.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Tessel {
 
@@ -30,6 +32,26 @@ public:
     static float lastTimeLogPlay;
     // Events closer than this to the last accepted one of their kind are dropped.
     static constexpr float LOG_THROTTLE_SECONDS = 3.0f;
+
+    // The names under which RuntimeInit lists the services it started.
+    static constexpr const char* SERVICE_SERVER = "server";
+    static constexpr const char* SERVICE_ATTRIBUTION = "attribution";
+    static constexpr const char* SERVICE_ANALYTICS = "analytics";
+    static constexpr const char* SERVICE_ADS = "ads";
+
+    // Starts the game server's client; the application wires it in (empty: no client).
+    static inline std::function<void()> startServerClient;
+    // The services RuntimeInit started in this run, in start order (SERVICE_... names).
+    static inline std::vector<std::string> startedServices;
+
+    // The SDK start-up, run when the splash scene starts: logs "Init TesselSDK", runs the
+    // install-time rule, and, only when the splash scene was created in this run
+    // (SplashScene::isInitialized), starts the game server's client (startServerClient),
+    // the attribution service, the analytics and remote-configuration services and
+    // advertising, in that order, then sets isInitialized. A missing attribution
+    // configuration throws AdjustConfigError from the attribution step: what follows it is
+    // not started and isInitialized stays false. Main thread.
+    static void RuntimeInit();
 
     // The install-time rule, the first work of the SDK start-up: reads the float preference
     // PREF_TIME_INSTALL of the current world's plain store; when it is 0 or absent, stores

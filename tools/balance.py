@@ -125,8 +125,10 @@ class Driver:
     """A running headless driver, one command in and one JSON answer out at a time."""
 
     def __init__(self, driver, data):
-        self.process = subprocess.Popen([driver, "play", "--data-dir", data], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        # Straight to the game scene: the play is timed from the game's first frame.
+        self.process = subprocess.Popen([driver, "play", "--data-dir", data, "--scene", "Game"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
 
     def __call__(self, command):
         self.process.stdin.write(command + "\n")

@@ -27,7 +27,7 @@ namespace {
 // The driver's answers to `script`, one per line, with the boost set to `boostSeconds`.
 std::vector<nlohmann::json> Play(const std::string& script, std::int64_t boostSeconds) {
     Platform::HeadlessHost host({.resourceRoots = {LIFT_RESOURCE_DIR}, .testAds = {}});
-    EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
+    EXPECT_EQ(GameDriver::StartGame(host.GetWorld(), {.scene = "Game"}), std::nullopt);
     Tessel::RemoteConfig::CONFIG.timeX2Speed = boostSeconds;
     return Testing::PlayScript(host, script);
 }
@@ -127,9 +127,7 @@ TEST(AdsScenarioTest, AWatchedAdsImpressionIsInTheAnalyticsAndAttributionLogs) {
         options.remoteConfig = std::move(services.remoteConfig);
         Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        ASSERT_EQ(GameDriver::StartGame(
-                      world, [&] { DesktopServices::Start(world, {.autoConnect = false}); }),
-                  std::nullopt);
+        ASSERT_EQ(GameDriver::StartGame(world, Testing::WithServices()), std::nullopt);
         Testing::PlayScript(host,
                             "wait 4\ntap GameController.btnX2Speed\nads skip\nframes 2\nquit\n");
     }

@@ -31,7 +31,7 @@ protected:
         std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         if (!overlay.empty()) roots.insert(roots.begin(), overlay);
         Platform::HeadlessHost host({.dataDir = dataDir, .resourceRoots = roots});
-        EXPECT_EQ(GameDriver::StartGame(host.GetWorld()), std::nullopt);
+        EXPECT_EQ(GameDriver::StartGame(host.GetWorld(), {.scene = "Game"}), std::nullopt);
         return Testing::PlayScript(host, script, exitCode);
     }
 

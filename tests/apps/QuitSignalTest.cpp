@@ -23,7 +23,7 @@ class QuitSignalTest : public ::testing::Test {
 protected:
     ChildProcess Start() {
         return ChildProcess({LIFT_HEADLESS_PROGRAM, "play", "--data-dir", data.GetPath().string(),
-                             "--server", "off"},
+                             "--server", "off", "--scene", "Game"},
                             data / "stderr.txt");
     }
     // The child's next answer; a null value when its output ended.

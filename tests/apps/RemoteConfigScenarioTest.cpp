@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -20,7 +21,8 @@ namespace Apps {
 namespace {
 
 struct RunOptions {
-    bool startServices = true;  // false: the SDK's services stay off
+    bool startServices = true;  // false: the attribution settings are missing, so the SDK's
+                                // start-up ends before the remote configuration
     int exitCode = 0;
 };
 
@@ -29,18 +31,21 @@ protected:
     // One run of the driver over `source`: the answers, one per line.
     std::vector<nlohmann::json> Run(const std::string& source, const std::string& script,
                                     RunOptions run = {}) {
-        Platform::HeadlessHostOptions options{.dataDir = data.GetPath(),
-                                              .resourceRoots = {LIFT_RESOURCE_DIR}};
+        std::vector<std::filesystem::path> roots{LIFT_RESOURCE_DIR};
+        if (!run.startServices) {
+            // An SDK configuration without the attribution service's settings.
+            std::filesystem::create_directories(data.GetPath() / "no-attribution");
+            data.Write("no-attribution/tessel-service.txt", "tesselAppId=0\n");
+            roots.insert(roots.begin(), data.GetPath() / "no-attribution");
+        }
+        Platform::HeadlessHostOptions options{.dataDir = data.GetPath(), .resourceRoots = roots};
         DesktopServices services = DesktopServices::Create(data.GetPath(), source);
         options.analytics = std::move(services.analytics);
         options.attribution = std::move(services.attribution);
         options.remoteConfig = std::move(services.remoteConfig);
         Platform::HeadlessHost host(std::move(options));
         Engine::World& world = host.GetWorld();
-        const std::function<void()> start = [&] {
-            DesktopServices::Start(world, {.autoConnect = false});
-        };
-        EXPECT_EQ(GameDriver::StartGame(world, run.startServices ? start : nullptr), std::nullopt);
+        EXPECT_EQ(GameDriver::StartGame(world, Testing::WithServices()), std::nullopt);
         std::vector<nlohmann::json> answers = Testing::PlayScript(host, script, run.exitCode);
         host.Shutdown();
         return answers;

@@ -32,9 +32,7 @@ TEST(ServerWiringTest, TheServerClientIsAFanOutSinkThatOutlivesTheSceneChange) {
     Platform::HeadlessHost host(std::move(options));
     Engine::World& world = host.GetWorld();
     world.GetApplication().SetVersion("1.7");
-    ASSERT_EQ(GameDriver::StartGame(world,
-                                    [&] { DesktopServices::Start(world, {.autoConnect = false}); }),
-              std::nullopt);
+    ASSERT_EQ(GameDriver::StartGame(world, Testing::WithServices()), std::nullopt);
     // Long enough for the game scene's load to replace the open scene.
     Testing::PlayScript(host, "wait 2\n");
 

@@ -54,7 +54,7 @@ protected:
         options.window.title = "Lifting Game (smoke test)";
         options.window.vsync = false;
         host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
     }
     ~DesktopSmokeTest() override {
         host.reset();

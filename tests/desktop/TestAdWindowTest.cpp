@@ -36,7 +36,7 @@ protected:
         options.window.vsync = false;
         options.testAds = Platform::TestAdSettings{};
         host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
     }
     ~TestAdWindowTest() override {
         host.reset();

@@ -28,7 +28,7 @@ TEST(WindowQuitSignalTest, ASignalClosesTheWindowSavedAndClean_SpawnsProcess) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         TempFolder data;
         ChildProcess game({LIFT_GAME_PROGRAM, "--data-dir", (data / "save").string(), "--script",
-                           "/dev/stdin", "--server", "off"},
+                           "/dev/stdin", "--server", "off", "--scene", "Game"},
                           data / "stderr.txt");
         // The script's answers say the window is up and playing; after the script it plays
         // on until it is closed.

@@ -105,6 +105,26 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndEndsAtOnce) {
     EXPECT_EQ(log.Count(LogLevel::Error, "'Nowhere'"), 2);
 }
 
+TEST_F(SceneTest, ACancelledLoadEndsAtOnceAndNeverBuildsItsScene) {
+    world.GetScenes().Load("First");
+    auto cancelled = world.GetScenes().LoadAsync("Second");
+    world.Step(0.016f);
+    auto other = world.GetScenes().LoadAsync("First");
+    world.GetScenes().CancelLoad(cancelled);
+    EXPECT_TRUE(cancelled->IsDone());
+    EXPECT_TRUE(cancelled->HasFailed());
+    EXPECT_FLOAT_EQ(cancelled->GetProgress(), 1.f);
+    for (int i = 0; i < 10 && !other->IsDone(); ++i) {
+        world.Step(0.016f);
+        EXPECT_EQ(world.Find("second-root"), nullptr) << "frame " << i;
+    }
+    EXPECT_TRUE(other->IsDone()) << "the other load goes on";
+    EXPECT_FALSE(other->HasFailed());
+
+    world.GetScenes().CancelLoad(other);
+    EXPECT_FALSE(other->HasFailed()) << "an ended load is left as it is";
+}
+
 TEST_F(SceneTest, SceneStartRunsBeforeTheFirstUpdate) {
     std::vector<std::string> journal;
     struct Step : Component {

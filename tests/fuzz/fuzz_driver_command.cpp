@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.resourceRoots.emplace_back(LIFT_RESOURCE_DIR);
     Platform::HeadlessHost host(std::move(options));
     Fuzz::MakeRepeatable(host.GetWorld());
-    if (Apps::GameDriver::StartGame(host.GetWorld())) std::abort();  // the built-in config
+    if (Apps::GameDriver::StartGame(host.GetWorld(), {.scene = "Game"}))
+        std::abort();  // the built-in config
     Apps::GameDriver game(host.GetWorld());
     std::ostringstream out;
     Apps::ScriptDriver driver(host, out, game.GetHooks());

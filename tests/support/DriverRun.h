@@ -2,6 +2,7 @@
 // game's hooks, and the driver's answers parsed, one JSON value per line.
 #pragma once
 
+#include "apps/DesktopServices.h"
 #include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/IFrameHost.h"
@@ -11,9 +12,23 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Apps::Testing {
+
+// A run's start with the SDK's desktop service objects (the game server's client with
+// `server`, by default one that never connects), in `scene`.
+inline GameDriver::StartOptions WithServices(std::string scene = "Game",
+                                             ServerSettings server = {.autoConnect = false}) {
+    GameDriver::StartOptions start;
+    start.scene = std::move(scene);
+    start.placeSdkObjects = [server](Engine::World& world) {
+        DesktopServices::PlaceSdkObjects(world, server);
+    };
+    start.startServerClient = &DesktopServices::StartServerClient;
+    return start;
+}
 
 inline std::vector<nlohmann::json> ParseAnswers(const std::string& output) {
     std::vector<nlohmann::json> answers;

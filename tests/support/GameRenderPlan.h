@@ -31,7 +31,8 @@ public:
         options.resourceReader = std::make_unique<Platform::FileResourceReader>(
             std::vector<std::filesystem::path>{LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR});
         world = std::make_unique<Engine::World>(std::move(options));
-        if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
+        if (auto error = Apps::GameDriver::StartGame(*world, {.scene = "Game"}))
+            throw std::runtime_error(*error);
         for (int i = 0; i < 120; ++i) world->Step(1.f / 60.f);
         if (bagOpen) {
             Apps::GameDriver game(*world);

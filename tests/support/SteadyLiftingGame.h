@@ -22,7 +22,8 @@ public:
         options.resourceReader = std::make_unique<LongLiftResources>();
         world = std::make_unique<Engine::World>(std::move(options));
         QuietAdRoutines();
-        if (auto error = Apps::GameDriver::StartGame(*world)) throw std::runtime_error(*error);
+        if (auto error = Apps::GameDriver::StartGame(*world, {.scene = "Game"}))
+            throw std::runtime_error(*error);
         Game::GameController& controller = Game::GameController::Get();
         controller.OnBtnLiftingClick();
         controller.timeToShowHand = 1.0e9f;    // the hand hint would be a change on screen

@@ -6,6 +6,7 @@
 #include "platform/services/ServiceTime.h"
 #include "sdk/AdjustLogger.h"
 #include "sdk/FirebaseManager.h"
+#include "sdk/SplashScene.h"
 #include "sdk/TesselConfig.h"
 #include "sdk/TesselSdk.h"
 #include "tests/support/TempFolder.h"
@@ -55,7 +56,9 @@ TEST(AnalyticsReportTest, PrintsTheDaysEventsAndTheAdFunnelPerPlacement) {
         Tessel::TesselConfig::CONFIG.adjustEventShowInterstitial = "inter";
         Tessel::TesselConfig::CONFIG.adjustEventShowRewarded = "rshow";
         Tessel::TesselConfig::CONFIG.adjustEventCompleteRewarded = "rdone";
-        DesktopServices::Start(world, {.autoConnect = false});
+        DesktopServices::PlaceSdkObjects(world, {.autoConnect = false});
+        Tessel::SplashScene::isInitialized = true;
+        Tessel::TesselSdk::RuntimeInit();
         // Without resources the fan-out has no tokens; give "log_ads" one as the scene would.
         world.Find("TesselLogger")->GetComponent<Tessel::AdjustLogger>()->eventToTokens["log_ads"] =
             "logads";

@@ -1,0 +1,20 @@
+// The splash scene's scene changer.
+#include "sdk/SceneManager.h"
+
+#include "engine/ProcessStatics.h"
+
+namespace Tessel {
+
+Engine::Handle<SceneManager> SceneManager::INSTANCE;
+
+namespace {
+
+const Engine::ProcessStatics::Registrar resetInstance([] { SceneManager::INSTANCE = {}; });
+
+}  // namespace
+
+void SceneManager::Awake() {
+    INSTANCE = this;
+}
+
+}  // namespace Tessel

@@ -16,8 +16,11 @@ void SplashBob::Leg(bool rising) {
     Engine::TweenManager& tweens = GetWorld().GetTweens();
     const float seconds = period > 0.f ? period * 0.5f : 0.5f;
     const Engine::Ease ease = Engine::Ease::InOutSine;
-    const auto scaled = [rising](float up) { return glm::vec3(rising ? up : 1.f, rising ? up : 1.f, 1.f); };
-    if (shadow) tweens.Scale(shadow->GetTransform(), scaled(shadowScaleUp), seconds, {.ease = ease});
+    const auto scaled = [rising](float up) {
+        return glm::vec3(rising ? up : 1.f, rising ? up : 1.f, 1.f);
+    };
+    if (shadow)
+        tweens.Scale(shadow->GetTransform(), scaled(shadowScaleUp), seconds, {.ease = ease});
     if (glow) tweens.Scale(glow->GetTransform(), scaled(glowScaleUp), seconds, {.ease = ease});
     // The tween ends quietly with its object, so the loop stops with the scene.
     tweens.MoveLocal(GetTransform(), home + glm::vec3(0.f, rising ? height : 0.f, 0.f), seconds,

@@ -36,7 +36,7 @@ const struct {
     int height;
 } PICTURES[] = {
     {"UI/splash-backdrop", 135, 240},
-    {"UI/splash-rays", 512, 512},
+    {"UI/splash-rays", 256, 256},
     {"UI/splash-barbell", 640, 320},
     {"UI/splash-bar", 744, 56},
 };
@@ -59,14 +59,12 @@ Engine::Image& Decor(Engine::World& world, const char* name, Transform& parent, 
 }
 
 void BuildMark(Engine::World& world, Transform& frame) {
-    Engine::Image& rays =
-        Decor(world, "rays", frame, {540.f, 930.f}, {1400.f, 1400.f}, RAYS_TINT, 0.f,
-              "UI/splash-rays");
+    Engine::Image& rays = Decor(world, "rays", frame, {540.f, 930.f}, {1400.f, 1400.f}, RAYS_TINT,
+                                0.f, "UI/splash-rays");
     Engine::Image& shadow =
         Decor(world, "markShadow", frame, {540.f, 748.f}, {400.f, 48.f}, SHADOW, 24.f);
-    Engine::Image& mark =
-        Decor(world, "mark", frame, {540.f, 930.f}, {640.f, 320.f}, UI::WHITE, 0.f,
-              "UI/splash-barbell");
+    Engine::Image& mark = Decor(world, "mark", frame, {540.f, 930.f}, {640.f, 320.f}, UI::WHITE,
+                                0.f, "UI/splash-barbell");
     SplashBob& bob = *mark.GetGameObject().AddComponent<SplashBob>();
     bob.shadow = &shadow.GetGameObject();
     bob.glow = &rays.GetGameObject();

@@ -6,12 +6,12 @@
 // Skipped without a display.
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "game/SplashLook.h"
-#include "engine/Resources.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/Screenshot.h"
@@ -104,9 +104,8 @@ protected:
         const Engine::Rect bar = InPicture("imgProgress", picture);
         const int y = static_cast<int>(bar.min.y + bar.GetSize().y * 0.65f);
         const Engine::Rect row{{bar.min.x, float(y)}, {bar.max.x, float(y + 1)}};
-        const int warm = Count(picture, row, [](glm::ivec4 p) {
-            return p.r > 200 && p.g > 90 && p.b < 110;
-        });
+        const int warm =
+            Count(picture, row, [](glm::ivec4 p) { return p.r > 200 && p.g > 90 && p.b < 110; });
         return static_cast<float>(warm) / bar.GetSize().x;
     }
 
@@ -150,14 +149,14 @@ TEST_P(SplashWindowTest, DrawsTheNameTheMarkAndABarThatFillsWithGameTime) {
         << "with their dark outline (" << outline << " pixels)";
 
     const Engine::Rect subtitle = InPicture("subtitle", later);
-    EXPECT_GT(Count(later, subtitle, [](glm::ivec4 p) { return p.r > 225 && p.g > 225 && p.b > 225; }),
-              subtitle.GetSize().y * 4)
+    EXPECT_GT(
+        Count(later, subtitle, [](glm::ivec4 p) { return p.r > 225 && p.g > 225 && p.b > 225; }),
+        subtitle.GetSize().y * 4)
         << "the subtitle's white letters on the ribbon";
 
     const Engine::Rect mark = InPicture("mark", later);
-    const int red = Count(later, mark, [](glm::ivec4 p) {
-        return p.r > 180 && p.g < 120 && p.b < 120;
-    });
+    const int red =
+        Count(later, mark, [](glm::ivec4 p) { return p.r > 180 && p.g < 120 && p.b < 120; });
     EXPECT_GT(red, mark.GetSize().x * mark.GetSize().y * 0.05f)
         << "the barbell's red plates (" << red << " pixels)";
 

@@ -39,8 +39,7 @@ protected:
         ASSERT_TRUE(world->GetScenes().Load("Splash"));
     }
     void Steps(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / FRAME)); ++i)
-            world->Step(FRAME);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / FRAME)); ++i) world->Step(FRAME);
     }
     float Fill() const {
         const Engine::GameObject* bar = world->Find("imgProgress");

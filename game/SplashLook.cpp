@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
+#include "engine/TweenManager.h"
 #include "engine/World.h"
 #include "game/SplashBob.h"
 #include "game/SplashProgress.h"
@@ -75,16 +76,28 @@ void BuildTitle(Engine::World& world, Transform& frame) {
     constexpr float LETTER_X[] = {104.f, 305.f, 491.f, 757.f};
     GameObject& title = UI::Rect(world, "title", frame, {540.f, 1550.f}, {900.f, 360.f});
     const std::string_view name = SplashLook::TITLE;
-    for (int layer = 0; layer < 2; ++layer)
-        for (std::size_t i = 0; i < name.size() && i < std::size(LETTER_X); ++i) {
-            const bool shadow = layer == 0;  // a dark copy a little lower, under the letters
-            Engine::Label& letter =
-                UI::Label(world, shadow ? "letterShadow" : "letter", title.GetTransform(),
-                          {LETTER_X[i], shadow ? 162.f : 180.f}, {300.f, 360.f},
-                          std::string(1, name[i]), TITLE_SIZE);
-            letter.SetColor(shadow ? TITLE_SHADOW : TITLE_GOLD);
-            if (shadow) letter.SetOutline(Engine::Outline{TITLE_SHADOW, TITLE_SIZE * 0.08f});
-        }
+    for (std::size_t i = 0; i < name.size() && i < std::size(LETTER_X); ++i) {
+        const glm::vec2 place{LETTER_X[i], 180.f};
+        GameObject& letter = UI::Rect(world, "letter", title.GetTransform(), place, {300.f, 360.f});
+        // A dark copy a little lower stands in for a drop shadow.
+        Engine::Label& shadow =
+            UI::Label(world, "letterShadow", letter.GetTransform(), {150.f, 162.f}, {300.f, 360.f},
+                      std::string(1, name[i]), TITLE_SIZE);
+        shadow.SetColor(TITLE_SHADOW);
+        shadow.SetOutline(Engine::Outline{TITLE_SHADOW, TITLE_SIZE * 0.08f});
+        UI::Label(world, "letterFace", letter.GetTransform(), {150.f, 180.f}, {300.f, 360.f},
+                  std::string(1, name[i]), TITLE_SIZE)
+            .SetColor(TITLE_GOLD);
+        // The letters drop into place one after the other, on real time so that a stopped
+        // game clock cannot leave them in the air; moving (not scaling) them keeps each
+        // letter's text drawn once.
+        Transform& t = letter.GetTransform();
+        t.SetAnchoredPosition(place + glm::vec2(0.f, SplashLook::TITLE_DROP));
+        world.GetTweens().MoveLocal(
+            t, glm::vec3(place, 0.f),
+            SplashLook::TITLE_DROP_SECONDS + SplashLook::TITLE_DROP_STAGGER * static_cast<float>(i),
+            {.ease = Engine::Ease::OutBack, .timeMode = Engine::TimeMode::Real});
+    }
     Engine::Image& ribbon =
         Decor(world, "ribbon", frame, {540.f, 1335.f}, {660.f, 104.f}, UI::RED, 52.f);
     ribbon.SetOutline(Engine::Outline{UI::OUTLINE, 7.f});

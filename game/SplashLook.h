@@ -16,6 +16,11 @@ public:
     // The game's name as the wordmark shows it, one label a letter, so the letters' thick
     // outlines keep apart.
     static constexpr const char* TITLE = "LIFT";
+    // The letters drop into place from this high above it, the first in this many seconds of
+    // real time and each next one a little later.
+    static constexpr float TITLE_DROP = 320.f;
+    static constexpr float TITLE_DROP_SECONDS = 0.45f;
+    static constexpr float TITLE_DROP_STAGGER = 0.09f;
     static constexpr const char* SUBTITLE = "THE LIFTING GAME";
     static constexpr const char* TIP = "Lift, sell your strength, buy heavier gear!";
 

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Game {
 namespace {
@@ -81,7 +82,11 @@ TEST_P(SplashFillTest, FillsOverTheSplashTimeFromTheScenesStart) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, SplashFillTest,
                          ::testing::Values(FillCase{2.f, 0.f}, FillCase{3.f, 0.f},
-                                           FillCase{2.f, 5.f}));
+                                           FillCase{2.f, 5.f}),
+                         [](const auto& info) {
+                             return "Wait" + std::to_string(int(info.param.timeLoading)) +
+                                    "sAfter" + std::to_string(int(info.param.before)) + "s";
+                         });
 
 TEST_F(SplashLookTest, NoWaitShowsTheBarFullFromTheFirstFrame) {
     for (float timeLoading : {0.f, -1.f, NOT_A_NUMBER}) {
@@ -137,11 +142,24 @@ TEST(SplashProgressFill, IsBetweenEmptyAndFullForAnyTimes) {
 
 TEST_F(SplashLookTest, ShowsTheNameAndAMarkThatKeepsBobbingOverItsPlace) {
     StartSplash(3.f);
+    // The wordmark spells the name, one label a letter; the letters drop into their places
+    // on real time, also while game time stands still.
     std::string letters;
-    for (const Engine::Transform* child : Object("title").GetChildren())
-        if (child->GetGameObject().GetName() == "letter")
-            letters += child->GetGameObject().GetComponent<Engine::Label>()->GetText();
-    EXPECT_EQ(letters, SplashLook::TITLE) << "the wordmark spells the name, one label a letter";
+    std::vector<float> dropped;
+    for (const Engine::Transform* letter : Object("title").GetChildren()) {
+        letters +=
+            letter->Find("letterFace")->GetGameObject().GetComponent<Engine::Label>()->GetText();
+        dropped.push_back(letter->GetLocalPosition().y);
+    }
+    EXPECT_EQ(letters, SplashLook::TITLE);
+    world->GetClock().SetTimeScale(0.f);
+    Steps(1.f);
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        const float rest = Object("title").GetChild(static_cast<int>(i))->GetLocalPosition().y;
+        EXPECT_EQ(dropped[i], rest + SplashLook::TITLE_DROP) << "letter " << i << " starts above";
+        EXPECT_EQ(rest, 180.f) << "letter " << i << " in its place";
+    }
+    world->GetClock().SetTimeScale(1.f);
     ASSERT_NE(world->Find("subtitle"), nullptr);
 
     Engine::Transform& mark = Object("mark");

@@ -9,6 +9,7 @@
 #include "engine/TweenManager.h"
 #include "engine/World.h"
 #include "game/SplashBob.h"
+#include "game/SplashFit.h"
 #include "game/SplashProgress.h"
 #include "game/UiBuilder.h"
 
@@ -141,11 +142,13 @@ void SplashLook::Build(Engine::World& world, float timeLoading) {
     wall.SetSprite("UI/splash-backdrop");
     wall.SetRaycastTarget(false);
 
-    // The layout keeps its reference size in the middle of any screen; the wall fills it all.
+    // The layout keeps its reference proportions in the middle of any screen, whole; the wall
+    // fills it all.
     GameObject& frameObject = UI::Rect(world, "SplashFrame", canvas, {0.f, 0.f}, REFERENCE);
     Transform& frame = frameObject.GetTransform();
     frame.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     frame.SetAnchoredPosition({0.f, 0.f});
+    frameObject.AddComponent<SplashFit>()->layoutSize = REFERENCE;
 
     BuildMark(world, frame);
     BuildTitle(world, frame);

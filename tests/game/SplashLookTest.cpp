@@ -1,18 +1,21 @@
 // The splash screen's look: the loading bar fills with the game time since the scene's
 // start and holds still with it, a wait of none shows it full, and the mark keeps bobbing
 // over its place for as long as the scene runs.
+#include "engine/Canvas.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Scenes.h"
 #include "engine/Transform.h"
+#include "engine/UISystem.h"
 #include "engine/World.h"
 #include "game/SplashBob.h"
 #include "game/SplashLook.h"
 #include "game/SplashProgress.h"
 #include "tests/support/RecordingLogSink.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +35,8 @@ class SplashLookTest : public ::testing::Test {
 protected:
     // Loads a scene built by the look alone, as the splash scene's builder calls it, after
     // `before` seconds of an earlier scene.
-    void StartSplash(float timeLoading, float before = 0.f) {
-        world = std::make_unique<Engine::World>();
+    void StartSplash(float timeLoading, float before = 0.f, glm::vec2 screen = {1080.f, 1920.f}) {
+        world = std::make_unique<Engine::World>(Engine::WorldOptions{.screenSize = screen});
         Steps(before);
         world->GetScenes().Register(
             "Splash", [timeLoading](Engine::World& w) { SplashLook::Build(w, timeLoading); });
@@ -187,6 +190,42 @@ TEST_F(SplashLookTest, ShowsTheNameAndAMarkThatKeepsBobbingOverItsPlace) {
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0);
+}
+
+// On a screen of other proportions than the portrait reference the layout is scaled down
+// whole into the middle of the canvas, touching two of its edges, and follows a resize.
+TEST_F(SplashLookTest, TheLayoutStaysWholeAndCentredOnAnyScreen) {
+    const struct {
+        glm::vec2 screen;
+        float scale;
+    } cases[] = {
+        {{1080.f, 1920.f}, 1.f},           {{540.f, 960.f}, 1.f},
+        {{1920.f, 1080.f}, 0.5625f},        // landscape: canvas 1920 x 1080
+        {{1000.f, 1000.f}, 0.75f},          // square: canvas 1440 x 1440
+        {{540.f, 1215.f}, 960.f / 1080.f},  // tall: canvas 960 x 2160
+    };
+    for (const auto& c : cases) {
+        StartSplash(3.f, 0.f, c.screen);
+        world->Step(FRAME);
+        const Engine::Canvas& canvas = *world->Find("SplashCanvas")->GetComponent<Engine::Canvas>();
+        const Engine::Rect whole = Object("SplashCanvas").GetWorldRect();
+        const Engine::Rect layout = Object("SplashFrame").GetWorldRect();
+        const std::string name = fmt::format("screen {}x{}", c.screen.x, c.screen.y);
+        EXPECT_NEAR(Object("SplashFrame").GetLocalScale().x, c.scale, 1e-4f) << name;
+        EXPECT_NEAR(layout.GetSize().x / layout.GetSize().y, 1080.f / 1920.f, 1e-4f) << name;
+        EXPECT_GE(layout.min.x, whole.min.x - 0.5f) << name;
+        EXPECT_GE(layout.min.y, whole.min.y - 0.5f) << name;
+        EXPECT_LE(layout.max.x, whole.max.x + 0.5f) << name;
+        EXPECT_LE(layout.max.y, whole.max.y + 0.5f) << name;
+        EXPECT_NEAR(layout.GetCenter().x, whole.GetCenter().x, 0.5f) << name;
+        EXPECT_NEAR(layout.GetCenter().y, whole.GetCenter().y, 0.5f) << name;
+        EXPECT_TRUE(std::abs(layout.GetSize().x - canvas.GetSize().x) < 0.5f ||
+                    std::abs(layout.GetSize().y - canvas.GetSize().y) < 0.5f)
+            << name << ": as large as fits";
+    }
+    world->GetUI().SetScreenSize({1920.f, 1080.f});  // the window turned on its side
+    world->Step(FRAME);
+    EXPECT_NEAR(Object("SplashFrame").GetLocalScale().x, 0.5625f, 1e-4f) << "after a resize";
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ public:
     // Builds the look into `world` (inside the scene builder's build scope, or in one of its
     // own), its loading bar filling over `timeLoading` seconds of game time from the scene's
     // start (full at once for 0 or less). Registers its pictures when they are not yet.
+    // Objects tests and tools may look for: "SplashCanvas", "title" (a child a letter),
+    // "subtitle", "mark" (the barbell), "imgProgress" (the bar's filled image). Nothing in
+    // it takes taps.
     static void Build(Engine::World& world, float timeLoading);
     // The pictures of the splash screen ("UI/splash-barbell", ...).
     static void RegisterSprites(Engine::Resources& resources);

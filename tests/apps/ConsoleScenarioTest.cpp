@@ -32,7 +32,7 @@ protected:
             .resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR},
             .testAds = {}});
         if (withConsole) ConsoleDriver::Install();
-        EXPECT_EQ(GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        EXPECT_EQ(GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
         return host;
     }
     // One run: started, `script` played, the answers; the run ends with `exitCode`.

@@ -54,7 +54,7 @@ TEST(SocialLoginScenarioTest, TheStartUpMakesTheWrapperOnceAndACoverHoldsGameTim
     Engine::World& world = host.GetWorld();
     Engine::Clock& clock = world.GetClock();
 
-    ASSERT_EQ(GameDriver::StartGame(world), std::nullopt);
+    ASSERT_EQ(GameDriver::StartGame(world, {.scene = "Game"}), std::nullopt);
     EXPECT_EQ(world.CountOfType<TesselCommon::FacebookSdk>(), 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Info, "FacebookSdk Init"), 1);
     // The start-up's first frame took the back end's answer: initialised, then covered.

@@ -39,7 +39,7 @@ protected:
         options.testAds = Platform::TestAdSettings{};
         host = std::make_unique<Platform::DesktopHost>(std::move(options));
         Apps::ConsoleDriver::Install();
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld()), std::nullopt);
+        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
     }
     nlohmann::json Play(const std::string& script) {
         return Apps::Testing::PlayScript(*host, script).back();

@@ -15,7 +15,8 @@
 # CMD also finds the server in LIFT_DEV_SERVER_URL (and LIFT_DEV_SERVER_PID when this script
 # started it). Messages go to standard error, prefixed "run:"; the server's own lines go to
 # its log, LIFT_DEV_SERVER_LOG (default build/dev-server.log), begun anew by each start.
-# LIFT_DEV_SERVER_PORT sets the port wanted (default 8888).
+# LIFT_DEV_SERVER_PORT sets the port wanted (default 8888; 0: any free port);
+# LIFT_DEV_SERVER_ARGS, more arguments of the server (e.g. "--redis redis://127.0.0.1:6379").
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -28,6 +29,7 @@ fi
 default_url="http://127.0.0.1:8888/socket.io/"
 wanted=${LIFT_DEV_SERVER_PORT:-8888}
 log=${LIFT_DEV_SERVER_LOG:-$root/build/dev-server.log}
+read -r -a server_args <<<"${LIFT_DEV_SERVER_ARGS:-}"
 
 say() { echo "run: $*" >&2; }
 
@@ -46,16 +48,18 @@ server_pid=""
 server_out=""
 child=""
 
-# Stops the server this script started: SIGTERM, then SIGKILL if it has not gone after 10 s
-# (a limit that only ends a hang; it closes within 2 s).
+# Stops the server this script started: SIGTERM, then SIGKILL if it is still there after
+# 10 s (a limit that only ends a hang; it closes within 2 s).
 stop_server() {
   [ -n "$server_pid" ] || return 0
   kill -TERM "$server_pid" 2>/dev/null
-  (sleep 10 && kill -KILL "$server_pid" 2>/dev/null) &
-  local watchdog=$!
+  local i
+  for ((i = 0; i < 200; i++)); do
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
-  kill "$watchdog" 2>/dev/null
-  wait "$watchdog" 2>/dev/null
   server_pid=""
 }
 on_signal() {
@@ -90,7 +94,7 @@ probe() {
 # Starts the server on PORT and reads its first line ("listening on port N"); sets
 # server_pid and port, or returns 1 with the server's last words in server_out.
 start_server() {
-  coproc SERVER { exec node "$root/tools/dev-server/server.js" --port "$1" </dev/null 2>>"$log"; }
+  coproc SERVER { exec node "$root/tools/dev-server/server.js" --port "$1" "${server_args[@]}" </dev/null 2>>"$log"; }
   server_pid=$SERVER_PID
   local line=""
   # A generous limit that only ends a hang: the line comes within a second.
@@ -116,8 +120,12 @@ started=""
 if ! (cd "$root" && scripts/setup-node.sh) >&2; then
   say "the development game server did not start: installing its packages failed" \
       "(scripts/setup-node.sh); the game runs without it"
+elif ! [[ "$wanted" =~ ^[0-9]{1,5}$ ]] || [ "$wanted" -gt 65535 ]; then
+  say "the development game server did not start: LIFT_DEV_SERVER_PORT must be a port" \
+      "number (0 to 65535), got '$wanted'; the game runs without it"
 else
-  state=$(probe "$wanted")
+  state=free
+  [ "$wanted" = 0 ] || state=$(probe "$wanted")
   if [ "$state" = ours ]; then
     url="http://127.0.0.1:$wanted/socket.io/"
     say "a development game server already runs on port $wanted; using it (this run does not stop it)"

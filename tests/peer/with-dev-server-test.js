@@ -21,6 +21,19 @@ const seenScript = path.join(__dirname, 'server-seen.js');
 const gameAt = process.argv.indexOf('--game');
 const game = gameAt >= 0 ? process.argv[gameAt + 1] : null;
 
+// Each run has a process group of its own, so that a test that fails leaves nothing of it
+// behind: the command and a server it started go with the script.
+const groups = new Set();
+process.on('exit', () => {
+  for (const group of groups) {
+    try {
+      process.kill(-group, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+});
+
 // Runs the script with `command`, the wanted port and its log in a fresh folder; resolves
 // when it has ended, with its exit code, its messages and the stand-in's JSON line.
 async function run(command, { port, env = {}, input, whileRunning } = {}) {
@@ -29,7 +42,9 @@ async function run(command, { port, env = {}, input, whileRunning } = {}) {
   const child = new s.Child('with-dev-server', script, command, {
     env: { ...process.env, LIFT_DEV_SERVER_PORT: String(port), LIFT_DEV_SERVER_LOG: log, ...env },
     stdio: [input === undefined ? 'ignore' : 'pipe', 'pipe', 'pipe'],
+    detached: true,
   });
+  groups.add(child.process.pid);
   if (input !== undefined) child.process.stdin.end(input);
   if (whileRunning) await whileRunning(child);
   await s.withLimit(child.exitedPromise, 'end of with-dev-server.sh');

@@ -83,6 +83,13 @@ launch() {  # CONFIGURATION: prints "CONFIGURATION FIRST_FRAME_MS PEAK_RSS_MB"
     tail -n 20 "$work/log-$config.txt" >&2
     exit 1
   fi
+  # Every service of a live launch must have answered, else its figures are not what they say.
+  if [ "$config" = live ]; then
+    grep -q 'SOCKET: connected to' "$work/log-$config.txt" ||
+      echo "startup: a live launch never reached the game server" >&2
+    ! grep -q 'remote configuration fetch failed' "$work/log-$config.txt" ||
+      echo "startup: a live launch did not fetch the remote configuration" >&2
+  fi
   echo "$config $first $rss"
 }
 

@@ -96,9 +96,10 @@ probe() {
 start_server() {
   coproc SERVER { exec node "$root/tools/dev-server/server.js" --port "$1" "${server_args[@]}" </dev/null 2>>"$log"; }
   server_pid=$SERVER_PID
-  local line=""
+  local line="" status=0
   # A generous limit that only ends a hang: the line comes within a second.
-  if read -r -t 30 line <&"${SERVER[0]}" && [[ "$line" =~ ^listening\ on\ port\ ([0-9]+)$ ]]; then
+  read -r -t 30 line <&"${SERVER[0]}" || status=$?
+  if [ "$status" -eq 0 ] && [[ "$line" =~ ^listening\ on\ port\ ([0-9]+)$ ]]; then
     port=${BASH_REMATCH[1]}
     echo "$line" >>"$log"
     # The rest of its output goes on to the log; this copy ends when the server does. (A
@@ -112,6 +113,7 @@ start_server() {
   [ -n "$line" ] && echo "$line" >>"$log"
   stop_server
   server_out=$(grep -v '^usage:' "$log" | tail -n 1)
+  [ "$status" -gt 128 ] && server_out="no 'listening on port' line within 30 s"
   return 1
 }
 

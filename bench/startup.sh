@@ -71,10 +71,15 @@ launch() {  # CONFIGURATION: prints "CONFIGURATION FIRST_FRAME_MS PEAK_RSS_MB"
     offline) args=(--server off) ;;
   esac
   local out
-  out=$(LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 540x960x24" \
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 540x960x24" \
     "$game" --data-dir "$work/data-$config" --script scripts/demo-session.txt \
-    --screenshot "$work/shot-$config.png" --after 1 --stats "${args[@]}" 2>"$work/log-$config.txt" |
-    grep '^STATS: ' || true)
+    --screenshot "$work/shot-$config.png" --after 1 --stats "${args[@]}" \
+    >"$work/out-$config.txt" 2>"$work/log-$config.txt" || true
+  out=$(grep '^STATS: ' "$work/out-$config.txt" || true)
+  # A session whose taps missed (a scene that was not there yet) played something else.
+  if grep -q '"ok":false' "$work/out-$config.txt"; then
+    echo "startup: a $config launch's session failed: $(grep -m1 '"ok":false' "$work/out-$config.txt")" >&2
+  fi
   local first rss
   first=$(sed -n 's/.*first frame \([0-9.]*\) ms after launch.*/\1/p' <<<"$out")
   rss=$(sed -n 's/.*peak resident memory \([0-9.]*\) MB.*/\1/p' <<<"$out")

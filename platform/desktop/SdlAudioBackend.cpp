@@ -59,8 +59,8 @@ bool SdlAudioBackend::OpenDevice() {
     audioStarted = true;
     if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, CHANNELS, DEVICE_BUFFER_FRAMES) != 0) {
         Engine::Log::Warning("AUDIO: no audio device ({}); the game runs silent", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted = false;
+        // The subsystem stays up until the back end closes: quitting it now waits for SDL's
+        // device-watching thread, which sleeps in 100 ms steps, and would hold the first frame.
         return false;
     }
     deviceOpen = true;

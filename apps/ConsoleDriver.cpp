@@ -16,6 +16,9 @@
 #include "sdk/AdsDebug.h"
 #include "sdk/AdsMax.h"
 #include "sdk/TesselAdsSdk.h"
+
+#include <algorithm>
+#include <vector>
 #endif
 
 namespace Apps {
@@ -36,6 +39,20 @@ std::optional<std::string> SwitchTestAdMode(std::string_view name) {
     if (!mode) return "no test network mode " + Engine::Utf8::Quote(name);
     network->SetMode(*mode);
     return std::nullopt;
+}
+
+// Whether `line` is the console's `reset confirm`, however its words are spaced.
+bool IsResetConfirm(std::string_view line) {
+    std::vector<std::string_view> words;
+    while (!line.empty()) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos) break;
+        line.remove_prefix(start);
+        const std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
+        words.push_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
+    return words.size() == 2 && words[0] == "reset" && words[1] == "confirm";
 }
 
 const char* AdsManagerName() {
@@ -73,6 +90,10 @@ nlohmann::json ConsoleDriver::Command(Engine::World& world, std::string_view arg
     const Game::DebugConsoleAnswer answer = Game::DebugConsole::Run(argument);
     if (!answer.ok)
         return {{"ok", false}, {"error", "console: " + Engine::Utf8::MakeValid(answer.message)}};
+    // A reset loads the game scene again at once (no frame runs between commands): one frame
+    // of no duration starts its components, so the next command finds the fresh game on
+    // screen, as the start leaves it.
+    if (IsResetConfirm(argument)) world.Step(0.f);
     nlohmann::json result{{"ok", true}, {"message", Engine::Utf8::MakeValid(answer.message)}};
     if (argument.starts_with("log")) {
         nlohmann::json lines = nlohmann::json::array();

@@ -26,7 +26,8 @@ public:
 
     // The driver's `console CMD`: CMD run as a console command (Game::DebugConsole):
     // {"ok":true,"message":...}, with "lines" ([{"level","text"}...]) for `log`; `console
-    // status` answers {"ok":true,"open","resetAsked","timeScale","adsManager"}. A refused
+    // status` answers {"ok":true,"open","resetAsked","timeScale","adsManager"}; after a done
+    // `reset confirm` one frame of no duration starts the reloaded game scene. A refused
     // command, a console that was not started and a build without one answer
     // {"ok":false,"error":...}.
     static nlohmann::json Command(Engine::World& world, std::string_view argument);

@@ -154,6 +154,24 @@ TEST_F(ConsoleScenarioTest, AResetNeedsItsConfirmationAndLeavesAFreshRecordThatS
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "PREFS"), 0) << "the stored record reads";
 }
 
+// The driver's reset, like the start, hands over a game scene that has started: the next
+// command sees the fresh record on screen, not a scene whose views are still empty.
+TEST_F(ConsoleScenarioTest, AResetPutsTheFreshGameOnScreenBeforeTheNextCommand) {
+    const auto a =
+        Run("wait 1\nstate\nconsole coin 100\nconsole reset\nconsole reset  confirm\n"
+            "state\nquit\n");
+    ASSERT_EQ(a.size(), 7u);
+    const nlohmann::json& before = a[1];
+    const nlohmann::json& after = a[5];
+    for (const char* name : {"GameController.textBestHeight", "GameController.textHeight",
+                             "ViewCurrentItem.textItemStrength", "ViewNextItem.textItemStrength"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(Text(before, name).get<std::string>().empty());
+        EXPECT_EQ(Text(after, name), Text(before, name)) << "a new player's screen";
+    }
+    EXPECT_EQ(after["heightFt"], before["heightFt"]);
+}
+
 TEST_F(ConsoleScenarioTest, UnknownCommandsAndBadNumbersAreRefusedAndChangeNothing) {
     const struct {
         const char* command;

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <utility>
 
 namespace Apps {
 namespace {
@@ -116,6 +117,17 @@ void DesktopServices::StartServerClient() {
             "version {}",
             e.what(), Tessel::ServerLogger::Instance->appVersion);
     }
+}
+
+GameDriver::StartOptions DesktopServices::StartOptionsFor(std::string scene,
+                                                          ServerSettings server) {
+    GameDriver::StartOptions start;
+    start.scene = std::move(scene);
+    start.placeSdkObjects = [server = std::move(server)](Engine::World& world) {
+        PlaceSdkObjects(world, server);
+    };
+    start.startServerClient = &StartServerClient;
+    return start;
 }
 
 }  // namespace Apps

@@ -4,6 +4,8 @@
 // places for the SDK start-up.
 #pragma once
 
+#include "apps/GameDriver.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,6 +62,11 @@ public:
     // with a version name it cannot read logged instead of passed on (the log line names the
     // version the client reports then). Main thread.
     static void StartServerClient();
+
+    // A program's start over these services: the run begins in `scene`, the splash places
+    // the SDK's service objects with `server` (PlaceSdkObjects), and the SDK start-up's
+    // server-client step is StartServerClient.
+    static GameDriver::StartOptions StartOptionsFor(std::string scene, ServerSettings server);
 };
 
 }  // namespace Apps

@@ -82,13 +82,8 @@ int main(int argc, char** argv) {
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
     Apps::ConsoleDriver::Install();
-    Apps::GameDriver::StartOptions start;
-    start.scene = scene;
-    start.placeSdkObjects = [&](Engine::World& w) {
-        Apps::DesktopServices::PlaceSdkObjects(w, services.server);
-    };
-    start.startServerClient = &Apps::DesktopServices::StartServerClient;
-    if (std::optional<std::string> error = Apps::GameDriver::StartGame(world, start)) {
+    if (std::optional<std::string> error = Apps::GameDriver::StartGame(
+            world, Apps::DesktopServices::StartOptionsFor(scene, services.server))) {
         std::cerr << *error << "\n";
         return 1;
     }

@@ -21,13 +21,7 @@ namespace Apps::Testing {
 // `server`, by default one that never connects), in `scene`.
 inline GameDriver::StartOptions WithServices(std::string scene = "Game",
                                              ServerSettings server = {.autoConnect = false}) {
-    GameDriver::StartOptions start;
-    start.scene = std::move(scene);
-    start.placeSdkObjects = [server](Engine::World& world) {
-        DesktopServices::PlaceSdkObjects(world, server);
-    };
-    start.startServerClient = &DesktopServices::StartServerClient;
-    return start;
+    return DesktopServices::StartOptionsFor(std::move(scene), std::move(server));
 }
 
 inline std::vector<nlohmann::json> ParseAnswers(const std::string& output) {

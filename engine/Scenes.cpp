@@ -78,6 +78,7 @@ void Scenes::Replace(const std::string& name) {
     if (it == builders.end()) return;
     world.DestroySceneObjects();
     activeScene = name;
+    ++replacements;
     World::BuildScope scope(world);
     it->second(world);
 }

@@ -37,6 +37,8 @@ public:
     void CancelLoad(const std::shared_ptr<const SceneLoad>& load);
 
     const std::string& GetActiveSceneName() const { return activeScene; }
+    // How many times a scene has replaced the open one; tells a frame that it replaced one.
+    int GetReplacementCount() const { return replacements; }
 
     // End of frame: advances background loads and carries out a due replacement.
     void EndFrame();
@@ -50,6 +52,7 @@ private:
     std::string pendingImmediate;
     bool hasPendingImmediate = false;
     std::string activeScene;
+    int replacements = 0;
 };
 
 }  // namespace Engine

@@ -217,7 +217,11 @@ void World::Step(float unscaledDt) {
     tweens->Advance(clock->GetDeltaTime(), clock->GetUnscaledDeltaTime());
 
     RunDestructions();
+    const int replacements = scenes->GetReplacementCount();
     Guard([&] { scenes->EndFrame(); }, [] { return "building the next scene"; });
+    // A scene that replaced the open one takes its scene-start steps before it is drawn, so
+    // its first picture shows it started (its labels filled in), never as bare as it was built.
+    if (scenes->GetReplacementCount() != replacements) RunStarts();
     preferences->EndFrame();
 
     inFrame = false;

@@ -1,5 +1,6 @@
 // Scenes and templates: registration, background loading, survivors, unknown names.
 #include "engine/GameObject.h"
+#include "engine/IRenderer.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoad.h"
 #include "engine/Scenes.h"
@@ -139,6 +140,34 @@ TEST_F(SceneTest, SceneStartRunsBeforeTheFirstUpdate) {
     ASSERT_GE(journal.size(), 2u);
     EXPECT_EQ(journal[0], "Start");
     EXPECT_EQ(journal[1], "Update");
+}
+
+TEST_F(SceneTest, ASceneThatReplacesTheOpenOneHasStartedWhenItIsFirstDrawn) {
+    std::vector<std::string> journal;
+    struct Step : Component {
+        std::vector<std::string>* journal = nullptr;
+        void Start() override { journal->push_back("Start"); }
+        void Update(float) override { journal->push_back("Update"); }
+    };
+    struct Drawing : IRenderer {
+        std::vector<std::string>* journal = nullptr;
+        void Render(World& w) override {
+            if (w.Find("s")) journal->push_back("Render");
+        }
+    } drawing;
+    drawing.journal = &journal;
+    world.SetRenderer(&drawing);
+    world.GetScenes().Register(
+        "Steps", [&](World& w) { w.CreateObject("s").AddComponent<Step>()->journal = &journal; });
+    world.GetScenes().LoadAsync("Steps");
+    for (int i = 0; i < 6; ++i) world.Step(0.016f);
+    world.SetRenderer(nullptr);
+    ASSERT_GE(journal.size(), 3u);
+    // Drawn before its scene-start step, a new scene would show its first picture bare
+    // (labels not yet filled in, say).
+    EXPECT_EQ(journal[0], "Start");
+    EXPECT_EQ(journal[1], "Render");
+    EXPECT_EQ(journal[2], "Update");
 }
 
 class TemplateTest : public ::testing::Test {

@@ -259,22 +259,28 @@ DebugConsoleAnswer DebugConsole::Reset(std::string_view argument) {
     if (!resetAsked) return Refused("reset confirm: nothing to confirm; 'reset' asks first");
     resetAsked = false;
     if (!GameData::INSTANCE) return Refused("reset: the progress record is not loaded");
-    ResetProgress(Engine::World::Current());
+    if (!ResetProgress(Engine::World::Current()))
+        return Done(
+            "reset: the progress is a new player's and the game scene starts again, but the "
+            "store could not write it to disk yet (see the log); it is written with the next "
+            "save");
     return Done("reset: the progress is a new player's; the game scene starts again");
 }
 
-void DebugConsole::ResetProgress(Engine::World& world) {
+bool DebugConsole::ResetProgress(Engine::World& world) {
     GameData::Reset();
     GameManager::upgradeStepConfigLiftingSpeed = GameConfig::Get().GetLiftingSpeed();
     GameManager::upgradeStepConfigEarningScale = GameConfig::Get().GetEarningScale();
     // On disk before anything else happens: a crash from here on finds the fresh record.
-    if (!world.GetPreferences().Save())
+    const bool saved = world.GetPreferences().Save();
+    if (!saved)
         Engine::Log::Error(
             "CONSOLE: the fresh progress could not be written yet (see the store's log line); "
             "it is written with the next save");
     Engine::Scenes& scenes = world.GetScenes();
     // Every view of the game scene reads the record when it starts; the splash has none.
     if (scenes.GetActiveSceneName() == GameScene::NAME) scenes.Load(GameScene::NAME);
+    return saved;
 }
 
 DebugConsoleAnswer DebugConsole::LatestLog(std::string_view argument) {

@@ -82,7 +82,8 @@ private:
     static DebugConsoleAnswer SwitchAds(std::string_view argument);
     static DebugConsoleAnswer Reset(std::string_view argument);
     static DebugConsoleAnswer LatestLog(std::string_view argument);
-    static void ResetProgress(Engine::World& world);
+    // Answers whether the store wrote the fresh record to disk at once.
+    static bool ResetProgress(Engine::World& world);
     static DebugConsolePanel* Panel();
 };
 

@@ -84,8 +84,10 @@ protected:
     std::unique_ptr<Platform::DesktopHost> host;
 };
 
-// Where the log box sits in the panel, as fractions of the panel's rectangle.
-constexpr float LOG_FX = 0.5f;
+// Where the log box sits in the panel, as fractions of the panel's rectangle: in its left
+// margin (the box starts at 4 % of the panel, its text lines at 6 %), so that whatever the
+// log holds no text falls under the sample.
+constexpr float LOG_FX = 0.05f;
 constexpr float LOG_FY = 0.77f;
 
 bool IsLogBox(glm::ivec3 p) {

@@ -37,7 +37,8 @@ void BottomSafeArea::Apply(float safeBottom) {
     applied = safeBottom;
     const float lift = safeBottom - designedBottom;
     for (const Placed& p : placed)
-        if (p.object) p.object->GetTransform().SetAnchoredPosition(p.designed + glm::vec2(0.f, lift));
+        if (p.object)
+            p.object->GetTransform().SetAnchoredPosition(p.designed + glm::vec2(0.f, lift));
 }
 
 }  // namespace Game

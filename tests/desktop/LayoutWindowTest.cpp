@@ -56,7 +56,8 @@ const char* const WHOLE[] = {
 class GameWindow {
 public:
     // Null, with the reason in `whyNot`, when the display gives another size.
-    static std::unique_ptr<GameWindow> Open(int width, int height, const std::filesystem::path& dataDir,
+    static std::unique_ptr<GameWindow> Open(int width, int height,
+                                            const std::filesystem::path& dataDir,
                                             std::string& whyNot) {
         Platform::DesktopHostOptions options;
         options.dataDir = dataDir;
@@ -98,8 +99,8 @@ public:
     // The picture's colour at screen pixel p (origin bottom left).
     static glm::ivec3 At(const Platform::Bitmap& picture, glm::vec2 p) {
         const int x = std::clamp(static_cast<int>(p.x), 0, picture.GetWidth() - 1);
-        const int y = std::clamp(picture.GetHeight() - 1 - static_cast<int>(p.y), 0,
-                                 picture.GetHeight() - 1);
+        const int y =
+            std::clamp(picture.GetHeight() - 1 - static_cast<int>(p.y), 0, picture.GetHeight() - 1);
         return glm::ivec3(glm::u8vec3(picture.GetPixel(x, y)));
     }
     const std::vector<Platform::UiDrawCommand>& Commands() {
@@ -123,15 +124,16 @@ protected:
     }
     std::unique_ptr<GameWindow> Open(int width, int height) {
         std::string whyNot;
-        auto window = GameWindow::Open(width, height, folder / fmt::format("{}x{}", width, height),
-                                       whyNot);
+        auto window =
+            GameWindow::Open(width, height, folder / fmt::format("{}x{}", width, height), whyNot);
         if (!window) ADD_FAILURE() << whyNot;
         return window;
     }
     static void Save(const Platform::Bitmap& picture, const char* name) {
         const char* shots = std::getenv("LIFT_LAYOUT_SHOTS");
         if (shots && *shots)
-            ASSERT_TRUE(Platform::Screenshot::WritePng(picture, std::filesystem::path(shots) / name));
+            ASSERT_TRUE(
+                Platform::Screenshot::WritePng(picture, std::filesystem::path(shots) / name));
     }
     static std::string Rgb(glm::ivec3 c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
 
@@ -183,7 +185,10 @@ TEST_P(LayoutWindowTest, TheWholeLayoutIsDrawnInsideItsFrameAndTheBottomRowAbove
     const Engine::Rect banner = window->OnScreen("TestAdBanner");
     const Engine::Rect lift = window->OnScreen("GameController.btnLifting");
     const float outline =
-        window->Named("GameController.btnLifting").GetComponent<Engine::Image>()->GetOutline().width *
+        window->Named("GameController.btnLifting")
+            .GetComponent<Engine::Image>()
+            ->GetOutline()
+            .width *
         Engine::Canvas::Of(window->Named("GameController.btnLifting"))->GetScaleFactor();
     EXPECT_LT(banner.max.y, lift.min.y - outline) << "the banner stops below LIFT's outline";
     for (const char* name : {"GameController.btnSell", "GameController.btnSellX2"})
@@ -204,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWindowTest,
 using LayoutTextWindowTest = LayoutFixture;
 
 TEST_F(LayoutTextWindowTest, ACounterTextIsFittedAlikeAtBothPortraitSizes) {
-    // Long counters that fill or overfill the coin pill's label.
-    const std::vector<std::string> texts = {"25270K", "252.7M", "9999999", "123456789",
-                                            "99.99B", "8"};
+    // Counters that fit, that are shrunk to fit and that are cut short in the coin pill.
+    const std::vector<std::string> texts = {"25270K",     "9999999",     "1234567890",
+                                            "252700000K", "12345678901", "8"};
     struct Drawn {
         std::string text;
         float size;  // pixels per em over the frame's height
@@ -235,7 +240,7 @@ TEST_F(LayoutTextWindowTest, ACounterTextIsFittedAlikeAtBothPortraitSizes) {
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i]);
         EXPECT_EQ(bySize[0][i].text, bySize[1][i].text) << "cut alike (or not at all)";
-        EXPECT_NEAR(bySize[0][i].size, bySize[1][i].size, 1e-4f) << "shrunk alike";
+        EXPECT_NEAR(bySize[0][i].size, bySize[1][i].size, 1e-6f) << "shrunk alike";
     }
     EXPECT_EQ(bySize[1][0].text, "25270K") << "the counter reads whole";
 }
@@ -255,8 +260,10 @@ TEST_F(LayoutTextWindowTest, TheHeightLabelIsDrawnUnderTheBestHeightWhileTheChar
             const Platform::UiDrawCommand* best = nullptr;
             for (const Platform::UiDrawCommand& c : window->Commands()) {
                 if (c.kind != Platform::UiDrawCommand::Kind::Text) continue;
-                if (c.text.starts_with("Best:")) best = &c;
-                else if (c.rect.min == c.rect.max && c.text.ends_with("ft")) height = &c;
+                if (c.text.starts_with("Best:"))
+                    best = &c;
+                else if (c.rect.min == c.rect.max && c.text.ends_with("ft"))
+                    height = &c;
             }
             ASSERT_TRUE(best);
             if (!height) continue;
@@ -264,8 +271,8 @@ TEST_F(LayoutTextWindowTest, TheHeightLabelIsDrawnUnderTheBestHeightWhileTheChar
             const float top = Platform::UiDrawList::SceneTextTop(
                 height->rect.min.y, height->pixelSize, height->textOutline.width);
             EXPECT_LE(top, best->rect.min.y)
-                << "frame " << i << ": \"" << height->text << "\" reaches " << top
-                << ", \"" << best->text << "\" starts at " << best->rect.min.y;
+                << "frame " << i << ": \"" << height->text << "\" reaches " << top << ", \""
+                << best->text << "\" starts at " << best->rect.min.y;
         }
         EXPECT_GT(frames, 30) << "the height label is drawn";
     }

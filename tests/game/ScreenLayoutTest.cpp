@@ -51,11 +51,11 @@ TEST(BottomSafeAreaTest, TheRowClearsTheReportedBannerAndAtLeastThePhoneSlot) {
         float bottom;
     };
     const Case cases[] = {
-        {0.f, 166.f},    // no banner known: the phone slot kept free
-        {40.f, 166.f},   // a smaller one: the same, the row does not jump
-        {50.f, 166.f},   // the phone banner, 150 canvas units
-        {90.f, 286.f},   // a taller one lifts the row
-        {NAN, 166.f},    // nonsense from the service: as none
+        {0.f, 166.f},   // no banner known: the phone slot kept free
+        {40.f, 166.f},  // a smaller one: the same, the row does not jump
+        {50.f, 166.f},  // the phone banner, 150 canvas units
+        {90.f, 286.f},  // a taller one lifts the row
+        {NAN, 166.f},   // nonsense from the service: as none
         {-5.f, 166.f},
     };
     for (const Case& c : cases)
@@ -67,8 +67,8 @@ TEST_F(ScreenLayoutTest, TheBottomRowStandsAboveThePhoneBannerAndBelowTheOffer) 
         SCOPED_TRACE(banner ? "phone banner" : "no ads manager");
         OpenScene({1080.f, 1920.f}, banner);
         const float bannerTop = BottomSafeArea::RESERVED_HEIGHT;
-        for (const char* field : {"GameController.btnLifting", "GameController.btnSell",
-                                  "GameController.btnSellX2"}) {
+        for (const char* field :
+             {"GameController.btnLifting", "GameController.btnSell", "GameController.btnSellX2"}) {
             SCOPED_TRACE(field);
             const Engine::Rect r = CanvasRect(field);
             // The buttons' outlines (6 units) reach below their rectangles.

@@ -284,6 +284,24 @@ void BuildBottomRow(Builder& b, GameController& controller) {
                 &hand.GetGameObject()};
 }
 
+// In a window taller than the reference the canvas is longer than 1920 units: what is laid
+// out in the upper half of the reference (the counters, the best height, the side
+// columns) keeps its distance from the top, the rest from the bottom.
+void PinUpperHalfToTheTop(Transform& canvas) {
+    constexpr float HEIGHT = Engine::Canvas::DEFAULT_REFERENCE_HEIGHT;
+    for (Transform* child : canvas.GetChildren()) {
+        GameObject& o = child->GetGameObject();
+        if (!child->IsRect() || child->GetAnchorMin() != glm::vec2(0.f) ||
+            child->GetAnchorMax() != glm::vec2(0.f) ||
+            !(o.GetComponent<Engine::Image>() || o.GetComponent<Engine::Label>()))
+            continue;
+        const glm::vec2 p = child->GetAnchoredPosition();
+        if (p.y <= HEIGHT * 0.5f) continue;
+        child->SetAnchors({0.f, 1.f}, {0.f, 1.f});
+        child->SetAnchoredPosition({p.x, p.y - HEIGHT});
+    }
+}
+
 void BuildEffects(Builder& b, GameController& controller) {
     GameObject& fxRoot =
         UI::Rect(b.world, "ViewShowTextFx", *b.canvas, {540.f, 1100.f}, {10.f, 10.f});
@@ -391,6 +409,7 @@ void GameScene::Build(Engine::World& world) {
     BuildCurrentItemPanel(b, current);
     BuildNextItemCards(b);
     BuildBottomRow(b, controller);
+    PinUpperHalfToTheTop(*b.canvas);
     BuildEffects(b, controller);
 }
 

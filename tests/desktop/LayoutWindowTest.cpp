@@ -1,5 +1,6 @@
 // The game screen in windows of several shapes (a virtual display in CI): the portrait
-// layout whole inside its frame with bars beside it in a landscape window, the bottom row
+// layout whole inside its frame with bars beside it in a landscape window, the counters at
+// the top of a taller one, the bottom row
 // drawn above the test banner, a counter's text fitted alike at two portrait sizes, and
 // the height label drawn under the best height while the character shrinks after a sale.
 // Looks at the pictures and at the renderer's draw list. Saves its screenshots into
@@ -24,6 +25,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -153,8 +155,10 @@ TEST_P(LayoutWindowTest, TheWholeLayoutIsDrawnInsideItsFrameAndTheBottomRowAbove
 
     const glm::vec2 screen(shape.width, shape.height);
     const Engine::Rect frame = window->World().GetUI().GetFrame();
-    EXPECT_NEAR(frame.GetSize().x / frame.GetSize().y, 1080.f / 1920.f, 2.f / shape.height)
-        << "a portrait frame";
+    const float portrait = 1080.f / 1920.f;
+    EXPECT_NEAR(frame.GetSize().x / frame.GetSize().y, std::min(portrait, screen.x / screen.y),
+                2.f / shape.height)
+        << "a portrait frame in a wider window, the whole window otherwise";
     EXPECT_NEAR(frame.min.x, screen.x - frame.max.x, 1.f) << "centred";
     for (const char* name : WHOLE) {
         SCOPED_TRACE(name);
@@ -164,6 +168,11 @@ TEST_P(LayoutWindowTest, TheWholeLayoutIsDrawnInsideItsFrameAndTheBottomRowAbove
         EXPECT_GE(r.min.y, -0.5f);
         EXPECT_LE(r.max.y, screen.y + 0.5f) << "on the screen";
     }
+    // The counters keep to the top of the frame, the bottom row to its bottom, as in the
+    // reference layout (35 and 160 units off the edges).
+    const float scale = Engine::Canvas::Of(window->Named("coinPill"))->GetScaleFactor();
+    EXPECT_NEAR((frame.max.y - window->OnScreen("coinPill").max.y) / scale, 35.f, 1.f);
+    EXPECT_LT(window->OnScreen("GameController.btnLifting").min.y / scale, 200.f);
     // Every label and picture of the game lies inside the frame, never in a bar.
     for (const Platform::UiDrawCommand& c : window->Commands()) {
         if (c.rect.min == c.rect.max) continue;  // a text in the scene
@@ -201,7 +210,8 @@ TEST_P(LayoutWindowTest, TheWholeLayoutIsDrawnInsideItsFrameAndTheBottomRowAbove
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWindowTest,
                          ::testing::Values(Shape{540, 960, "layout-540x960.png"},
                                            Shape{960, 540, "layout-960x540.png"},
-                                           Shape{1080, 1920, "layout-1080x1920.png"}),
+                                           Shape{1080, 1920, "layout-1080x1920.png"},
+                                           Shape{600, 1300, "layout-600x1300.png"}),
                          [](const auto& info) {
                              return fmt::format("{}x{}", info.param.width, info.param.height);
                          });

@@ -37,10 +37,15 @@ bool IsUsable(float v) {
     return v > 0.f && std::isfinite(v);
 }
 
-// The screen the projections map to; a side without a usable length counts as 1 pixel.
+// The part of the screen the projections map to (the UI's frame); a side without a usable
+// length counts as 1 pixel.
 glm::dvec2 ScreenSize(const Camera& camera) {
-    glm::vec2 size = camera.GetWorld().GetUI().GetScreenSize();
+    glm::vec2 size = camera.GetWorld().GetUI().GetFrame().GetSize();
     return {IsUsable(size.x) ? size.x : 1.0, IsUsable(size.y) ? size.y : 1.0};
+}
+
+glm::dvec2 FrameOrigin(const Camera& camera) {
+    return glm::dvec2(camera.GetWorld().GetUI().GetFrame().min);
 }
 
 // The camera's placement without scale: world position and unit rotation.
@@ -118,7 +123,7 @@ void Camera::SetClipPlanes(float nearPlane, float farPlane) {
 }
 
 float Camera::GetAspect() const {
-    glm::vec2 size = GetWorld().GetUI().GetScreenSize();
+    glm::vec2 size = GetWorld().GetUI().GetFrame().GetSize();
     if (!IsUsable(size.x) || !IsUsable(size.y)) return 1.f;
     return size.x / size.y;
 }
@@ -185,12 +190,16 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
 
 glm::vec3 Camera::ScreenToViewport(glm::vec3 screen) const {
     const glm::dvec2 size = ScreenSize(*this);
-    return ToFinite(glm::dvec3(screen.x / size.x, screen.y / size.y, screen.z));
+    const glm::dvec2 origin = FrameOrigin(*this);
+    return ToFinite(
+        glm::dvec3((screen.x - origin.x) / size.x, (screen.y - origin.y) / size.y, screen.z));
 }
 
 glm::vec3 Camera::ViewportToScreen(glm::vec3 viewport) const {
     const glm::dvec2 size = ScreenSize(*this);
-    return ToFinite(glm::dvec3(viewport.x * size.x, viewport.y * size.y, viewport.z));
+    const glm::dvec2 origin = FrameOrigin(*this);
+    return ToFinite(
+        glm::dvec3(viewport.x * size.x + origin.x, viewport.y * size.y + origin.y, viewport.z));
 }
 
 }  // namespace Engine

@@ -54,7 +54,7 @@ public:
     glm::vec4 GetBackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(glm::vec4 color) { backgroundColor = color; }
 
-    // Width over height of the UI system's screen; 1 while the screen has no area.
+    // Width over height of the UI system's frame; 1 while it has no area.
     float GetAspect() const;
     // The camera's viewing direction in world space.
     glm::vec3 GetForward() const;
@@ -68,8 +68,9 @@ public:
     glm::mat4 GetViewProjectionMatrix() const { return GetProjectionMatrix() * GetViewMatrix(); }
 
     // --- projections. Viewport coordinates run from (0, 0) at the bottom left to (1, 1) at
-    // the top right; screen coordinates are pixels of the UI system's screen, origin bottom
-    // left (as taps are). In both, z is the distance in front of the camera along its
+    // the top right of the UI system's frame (the screen, or its portrait part: the camera
+    // draws there); screen coordinates are pixels of the screen, origin bottom left (as
+    // taps are). In both, z is the distance in front of the camera along its
     // viewing direction, in world units: negative for points behind it, whose x and y come
     // out mirrored as a perspective projection makes them. Results are always finite.
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;

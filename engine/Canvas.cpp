@@ -50,35 +50,47 @@ void Canvas::SetReferenceResolution(glm::vec2 resolution) {
     Refresh();
 }
 
+float Canvas::FitScale(glm::vec2 reference, glm::vec2 frame) {
+    if (!(reference.x > 0.f && reference.y > 0.f && frame.x > 0.f && frame.y > 0.f)) return 1.f;
+    return std::min(frame.x / reference.x, frame.y / reference.y);
+}
+
+void Canvas::SetFitReference(bool fit) {
+    fitReference = fit;
+    Refresh();
+}
+
 void Canvas::SetMatchWidthOrHeight(float value) {
     match = std::isnan(value) ? DEFAULT_MATCH : std::clamp(value, 0.f, 1.f);
     Refresh();
 }
 
 float Canvas::GetScaleFactor() const {
+    const glm::vec2 screen = GetWorld().GetUI().GetFrame().GetSize();
+    if (fitReference) return FitScale(referenceResolution, screen);
     // Averaging the logarithms keeps the result fair to both sides: a screen twice as wide
     // and half as high scales by 1, not by 1.25 as a plain average would.
-    glm::vec2 screen = GetWorld().GetUI().GetScreenSize();
     float logWidth = std::log2(screen.x / referenceResolution.x);
     float logHeight = std::log2(screen.y / referenceResolution.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 glm::vec2 Canvas::GetSize() const {
-    return GetWorld().GetUI().GetScreenSize() / GetScaleFactor();
+    return GetWorld().GetUI().GetFrame().GetSize() / GetScaleFactor();
 }
 
 glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPosition) const {
-    return screenPosition / GetScaleFactor();
+    return (screenPosition - GetWorld().GetUI().GetFrame().min) / GetScaleFactor();
 }
 
 glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPosition) const {
-    return canvasPosition * GetScaleFactor();
+    return canvasPosition * GetScaleFactor() + GetWorld().GetUI().GetFrame().min;
 }
 
 Rect Canvas::CanvasToScreen(const Rect& canvasRect) const {
-    float scale = GetScaleFactor();
-    return Rect{canvasRect.min * scale, canvasRect.max * scale};
+    const float scale = GetScaleFactor();
+    const glm::vec2 origin = GetWorld().GetUI().GetFrame().min;
+    return Rect{canvasRect.min * scale + origin, canvasRect.max * scale + origin};
 }
 
 void Canvas::Refresh() {

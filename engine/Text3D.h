@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "engine/Outline.h"
 #include "engine/TextAlignment.h"
 
@@ -37,12 +39,25 @@ public:
     const Outline& GetOutline() const { return outline; }
     void SetOutline(Outline o);
 
+    // A screen object (a rectangle of a canvas) the text is kept under: where the
+    // projection would draw the text's top above that rectangle's bottom edge less `gap`
+    // canvas units, the renderer draws the text lower, just under it, in the same frame.
+    // An empty handle (the default), or an object that is not active, keeps none.
+    void KeepUnder(Handle<GameObject> object, float gap) {
+        keepUnder = object;
+        keepUnderGap = gap;
+    }
+    const Handle<GameObject>& GetKeepUnder() const { return keepUnder; }
+    float GetKeepUnderGap() const { return keepUnderGap; }
+
 private:
     std::string text;
     float characterSize = DEFAULT_CHARACTER_SIZE;
     glm::vec4 color{1.f};
     TextAlignment alignment;
     Outline outline;
+    Handle<GameObject> keepUnder;
+    float keepUnderGap = 0.f;
 };
 
 }  // namespace Engine

@@ -77,6 +77,29 @@ void UISystem::SetScreenSize(glm::vec2 size) {
     for (Canvas* canvas : GetCanvases()) canvas->Refresh();
 }
 
+void UISystem::SetFrameAspectLimit(float widest) {
+    if (!(widest >= 0.f && std::isfinite(widest))) {
+        Log::Warning("UI: frame aspect limit {} is not usable; keeping {}", widest,
+                     frameAspectLimit);
+        return;
+    }
+    frameAspectLimit = widest;
+    for (Canvas* canvas : GetCanvases()) canvas->Refresh();
+}
+
+Rect UISystem::GetFrame() const {
+    return FrameOf(screenSize, frameAspectLimit);
+}
+
+Rect UISystem::FrameOf(glm::vec2 screen, float widest) {
+    if (!(widest > 0.f) || !(screen.y > 0.f) || screen.x <= screen.y * widest)
+        return Rect{{0.f, 0.f}, screen};
+    // Whole pixels, so the 3D view's viewport and the canvases agree to the pixel.
+    const float width = std::max(1.f, std::round(screen.y * widest));
+    const float left = std::floor((screen.x - width) * 0.5f);
+    return Rect{{left, 0.f}, {left + width, screen.y}};
+}
+
 void UISystem::Register(Canvas& canvas) {
     canvases.emplace_back(&canvas);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Handle.h"
+#include "engine/Rect.h"
 #include "engine/TapResult.h"
 
 #include <glm/vec2.hpp>
@@ -34,6 +35,20 @@ public:
     // A size that is not positive and finite on both sides is logged and the old one
     // kept. The canvases follow at once.
     void SetScreenSize(glm::vec2 size);
+
+    // --- the frame: the part of the screen the canvases and the cameras use
+    // A layout made for a portrait shape stays whole in a wider window when the frame is
+    // held to at most `widest` (width over height): the frame is then the centred part of
+    // the screen of that shape, in whole pixels, and the renderer fills the bars beside
+    // it. 0 (the default) takes the whole screen; a negative or non-finite value is logged
+    // and the old one kept. The canvases follow at once.
+    void SetFrameAspectLimit(float widest);
+    float GetFrameAspectLimit() const { return frameAspectLimit; }
+    // The frame in screen pixels (origin bottom left): the whole screen without a limit or
+    // in a window no wider than it.
+    Rect GetFrame() const;
+    // The frame `screen` gets under the limit `widest` (0: none).
+    static Rect FrameOf(glm::vec2 screen, float widest);
 
     // Frame phase: a tap at `screenPosition` (pixels, origin bottom left). The graphic hit
     // decides everything: the first object walking up from it (its own first) with
@@ -84,6 +99,7 @@ private:
 
     World& world;
     glm::vec2 screenSize;
+    float frameAspectLimit = 0.f;
     std::vector<Handle<Canvas>> canvases;  // registration order
     std::optional<double> lastTapRealtime;
 };

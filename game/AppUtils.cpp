@@ -336,9 +336,11 @@ glm::vec3 AppUtils::WorldToCanvasPosition(const Engine::Handle<Engine::Canvas>& 
 
 glm::vec3 AppUtils::ScreenToCanvasPosition(const Engine::Handle<Engine::Canvas>& canvas,
                                            glm::vec3 screenPosition) {
-    const glm::vec2 screen = CanvasWithRect(canvas).GetWorld().GetUI().GetScreenSize();
-    return ViewportToCanvasPosition(
-        canvas, {screenPosition.x / screen.x, screenPosition.y / screen.y, 0.f});
+    // The viewport is the UI's frame: the screen, or its portrait part between bars.
+    const Engine::Rect frame = CanvasWithRect(canvas).GetWorld().GetUI().GetFrame();
+    const glm::vec2 size = frame.GetSize();
+    return ViewportToCanvasPosition(canvas, {(screenPosition.x - frame.min.x) / size.x,
+                                             (screenPosition.y - frame.min.y) / size.y, 0.f});
 }
 
 glm::vec2 AppUtils::WorldToUISpace(const Engine::Handle<Engine::Canvas>& canvas,

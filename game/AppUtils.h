@@ -165,7 +165,7 @@ public:
     // ViewportToCanvasPosition.
     static glm::vec3 WorldToCanvasPosition(const Engine::Handle<Engine::Canvas>& canvas,
                                            glm::vec3 worldPosition);
-    // (x / screen width, y / screen height, 0) in pixels of the screen, through
+    // The screen point's place across the UI's frame (x and y from 0 to 1), through
     // ViewportToCanvasPosition.
     static glm::vec3 ScreenToCanvasPosition(const Engine::Handle<Engine::Canvas>& canvas,
                                             glm::vec3 screenPosition);

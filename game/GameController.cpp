@@ -60,10 +60,6 @@ void ShowBottomBanner() {
     Tessel::TesselAdsSdk::ShowBanner(BANNER_MODE, BANNER_LEVEL, Tessel::AdsBannerPosition::Bottom);
 }
 
-// How far the height label floats above the character's head, in units of the body's
-// height scale, so that it clears the head at every size.
-constexpr float HEIGHT_LABEL_LIFT = 0.8f;
-
 // Each button of the scene and what its clicks do, in the order they are attached. Only the
 // marketing scenes have the test button.
 struct ButtonAction {
@@ -321,13 +317,8 @@ void GameController::Update(float dt) {
     const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());
     if (h == lastHeightFt) return;
     lastHeightFt = h;
+    // HeightLabelPlacement places the label every frame.
     textHeight->SetText(AppUtils::FormatNumber(h) + "ft");
-    Engine::Transform& label = textHeight->GetTransform();
-    const glm::vec3 bodyScale = character.body->GetTransform().GetLocalScale();
-    glm::vec3 p = label.GetLocalPosition();
-    p.y = character.GetHeight() + HEIGHT_LABEL_LIFT * bodyScale.y;
-    label.SetLocalPosition(p);
-    label.SetLocalScale(bodyScale);
     if (GameData::Get().UpdateHeightFt(h)) textBestHeight->SetText(BestHeightText());
 }
 

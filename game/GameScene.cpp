@@ -9,13 +9,16 @@
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/Text3D.h"
+#include "engine/UISystem.h"
 #include "engine/World.h"
 #include "framework/SoundBuilder.h"
+#include "game/BottomSafeArea.h"
 #include "game/CameraFollow.h"
 #include "game/Character.h"
 #include "game/CharacterRig.h"
 #include "game/CoinFly.h"
 #include "game/GameController.h"
+#include "game/HeightLabelPlacement.h"
 #include "game/ItemModels.h"
 #include "game/ItemTextFx.h"
 #include "game/PopupTemplates.h"
@@ -254,17 +257,19 @@ void BuildNextItemCards(Builder& b) {
 }
 
 void BuildBottomRow(Builder& b, GameController& controller) {
-    Engine::Button& sell = UI::Button(b.world, "btnSell", *b.canvas, {185.f, 280.f}, {300.f, 140.f},
+    // Designed with the row's lowest edge (LIFT's) at 160; BottomSafeArea lifts the row
+    // clear of the banner.
+    Engine::Button& sell = UI::Button(b.world, "btnSell", *b.canvas, {185.f, 270.f}, {300.f, 140.f},
                                       UI::ORANGE, "SELL", 60.f);
     controller.btnSell = &b.Field("GameController", "btnSell", sell);
     controller.btnSellX2 = &b.Field("GameController", "btnSellX2",
-                                    UI::Button(b.world, "btnSellX2", *b.canvas, {895.f, 280.f},
+                                    UI::Button(b.world, "btnSellX2", *b.canvas, {895.f, 270.f},
                                                {300.f, 140.f}, UI::PURPLE, "x2", 60.f, "UI/video"));
     Engine::Button& lift = UI::Button(b.world, "btnLifting", *b.canvas, {540.f, 270.f},
-                                      {240.f, 240.f}, UI::RED, "LIFT", 64.f);
-    lift.GetGameObject().GetComponent<Engine::Image>()->SetCornerRadius(120.f);
+                                      {220.f, 220.f}, UI::RED, "LIFT", 64.f);
+    lift.GetGameObject().GetComponent<Engine::Image>()->SetCornerRadius(110.f);
     controller.btnLifting = &b.Field("GameController", "btnLifting", lift);
-    Engine::Image& hand = UI::Image(b.world, "hand", *b.canvas, {660.f, 170.f}, {130.f, 130.f},
+    Engine::Image& hand = UI::Image(b.world, "hand", *b.canvas, {700.f, 215.f}, {130.f, 130.f},
                                     UI::WHITE, 0.f, "UI/hand");
     hand.SetRaycastTarget(false);
     hand.GetGameObject().SetActive(false);
@@ -273,6 +278,28 @@ void BuildBottomRow(Builder& b, GameController& controller) {
                                       {120.f, 120.f}, UI::GREY, "T", 40.f);
     test.GetGameObject().SetActive(false);  // shown in marketing builds only
     controller.btnTest = &b.Field("GameController", "btnTest", test);
+    BottomSafeArea& safe = *b.canvas->GetGameObject().AddComponent<BottomSafeArea>();
+    safe.anchor = &lift.GetGameObject();
+    safe.row = {&sell.GetGameObject(), &controller.btnSellX2->GetGameObject(),
+                &hand.GetGameObject()};
+}
+
+// In a window taller than the reference the canvas is longer than 1920 units: what is laid
+// out in the upper half of the reference (the counters, the best height, the side
+// columns) keeps its distance from the top, the rest from the bottom.
+void PinUpperHalfToTheTop(Transform& canvas) {
+    constexpr float HEIGHT = Engine::Canvas::DEFAULT_REFERENCE_HEIGHT;
+    for (Transform* child : canvas.GetChildren()) {
+        GameObject& o = child->GetGameObject();
+        if (!child->IsRect() || child->GetAnchorMin() != glm::vec2(0.f) ||
+            child->GetAnchorMax() != glm::vec2(0.f) ||
+            !(o.GetComponent<Engine::Image>() || o.GetComponent<Engine::Label>()))
+            continue;
+        const glm::vec2 p = child->GetAnchoredPosition();
+        if (p.y <= HEIGHT * 0.5f) continue;
+        child->SetAnchors({0.f, 1.f}, {0.f, 1.f});
+        child->SetAnchoredPosition({p.x, p.y - HEIGHT});
+    }
 }
 
 void BuildEffects(Builder& b, GameController& controller) {
@@ -356,8 +383,12 @@ void GameScene::Build(Engine::World& world) {
     b.FieldObject("Character", "body", *lifter.body);
     b.FieldObject("Character", "obParent", *lifter.obParent);
 
+    // The portrait layout stays whole in every window: bars beside it in a wider one, the
+    // reference width kept in a taller one.
+    world.GetUI().SetFrameAspectLimit(Engine::Canvas::DEFAULT_REFERENCE_WIDTH /
+                                      Engine::Canvas::DEFAULT_REFERENCE_HEIGHT);
     GameObject& canvasObject = world.CreateObject("Canvas");
-    canvasObject.AddComponent<Engine::Canvas>();
+    canvasObject.AddComponent<Engine::Canvas>()->SetFitReference(true);
     b.canvas = &canvasObject.GetTransform();
 
     GameObject& controllerObject = world.CreateObject("GameController");
@@ -368,13 +399,17 @@ void GameScene::Build(Engine::World& world) {
     heightText.SetOutline(Engine::Outline{UI::OUTLINE, 0.03f});
     height.GetTransform().SetLocalPosition({0.f, 2.3f, 0.f});
     controller.textHeight = &b.Field("GameController", "textHeight", heightText);
+    height.AddComponent<HeightLabelPlacement>();
 
     ViewCurrentItem& current = *canvasObject.AddComponent<ViewCurrentItem>();
     BuildTopBar(b, controller);
+    heightText.KeepUnder(&controller.textBestHeight->GetGameObject(),
+                         HeightLabelPlacement::GAP_UNDER_BEST);
     BuildSideColumns(b, controller, current);
     BuildCurrentItemPanel(b, current);
     BuildNextItemCards(b);
     BuildBottomRow(b, controller);
+    PinUpperHalfToTheTop(*b.canvas);
     BuildEffects(b, controller);
 }
 

@@ -9,8 +9,7 @@
 namespace Game {
 
 float SplashFit::ScaleToFit(glm::vec2 layout, glm::vec2 canvas) {
-    if (!(layout.x > 0.f && layout.y > 0.f && canvas.x > 0.f && canvas.y > 0.f)) return 1.f;
-    return std::min({1.f, canvas.x / layout.x, canvas.y / layout.y});
+    return std::min(1.f, Engine::Canvas::FitScale(layout, canvas));
 }
 
 void SplashFit::Awake() {

@@ -1,8 +1,10 @@
 // The next item's offer: showing it, the coin purchase and the unlock.
 #include "game/ViewNextItem.h"
 
+#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/ProcessStatics.h"
+#include "engine/Transform.h"
 #include "framework/ClickBinding.h"
 #include "game/AppUtils.h"
 #include "game/GameController.h"
@@ -10,6 +12,8 @@
 #include "game/ItemDisplay.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/TesselAdsSdk.h"
+
+#include <algorithm>
 
 namespace Game {
 namespace {
@@ -29,6 +33,33 @@ void ViewNextItem::Awake() {
     btnBuyCoin->AddListener([this] { OnBtnBuyCoinClick(); });
     if (btnBuyRewarded)
         TesselCommon::BindClick(*btnBuyRewarded, *this, &ViewNextItem::OnBtnBuyRewardedClick);
+    // Where the builder put the coin buttons beside the rewarded one, and where they go
+    // alone: the middle of the space the two took.
+    coinButtonX = btnBuyCoin->GetTransform().GetAnchoredPosition().x;
+    loneCoinButtonX = coinButtonX;
+    if (btnBuyRewarded) {
+        const Engine::Transform& coin = btnBuyCoin->GetTransform();
+        const Engine::Transform& free = btnBuyRewarded->GetTransform();
+        loneCoinButtonX = LoneButtonCentre(coin.GetAnchoredPosition().x, coin.GetSizeDelta().x,
+                                           free.GetAnchoredPosition().x, free.GetSizeDelta().x);
+    }
+}
+
+float ViewNextItem::LoneButtonCentre(float firstCentre, float firstWidth, float secondCentre,
+                                     float secondWidth) {
+    const float left = std::min(firstCentre - firstWidth * 0.5f, secondCentre - secondWidth * 0.5f);
+    const float right =
+        std::max(firstCentre + firstWidth * 0.5f, secondCentre + secondWidth * 0.5f);
+    return (left + right) * 0.5f;
+}
+
+void ViewNextItem::PlaceCoinButtons(bool rewardedShown) {
+    const float x = rewardedShown ? coinButtonX : loneCoinButtonX;
+    for (Engine::Button* button : {btnBuyCoin.Get(), btnBuyCoinDisable.Get()}) {
+        if (!button) continue;
+        Engine::Transform& t = button->GetTransform();
+        t.SetAnchoredPosition({x, t.GetAnchoredPosition().y});
+    }
 }
 
 void ViewNextItem::InitItem(const ItemConfig* item) {
@@ -51,6 +82,7 @@ void ViewNextItem::InitItem(const ItemConfig* item) {
         (itemConfig->priceCoin <= Tessel::RemoteConfig::CONFIG.maxPriceCoinToGetSkinByRewarded ||
          GameController::Get().isMarketingBuild);
     btnBuyRewarded->GetGameObject().SetActive(rewarded);
+    PlaceCoinButtons(rewarded);
 }
 
 void ViewNextItem::RefreshCoinButtons() {

@@ -48,12 +48,18 @@ public:
     // (FormatSortNumber) on both buy buttons, shows the active or the greyed buy button as
     // the coins cover the price or not, and shows the rewarded button when the price is at
     // most RemoteConfig's maxPriceCoinToGetSkinByRewarded or the controller is in a
-    // marketing build. An item owned already (an older one is in use) reads OWNED_TEXT on
+    // marketing build; while it is hidden the coin buttons stand centred in the room the
+    // two took. An item owned already (an older one is in use) reads OWNED_TEXT on
     // the active buy button and has no rewarded button. With nullptr: hides the view's
     // object and keeps the former item.
     // Never shows the view again. Throws Engine::MissingObjectError when a field set in
     // the scene (or, with an item, the controller) is missing.
     void InitItem(const ItemConfig* item);
+
+    // The centre of the space two buttons side by side take (centres and widths along x):
+    // where the coin button stands alone while the rewarded one is hidden.
+    static float LoneButtonCentre(float firstCentre, float firstWidth, float secondCentre,
+                                  float secondWidth);
 
     // "UPDATE_COIN": shows the buy button that fits the current coins, when an item is on
     // offer; the rewarded button is not touched.
@@ -79,6 +85,11 @@ public:
 
 private:
     void RefreshCoinButtons();
+    // Both coin buttons where they stand beside the rewarded one, or centred alone.
+    void PlaceCoinButtons(bool rewardedShown);
+
+    float coinButtonX = 0.f;
+    float loneCoinButtonX = 0.f;
 };
 
 }  // namespace Game

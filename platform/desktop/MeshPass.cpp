@@ -53,6 +53,7 @@ uniform vec3 uCameraPosition;
 uniform vec3 uHazeColor;
 uniform vec2 uHazeRange;
 uniform vec2 uScreen;
+uniform vec2 uOrigin;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -67,7 +68,7 @@ void main() {
     float haze = clamp((length(vWorld - uCameraPosition) - uHazeRange.x) / (uHazeRange.y - uHazeRange.x), 0.0, 1.0);
     c = mix(c, uHazeColor, haze * 0.5);
     // A soft spotlight on the middle of the picture: the walls fade darker to the edges.
-    vec2 q = (gl_FragCoord.xy / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
+    vec2 q = ((gl_FragCoord.xy - uOrigin) / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
     c *= mix(0.8, 1.08, 1.0 - clamp(length(q) * 1.4, 0.0, 1.0));
     fragColor = vec4(c * vColor.a, vColor.a);
 }
@@ -100,9 +101,10 @@ void main() {
 constexpr const char* PICTURE_FRAGMENT = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uPicture;
+uniform vec2 uOrigin;
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy - uOrigin), 0);
 }
 )";
 
@@ -160,7 +162,8 @@ bool MeshPass::EnsureGpu() {
     }
     litAt = {lit.Uniform("uViewProjection"), lit.Uniform("uLightDirection"),
              lit.Uniform("uCameraPosition"), lit.Uniform("uHazeColor"),
-             lit.Uniform("uHazeRange"),      lit.Uniform("uScreen")};
+             lit.Uniform("uHazeRange"),      lit.Uniform("uScreen"),
+             lit.Uniform("uOrigin")};
     glGenBuffers(1, &instanceVbo);
     instanceBytes = 0;
     blobAt = {shadow.Uniform("uViewProjection"), shadow.Uniform("uCentre"),
@@ -171,6 +174,7 @@ bool MeshPass::EnsureGpu() {
         depthViewProjection = depthOnly.Uniform("uViewProjection");
         picture.Use();
         glUniform1i(picture.Uniform("uPicture"), 0);
+        pictureOrigin = picture.Uniform("uOrigin");
     } else {
         depthOnly.Release();
         picture.Release();
@@ -466,6 +470,12 @@ void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) 
     glFrontFace(GL_CCW);
 }
 
+glm::vec2 MeshPass::ViewportOrigin() {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {static_cast<float>(viewport[0]), static_cast<float>(viewport[1])};
+}
+
 void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
                           int& drawCalls) {
     glEnable(GL_DEPTH_TEST);
@@ -483,6 +493,8 @@ void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 
     glUniform3fv(litAt.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
     glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(HAZE_RANGE));
     glUniform2fv(litAt.screen, 1, glm::value_ptr(screenSize));
+    const glm::vec2 origin = ViewportOrigin();
+    glUniform2fv(litAt.origin, 1, glm::value_ptr(origin));
     DrawItems(opaque, statics, true, drawCalls);
     glFrontFace(GL_CCW);
 }
@@ -540,12 +552,15 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     if (cached) {
         const std::uint64_t key = StaticKey(camera, screenSize);
         if (!staticValid || key != staticKey) {
+            GLint viewport[4];  // the frame's part of the window, restored after
+            glGetIntegerv(GL_VIEWPORT, viewport);
             glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
             glViewport(0, 0, size.x, size.y);
             clear();
             DrawOpaque(true, camera, screenSize, drawCalls);
             DrawBlobs(true, viewProjection, drawCalls);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
             staticKey = key;
             staticValid = true;
             ++staticRedraws;
@@ -557,6 +572,8 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
         picture.Use();
+        const glm::vec2 origin = ViewportOrigin();
+        glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, staticColor);
         glBindVertexArray(blobVao);

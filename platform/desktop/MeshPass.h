@@ -117,6 +117,9 @@ private:
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
     void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
+    // The lower left corner of the current GL viewport: where the scene's frame starts in
+    // the window, for the shaders that read window coordinates.
+    static glm::vec2 ViewportOrigin();
     void DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
                     int& drawCalls);
     void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
@@ -132,8 +135,9 @@ private:
     GlProgram depthOnly;  // the static parts' depth
     GlProgram picture;    // the static picture over the window
     GLint depthViewProjection = -1;
+    GLint pictureOrigin = -1;
     struct LitUniforms {
-        GLint viewProjection, light, camera, haze, hazeRange, screen;
+        GLint viewProjection, light, camera, haze, hazeRange, screen, origin;
     } litAt{};
     struct BlobUniforms {
         GLint viewProjection, centre, radius, strength;

@@ -22,16 +22,23 @@ void Renderer::Render(Engine::World& world) {
     const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
     const glm::vec2 size = world.GetUI().GetScreenSize();
+    const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
     uiPass.Plan(uiList.GetCommands());
     const double planned = FrameStats::GetThreadCpuSeconds();
-    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     if (camera) {
-        meshPass.Submit(*camera, size, drawCalls);  // clears as it draws
+        // The scene inside the UI's frame; its clear (not held to the viewport) fills the
+        // bars beside a portrait frame with the camera's background.
+        glViewport(static_cast<GLint>(frame.min.x), static_cast<GLint>(frame.min.y),
+                   static_cast<GLsizei>(frame.GetSize().x),
+                   static_cast<GLsizei>(frame.GetSize().y));
+        meshPass.Submit(*camera, frame.GetSize(), drawCalls);  // clears as it draws
+        glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     } else {
+        glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
         glDepthMask(GL_TRUE);
         glClearColor(DEFAULT_BACKGROUND.r, DEFAULT_BACKGROUND.g, DEFAULT_BACKGROUND.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -75,6 +75,11 @@ UiDrawList::BadgeIcon UiDrawList::PlaceBadgeIcon(const Engine::Rect& r, bool has
     return {{centre - glm::vec2(side * 0.5f), centre + glm::vec2(side * 0.5f)}, opacity};
 }
 
+float UiDrawList::SceneTextTop(float centreY, float pixelSize, float outlinePixels) {
+    // A line's box stands a little over half its size above its middle.
+    return centreY + SCENE_TEXT_HALF_LINE * pixelSize + outlinePixels;
+}
+
 void UiDrawList::Collect(Engine::World& world, const Engine::Camera* camera) {
     commands.clear();
     shortenedUsed = 0;
@@ -123,7 +128,7 @@ void UiDrawList::DropCovered() {
 }
 
 void UiDrawList::CollectSceneTexts(Engine::World& world, const Engine::Camera& camera) {
-    const float screenHeight = world.GetUI().GetScreenSize().y;
+    const float screenHeight = world.GetUI().GetFrame().GetSize().y;
     world.ForEachObject([&](Engine::GameObject& object) {
         const Engine::Text3D* text = object.GetComponent<Engine::Text3D>();
         if (!text || text->GetText().empty()) return true;
@@ -146,6 +151,17 @@ void UiDrawList::CollectSceneTexts(Engine::World& world, const Engine::Camera& c
         c.alignment = text->GetAlignment();
         c.textOutline = text->GetOutline();
         c.textOutline.width *= unitsToPixels;
+        if (const Engine::GameObject* above = text->GetKeepUnder().Get();
+            above && above->IsActiveInHierarchy() && above->GetTransform().IsRect()) {
+            if (const Engine::Canvas* canvas = Engine::Canvas::Of(*above)) {
+                const float limit =
+                    canvas->CanvasToScreen(above->GetTransform().GetWorldRect()).min.y -
+                    text->GetKeepUnderGap() * canvas->GetScaleFactor();
+                const float outline = c.textOutline.IsVisible() ? c.textOutline.width : 0.f;
+                const float top = SceneTextTop(c.rect.min.y, c.pixelSize, outline);
+                if (top > limit) c.rect.min.y = c.rect.max.y = c.rect.min.y - (top - limit);
+            }
+        }
         if (c.pixelSize >= 1.f) commands.push_back(std::move(c));
         return true;
     });
@@ -255,7 +271,7 @@ void UiDrawList::AddLabel(const Engine::Label& label, const Engine::Canvas& canv
     c.clip = press.clip;
     if (c.pixelSize < 1.f) return;
     if (press.clipped && (c.rect.max.y < c.clip.min.y || c.rect.min.y > c.clip.max.y)) return;
-    FitText(c);
+    FitText(c, k);
     commands.push_back(std::move(c));
 }
 
@@ -273,18 +289,22 @@ glm::vec2 UiDrawList::MeasureText(std::string_view text, float pixelSize, bool b
     return glm::vec2(it->second.width, it->second.height) * (pixelSize / size);
 }
 
-void UiDrawList::FitText(UiDrawCommand& c) {
+void UiDrawList::FitText(UiDrawCommand& c, float pixelsPerUnit) {
     if (!fonts || !fonts->IsAvailable()) return;
-    const glm::vec2 box = c.rect.GetSize();
+    // Measured in canvas units, so the same label fits (or is cut) alike at every window
+    // size: hinted glyphs do not grow quite in step with the pixel size.
+    const float unit = pixelsPerUnit > 0.f && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 1.f;
+    const glm::vec2 box = c.rect.GetSize() / unit;
     if (!(box.x > 0.f)) return;
-    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width : 0.f;
+    const float fontSize = c.pixelSize / unit;
+    const float outline = c.textOutline.IsVisible() ? 2.f * c.textOutline.width / unit : 0.f;
     // Only a text of several lines is held to the rectangle's height: one line may stand
     // a little above and below its box, as a single line's box is sized to its letters.
     const bool lines = c.text.find('\n') != std::string::npos && box.y > 0.f;
     // How many times too large `text` is at `scale` of its size (at most 1: it fits).
     const auto overrun = [&](std::string_view text, float scale) {
         const glm::vec2 size =
-            MeasureText(text, c.pixelSize * scale, c.bold) + glm::vec2(outline * scale);
+            MeasureText(text, fontSize * scale, c.bold) + glm::vec2(outline * scale);
         return lines ? std::max(size.x / box.x, size.y / box.y) : size.x / box.x;
     };
     const float need = overrun(c.text, 1.f);

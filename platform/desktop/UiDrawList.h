@@ -7,7 +7,8 @@
 // hides wholly is left out. A label's text that would run past its rectangle is drawn
 // smaller until it fits, down to MIN_FIT_SCALE of its size, and past that cut short with
 // an ellipsis, so it never spills over its neighbours (measured with the font library's
-// metrics; without fonts texts keep their size). Needs no GL, so it is tested on its
+// metrics at the label's size in canvas units, so a text fits alike in every window;
+// without fonts texts keep their size). Needs no GL, so it is tested on its
 // own. Main thread only.
 #pragma once
 
@@ -51,6 +52,12 @@ public:
     // texts placed in the scene.
     void Collect(Engine::World& world, const Engine::Camera* camera);
     const std::vector<UiDrawCommand>& GetCommands() const { return commands; }
+
+    // The top of a text placed in the scene (drawn in the middle of its line) whose middle
+    // is at `centreY` pixels, `pixelSize` pixels per em with an outline of `outlinePixels`:
+    // what a text kept under a screen rectangle (Text3D::KeepUnder) is held below.
+    static constexpr float SCENE_TEXT_HALF_LINE = 0.6f;
+    static float SceneTextTop(float centreY, float pixelSize, float outlinePixels);
 
     // Where a badge sprite's icon sits on its image, and how opaque it is drawn.
     struct BadgeIcon {
@@ -109,8 +116,9 @@ private:
         }
     };
 
-    // Shrinks, then cuts short, the text command `c` until it fits its rectangle.
-    void FitText(UiDrawCommand& c);
+    // Shrinks, then cuts short, the text command `c` until it fits its rectangle, measured
+    // in canvas units (`pixelsPerUnit` screen pixels each).
+    void FitText(UiDrawCommand& c, float pixelsPerUnit);
     // The text's box in pixels at `pixelSize`, from the font library (kept by text).
     glm::vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
 

@@ -44,7 +44,11 @@ Engine::Label& Text(Engine::World& world, const char* name, Engine::Transform& p
 TestAdOverlay::TestAdOverlay(Engine::World& world, std::function<void()> onClose) {
     Engine::GameObject& root = world.CreateObject("TestAdCanvas");
     root.SetSurvivesSceneChange(true);
-    root.AddComponent<Engine::Canvas>()->SetSortOrder(SORT_ORDER);
+    Engine::Canvas& layer = *root.AddComponent<Engine::Canvas>();
+    layer.SetSortOrder(SORT_ORDER);
+    // The reference width kept in a taller window, as the game's canvas does, so the
+    // banner's 150 units are the ones the game keeps free for it.
+    layer.SetFitReference(true);
     canvas = &root;
 
     // The banner first, so a full-screen ad covers it as on a phone.

@@ -101,6 +101,52 @@ TEST_F(UITest, CanvasScalesTheReferenceResolutionToTheScreen) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "not usable"), 1);
 }
 
+TEST_F(UITest, APortraitFrameInAWiderWindowKeepsTheReferenceWholeBetweenBars) {
+    // The frame a limit of 9:16 leaves, in whole pixels, centred.
+    struct Case {
+        glm::vec2 screen;
+        Rect frame;
+        float scale;  // of a fitting canvas
+    };
+    const Case cases[] = {
+        {{1080.f, 1920.f}, {{0.f, 0.f}, {1080.f, 1920.f}}, 1.f},
+        {{960.f, 540.f}, {{328.f, 0.f}, {632.f, 540.f}}, 0.28125f},  // landscape: bars
+        {{1920.f, 1080.f}, {{656.f, 0.f}, {1264.f, 1080.f}}, 0.5625f},
+        {{1080.f, 2400.f}, {{0.f, 0.f}, {1080.f, 2400.f}}, 1.f},  // taller: the width kept
+        {{500.f, 960.f}, {{0.f, 0.f}, {500.f, 960.f}}, 500.f / 1080.f},
+    };
+    canvas->SetFitReference(true);
+    world.GetUI().SetFrameAspectLimit(1080.f / 1920.f);
+    GameObject& corner = MakeImage("corner", {50.f, 1870.f}, {100.f, 100.f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        world.GetUI().SetScreenSize(c.screen);
+        const Rect frame = world.GetUI().GetFrame();
+        EXPECT_EQ(frame.min, c.frame.min);
+        EXPECT_EQ(frame.max, c.frame.max);
+        EXPECT_NEAR(canvas->GetScaleFactor(), c.scale, 1e-5f);
+        const glm::vec2 size = canvas->GetSize();
+        EXPECT_GE(size.x + 1e-2f, 1080.f) << "the reference width fits";
+        EXPECT_GE(size.y + 1e-2f, 1920.f) << "the reference height fits";
+        // The top left corner of the reference layout is drawn and hit inside the frame.
+        const Rect onScreen = canvas->CanvasToScreen(corner.GetTransform().GetWorldRect());
+        EXPECT_NEAR(onScreen.min.x, frame.min.x, 1e-2f);
+        EXPECT_LE(onScreen.max.y, frame.max.y + 1e-2f);
+        EXPECT_EQ(world.GetUI().HitTest(onScreen.GetCenter()), corner.GetComponent<Image>());
+        const glm::vec2 back = canvas->ScreenToCanvas(onScreen.GetCenter());
+        EXPECT_NEAR(back.x, 50.f, 1e-2f);
+        EXPECT_NEAR(back.y, 1870.f, 1e-2f);
+    }
+    world.GetUI().SetScreenSize({960.f, 540.f});
+    EXPECT_EQ(world.GetUI().HitTest({100.f, 270.f}), nullptr) << "a bar takes no tap";
+    world.GetUI().SetFrameAspectLimit(-1.f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "not usable"), 1) << "a bad limit is refused";
+    world.GetUI().SetFrameAspectLimit(0.f);
+    EXPECT_EQ(world.GetUI().GetFrame().min, glm::vec2(0.f)) << "no limit: the whole screen";
+    EXPECT_EQ(world.GetUI().GetFrame().max, glm::vec2(960.f, 540.f));
+    EXPECT_EQ(Canvas::FitScale({0.f, 1.f}, {10.f, 10.f}), 1.f) << "no reference area";
+}
+
 TEST_F(UITest, ButtonCoveredByALaterSiblingIsNotHit) {
     Button& button = MakeButton("btnSell", {540.f, 500.f});
     MakeButton("cover", {540.f, 500.f}, {400.f, 400.f});

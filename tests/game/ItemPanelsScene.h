@@ -123,18 +123,19 @@ private:
             &UI::Label(world, "nextName", c, {250.f, 115.f}, {220.f, 50.f}, "", 38.f);
         next->textItemStrength =
             &UI::Label(world, "nextStrength", c, {250.f, 50.f}, {220.f, 50.f}, "", 32.f);
-        // The two coin buttons lie on the same spot; only the one shown takes taps.
+        // The two coin buttons lie on the same spot, the rewarded one beside them, all inside
+        // the card; only the coin button shown takes taps.
         next->btnBuyCoin =
-            &UI::Button(world, "btnBuyCoin", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREEN, "");
+            &UI::Button(world, "btnBuyCoin", c, {400.f, 80.f}, {190.f, 130.f}, UI::GREEN, "");
         next->textPriceCoin = &UI::Label(world, "textPriceCoin", next->btnBuyCoin->GetTransform(),
                                          {95.f, 65.f}, {130.f, 60.f}, "", 38.f);
         next->btnBuyCoinDisable =
-            &UI::Button(world, "btnBuyCoinDisable", c, {470.f, 80.f}, {190.f, 130.f}, UI::GREY, "");
+            &UI::Button(world, "btnBuyCoinDisable", c, {400.f, 80.f}, {190.f, 130.f}, UI::GREY, "");
         next->textPriceCoinDisable =
             &UI::Label(world, "textPriceCoinDisable", next->btnBuyCoinDisable->GetTransform(),
                        {95.f, 65.f}, {130.f, 60.f}, "", 38.f);
         next->btnBuyRewarded =
-            &UI::Button(world, "btnBuyRewarded", c, {610.f, 80.f}, {120.f, 130.f}, UI::PURPLE, "");
+            &UI::Button(world, "btnBuyRewarded", c, {560.f, 80.f}, {120.f, 130.f}, UI::PURPLE, "");
 
         Engine::GameObject& small =
             UI::Rect(world, "ViewNextItem2", canvas, {865.f, 460.f}, {330.f, 160.f});

@@ -159,6 +159,11 @@ TEST_F(NextItemViewTest, TheRewardedButtonShowsUpToTheRemoteCapOrInAMarketingBui
         next().InitItem(&item);
         EXPECT_EQ(Shown(next().btnBuyRewarded), c.shown);
         EXPECT_EQ(next().textPriceCoin->GetText(), "300K");
+        // Beside the rewarded button where the scene put it, or alone in the middle of the
+        // room the two take (305 to 620), both coin buttons alike.
+        const float x = c.shown ? 400.f : 462.5f;
+        EXPECT_FLOAT_EQ(next().btnBuyCoin->GetTransform().GetAnchoredPosition().x, x);
+        EXPECT_FLOAT_EQ(next().btnBuyCoinDisable->GetTransform().GetAnchoredPosition().x, x);
     }
 }
 

@@ -17,6 +17,7 @@ public:
         std::vector<std::string> calls;
         std::function<void(bool)> onRewarded;
         std::function<void()> onInterstitialClosed;
+        std::pair<float, float> bannerSize{320.f, 50.f};  // points
     };
 
     explicit FakeAdsManager(Shared& shared) : s(shared) {}
@@ -38,7 +39,7 @@ public:
     void HideBanner() override { s.calls.push_back("HideBanner"); }
     bool IsRewardedReady() override { return s.rewardedReady; }
     bool IsInterstitialReady() override { return s.interstitialReady; }
-    std::pair<float, float> GetBannerSize() override { return {320.f, 50.f}; }
+    std::pair<float, float> GetBannerSize() override { return s.bannerSize; }
 
 private:
     Shared& s;

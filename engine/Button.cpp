@@ -59,6 +59,13 @@ void Button::BeginPress() {
     pressTime = GetWorld().GetClock().GetRealtimeSinceStartup();
 }
 
+void Button::RefuseTap() {
+    if (!refusedTapListener) return;
+    const auto listener = refusedTapListener;  // it may replace itself
+    Guard([&] { listener(); },
+          [&] { return fmt::format("refused-tap listener of button '{}'", GetName()); });
+}
+
 double Button::SecondsSincePress() const {
     return GetWorld().GetClock().GetRealtimeSinceStartup() - pressTime;
 }

@@ -37,6 +37,13 @@ public:
     // Turning it off also ends the press feedback.
     void SetInteractable(bool on);
 
+    // Called, through the engine's exception boundary, when a tap lands on the button while
+    // it is not interactable; the tap still does nothing else. A locked control answers
+    // with it (a shake). An empty function clears it.
+    void SetRefusedTapListener(std::function<void()> listener) {
+        refusedTapListener = std::move(listener);
+    }
+
     // Calls the listeners now, in order, whether or not the button is interactable (the
     // tap path checks that). Each listener runs through the engine's exception boundary:
     // one that throws is logged and the next still runs. Listeners added during the click
@@ -61,9 +68,11 @@ private:
 
     // Starts the press feedback; the UI calls it when a tap lands on this button.
     void BeginPress();
+    void RefuseTap();
     double SecondsSincePress() const;
 
     std::vector<Listener> listeners;
+    std::function<void()> refusedTapListener;
     ListenerId nextListenerId = 1;
     bool interactable = true;
     bool pressed = false;

@@ -158,7 +158,10 @@ void UISystem::DeliverTap(glm::vec2 screenPosition) {
     GameObject& hitObject = hit->GetGameObject();
     const Handle<GameObject> hitAlive(&hitObject);
     Button* button = ButtonAbove(hitObject);
-    if (button && !button->IsInteractable()) return;
+    if (button && !button->IsInteractable()) {
+        button->RefuseTap();
+        return;
+    }
     const Handle<Button> buttonAlive(button);
     DeliverPointerDown(hitObject);
     if (!button || !buttonAlive || !hitAlive) return;

@@ -38,9 +38,9 @@ public:
     // Frame phase: a tap at `screenPosition` (pixels, origin bottom left). The graphic hit
     // decides everything: the first object walking up from it (its own first) with
     // pointer-down handlers gets them called, in component order; then the first Button
-    // walking up clicks. A tap whose button is not interactable does nothing at all. A
-    // position off the screen or not a number is logged and dropped. Exceptions from
-    // handlers and listeners are logged and the tap goes on.
+    // walking up clicks. A tap whose button is not interactable does nothing but call its
+    // refused-tap listener. A position off the screen or not a number is logged and dropped.
+    // Exceptions from handlers and listeners are logged and the tap goes on.
     void DeliverTap(glm::vec2 screenPosition);
     // The unscaled clock (real seconds since start) at the latest tap delivered on the
     // screen, whatever it hit; none before the first. What opens by itself reads it to keep

@@ -11,6 +11,7 @@
 #include "engine/Text3D.h"
 #include "engine/World.h"
 #include "framework/SoundBuilder.h"
+#include "game/BoostBadge.h"
 #include "game/CameraFollow.h"
 #include "game/Character.h"
 #include "game/CharacterRig.h"
@@ -130,11 +131,28 @@ Engine::Button& SideButton(Builder& b, const std::string& owner, const std::stri
         UI::Button(b.world, name, *b.canvas, centre, {150.f, 150.f}, color, caption, 44.f, sprite));
 }
 
-TextCountDown& BoostCountDown(Builder& b, const std::string& field, glm::vec2 centre) {
-    Engine::Label& label = UI::Label(b.world, field, *b.canvas, centre, {160.f, 60.f}, "", 44.f);
-    TextCountDown& countDown = *label.GetGameObject().AddComponent<TextCountDown>();
-    countDown.textTarget = &label;
-    label.GetGameObject().SetActive(false);
+// The badge that takes a boost button's place while its boost runs: the button's colour,
+// darker, with the boost's icon above its countdown as m:ss. It takes no taps.
+TextCountDown& BoostCountDown(Builder& b, const std::string& field, glm::vec2 centre,
+                              glm::vec4 color, const std::string& sprite) {
+    const glm::vec2 size{150.f, 150.f};
+    const glm::vec4 shade{color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1.f};
+    Engine::Image& badge = UI::Image(b.world, field, *b.canvas, centre, size, shade, size.x * 0.3f);
+    badge.SetOutline(Engine::Outline{UI::WHITE, 6.f});
+    badge.SetRaycastTarget(false);
+    // An icon sprite draws white over a shape of its image's colour: the badge's own.
+    Engine::Image& icon = UI::Image(b.world, "icon", badge.GetTransform(), {75.f, 94.f},
+                                    {120.f, 96.f}, shade, 40.f, sprite);
+    icon.SetRaycastTarget(false);
+    Engine::Label& time =
+        UI::Label(b.world, "textTime", badge.GetTransform(), {75.f, 36.f}, {140.f, 56.f}, "", 46.f);
+    Engine::GameObject& o = badge.GetGameObject();
+    // The countdown keeps the seconds; the badge, added after it, writes them as m:ss.
+    TextCountDown& countDown = *o.AddComponent<TextCountDown>();
+    BoostBadge& clock = *o.AddComponent<BoostBadge>();
+    clock.countDown = &countDown;
+    clock.textTime = &time;
+    o.SetActive(false);
     return b.Field("ViewCurrentItem", field, countDown);
 }
 
@@ -143,10 +161,12 @@ void BuildSideColumns(Builder& b, GameController& controller, ViewCurrentItem& c
         &SideButton(b, "GameController", "btnSetting", {975.f, 1575.f}, UI::GREY, "", "UI/gear");
     controller.btnX2Speed =
         &SideButton(b, "GameController", "btnX2Speed", {105.f, 1375.f}, UI::BLUE, "x2", "UI/speed");
-    current.countDownX2Speed = &BoostCountDown(b, "countDownX2Speed", {105.f, 1265.f});
+    current.countDownX2Speed =
+        &BoostCountDown(b, "countDownX2Speed", {105.f, 1375.f}, UI::BLUE, "UI/speed");
     controller.btnAutoClick = &SideButton(b, "GameController", "btnAutoClick", {105.f, 1175.f},
                                           UI::GREEN, "AUTO", "UI/auto");
-    current.countDownAutoClick = &BoostCountDown(b, "countDownAutoClick", {105.f, 1065.f});
+    current.countDownAutoClick =
+        &BoostCountDown(b, "countDownAutoClick", {105.f, 1175.f}, UI::GREEN, "UI/auto");
     controller.btnBag =
         &SideButton(b, "GameController", "btnBag", {975.f, 1375.f}, UI::ORANGE, "", "UI/bag");
     Engine::Button& upgrade = SideButton(b, "GameController", "btnUpgrade", {975.f, 1175.f},

@@ -152,6 +152,27 @@ TEST_F(UITest, HiddenDisabledAndUnreachableButtonsAreNotTapped) {
     EXPECT_EQ(journal, (std::vector<std::string>{"disabled.click"}));
 }
 
+TEST_F(UITest, ATapOnADisabledButtonReachesOnlyItsRefusedTapListener) {
+    Button& locked = MakeButton("locked", {800.f, 200.f});
+    locked.GetGameObject().AddComponent<PressRecorder>(journal);
+    locked.SetRefusedTapListener([this] { journal.push_back("locked.refused"); });
+    locked.SetInteractable(false);
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal, (std::vector<std::string>{"locked.refused"}))
+        << "no pointer-down, no click, no press";
+    EXPECT_FALSE(locked.IsPressed());
+
+    locked.SetRefusedTapListener([]() { throw std::runtime_error("refused listener fault"); });
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal.size(), 1u) << "a throwing listener is caught";
+
+    journal.clear();
+    locked.SetInteractable(true);
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal, (std::vector<std::string>{"locked.down", "locked.click"}))
+        << "an interactable button does not refuse";
+}
+
 TEST_F(UITest, PointerDownRunsBeforeTheClickAndLabelsLetTapsThrough) {
     Button& button = MakeButton("btnLift", {540.f, 960.f});
     button.GetGameObject().AddComponent<PressRecorder>(journal);

@@ -19,6 +19,7 @@
 #include "game/GameController.h"
 #include "game/ItemModels.h"
 #include "game/ItemTextFx.h"
+#include "game/NoRewardToast.h"
 #include "game/PopupTemplates.h"
 #include "game/SceneFieldMap.h"
 #include "game/TextCountDown.h"
@@ -39,6 +40,8 @@ using UI = UiBuilder;
 
 constexpr int COINS_PER_BURST = 10;
 constexpr int FLOATING_TEXTS = 6;
+// Short notes over the popups; the console and the test ads lie above.
+constexpr int NOTICE_SORT_ORDER = 1000;
 
 // The scene builder's running state: the world, the field map and the canvas.
 struct Builder {
@@ -328,6 +331,22 @@ void BuildEffects(Builder& b, GameController& controller) {
     }
 }
 
+// The note of a rewarded ad closed early, on its own layer over the popups (below the
+// console and the test ads).
+void BuildNoRewardNote(Builder& b) {
+    GameObject& layer = b.world.CreateObject("NoticeCanvas");
+    layer.AddComponent<Engine::Canvas>()->SetSortOrder(NOTICE_SORT_ORDER);
+    Engine::Image& pill = UI::Image(b.world, "noRewardNote", layer.GetTransform(), {540.f, 1000.f},
+                                    {560.f, 130.f}, UI::PILL, 65.f);
+    pill.SetOutline(Engine::Outline{{1.f, 1.f, 1.f, 0.35f}, 4.f});
+    pill.SetRaycastTarget(false);
+    UI::Label(b.world, "text", pill.GetTransform(), {280.f, 65.f}, {520.f, 110.f},
+              NoRewardToast::TEXT, 60.f);
+    NoRewardToast& toast = *layer.AddComponent<NoRewardToast>();
+    toast.note = &pill.GetGameObject();
+    b.FieldObject("GameScene", "noRewardNote", pill.GetGameObject());
+}
+
 }  // namespace
 
 void GameScene::RegisterSprites(Engine::Resources& resources) {
@@ -396,6 +415,7 @@ void GameScene::Build(Engine::World& world) {
     BuildNextItemCards(b);
     BuildBottomRow(b, controller);
     BuildEffects(b, controller);
+    BuildNoRewardNote(b);
 }
 
 }  // namespace Game

@@ -29,7 +29,8 @@ void TapShake::Update(float) {
         Stop();
         return;
     }
-    GetTransform().SetAnchoredPosition(rest + glm::vec2(OffsetAt(static_cast<float>(seconds)), 0.f));
+    GetTransform().SetAnchoredPosition(rest +
+                                       glm::vec2(OffsetAt(static_cast<float>(seconds)), 0.f));
 }
 
 void TapShake::Stop() {

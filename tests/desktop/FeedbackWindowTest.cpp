@@ -88,7 +88,8 @@ protected:
     void Save(const Platform::Bitmap& picture, const char* name) {
         const char* shots = std::getenv("LIFT_POPUP_SHOTS");
         if (shots && *shots) {
-            ASSERT_TRUE(Platform::Screenshot::WritePng(picture, std::filesystem::path(shots) / name));
+            ASSERT_TRUE(
+                Platform::Screenshot::WritePng(picture, std::filesystem::path(shots) / name));
         }
     }
 
@@ -107,7 +108,8 @@ TEST_F(FeedbackWindowTest, EachRunningBoostIsABadgeWithItsIconAndClockWhereItsBu
     };
     Boost boosts[] = {{"GameController.btnX2Speed", "ViewCurrentItem.countDownX2Speed"},
                       {"GameController.btnAutoClick", "ViewCurrentItem.countDownAutoClick"}};
-    for (Boost& b : boosts) b.buttonColour = At(before, InPicture(Field(b.button), before), 0.1f, 0.5f);
+    for (Boost& b : boosts)
+        b.buttonColour = At(before, InPicture(Field(b.button), before), 0.1f, 0.5f);
 
     Game::ViewCurrentItem::Get().SetX2Speed();
     Game::ViewCurrentItem::Get().SetAutoClick();
@@ -128,8 +130,8 @@ TEST_F(FeedbackWindowTest, EachRunningBoostIsABadgeWithItsIconAndClockWhereItsBu
             << "a darker shade of the button: " << Rgb(face) << " against " << Rgb(b.buttonColour);
         const glm::ivec3 hue = face - glm::ivec3(std::min({face.r, face.g, face.b}));
         const glm::ivec3 buttonHue =
-            b.buttonColour - glm::ivec3(std::min({b.buttonColour.r, b.buttonColour.g,
-                                                  b.buttonColour.b}));
+            b.buttonColour -
+            glm::ivec3(std::min({b.buttonColour.r, b.buttonColour.g, b.buttonColour.b}));
         EXPECT_EQ(hue.b > hue.g, buttonHue.b > buttonHue.g) << "of the same hue";
         EXPECT_GT(WhitePixels(picture, place, 0.6f, 0.95f), 40) << "the clock below";
         EXPECT_GT(WhitePixels(picture, place, 0.12f, 0.5f), 40) << "the icon above";
@@ -145,7 +147,8 @@ TEST_F(FeedbackWindowTest, TheBagsCoinButtonIsGreyUntilTheCoinsCoverThePrice) {
     ASSERT_EQ(open["popups"], nlohmann::json::array({"PopupBag"})) << open.dump();
     const Platform::Bitmap shortOf = host->CaptureFrame();
     Save(shortOf, "coin-button-disabled.png");
-    const glm::ivec3 grey = At(shortOf, InPicture(Field("PopupBag.btnBuyCoin"), shortOf), 0.5f, 0.15f);
+    const glm::ivec3 grey =
+        At(shortOf, InPicture(Field("PopupBag.btnBuyCoin"), shortOf), 0.5f, 0.15f);
     EXPECT_TRUE(std::abs(grey.r - grey.g) < 25 && std::abs(grey.g - grey.b) < 30 && grey.r > 90 &&
                 grey.r < 170)
         << "no coins: grey, got " << Rgb(grey);

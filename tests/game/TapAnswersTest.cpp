@@ -13,18 +13,22 @@
 #include "game/GameData.h"
 #include "game/GameScene.h"
 #include "game/ItemBag.h"
+#include "game/NoRewardToast.h"
 #include "game/PopupBag.h"
 #include "game/PopupTemplates.h"
 #include "game/SceneFieldMap.h"
 #include "game/TapShake.h"
 #include "game/UiBuilder.h"
 #include "game/ViewCurrentItem.h"
+#include "sdk/TesselAdsSdk.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/FakeAdsManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -66,6 +70,8 @@ protected:
         return Field(name).GetTransform().GetAnchoredPosition();
     }
     GameData& Data() { return GameData::Get(); }
+
+    Tessel::FakeAdsManager::Shared ads;  // outlives the world, whose teardown drops the manager
 };
 
 TEST(TapShakeTest, SwingsSidewaysAndEndsAtRest) {
@@ -85,11 +91,11 @@ TEST(BoostBadgeTest, ShowsTheWholeSecondsLeftAsMinutesAndSeconds) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{120.f, "2:00"},  {119.6f, "1:59"}, {65.f, "1:05"},  {5.9f, "0:05"},
-                 {0.4f, "0:00"},   {0.f, "0:00"},    {-3.f, "0:00"},  {3600.f, "60:00"},
-                 {std::numeric_limits<float>::quiet_NaN(), "0:00"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(BoostBadge::FormatClock(c.seconds), c.text) << c.seconds;
+    } cases[] = {
+        {120.f, "2:00"}, {119.6f, "1:59"},  {65.f, "1:05"},
+        {5.9f, "0:05"},  {0.4f, "0:00"},    {0.f, "0:00"},
+        {-3.f, "0:00"},  {3600.f, "60:00"}, {std::numeric_limits<float>::quiet_NaN(), "0:00"}};
+    for (const auto& c : cases) EXPECT_EQ(BoostBadge::FormatClock(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(TapAnswersTest, TheBagsCoinButtonGreysUntilTheCoinsCoverThePriceAndShakesWhenShort) {
@@ -121,8 +127,8 @@ TEST_F(TapAnswersTest, EachUpgradeCoinButtonIsJudgedAgainstItsOwnNextPrice) {
     const struct {
         std::int64_t coins;
         bool speedCovered, earningCovered;
-    } cases[] = {{0, false, false}, {99, false, false}, {100, true, false},
-                 {149, true, false}, {150, true, true}, {5000, true, true}};
+    } cases[] = {{0, false, false},  {99, false, false}, {100, true, false},
+                 {149, true, false}, {150, true, true},  {5000, true, true}};
     Open("btnUpgrade");
     for (const auto& c : cases) {
         Data().UpdateCoin(c.coins - Data().coin);
@@ -138,7 +144,8 @@ TEST_F(TapAnswersTest, EachUpgradeCoinButtonIsJudgedAgainstItsOwnNextPrice) {
     StepFrames(1);
     TapAt("PopupUpgrade.btnUpgradeEarningScaleCoin");
     StepSeconds(0.05f);
-    EXPECT_TRUE(Field("PopupUpgrade.btnUpgradeEarningScaleCoin").GetComponent<TapShake>()->IsShaking());
+    EXPECT_TRUE(
+        Field("PopupUpgrade.btnUpgradeEarningScaleCoin").GetComponent<TapShake>()->IsShaking());
     EXPECT_FALSE(
         Field("PopupUpgrade.btnUpgradeLiftingSpeedCoin").GetComponent<TapShake>()->IsShaking())
         << "only the tapped one";
@@ -169,11 +176,11 @@ TEST_F(TapAnswersTest, ARunningBoostShowsABadgeWithItsClockWhereItsButtonWas) {
         const char* badge;
         void (ViewCurrentItem::*start)();
     };
-    for (const Boost& boost : {Boost{"GameController.btnX2Speed", "ViewCurrentItem.countDownX2Speed",
-                                     &ViewCurrentItem::SetX2Speed},
-                               Boost{"GameController.btnAutoClick",
-                                     "ViewCurrentItem.countDownAutoClick",
-                                     &ViewCurrentItem::SetAutoClick}}) {
+    for (const Boost& boost :
+         {Boost{"GameController.btnX2Speed", "ViewCurrentItem.countDownX2Speed",
+                &ViewCurrentItem::SetX2Speed},
+          Boost{"GameController.btnAutoClick", "ViewCurrentItem.countDownAutoClick",
+                &ViewCurrentItem::SetAutoClick}}) {
         SCOPED_TRACE(boost.badge);
         Engine::GameObject& button = Field(boost.button);
         Engine::GameObject& badge = Field(boost.badge);
@@ -197,6 +204,34 @@ TEST_F(TapAnswersTest, ARunningBoostShowsABadgeWithItsClockWhereItsButtonWas) {
         EXPECT_FALSE(badge.IsActiveInHierarchy()) << "gone with the boost";
         EXPECT_TRUE(button.IsActiveInHierarchy());
     }
+}
+
+TEST_F(TapAnswersTest, ARewardedAdClosedEarlySaysNoRewardBrieflyAndAWatchedOneDoesNot) {
+    Tessel::TesselAdsSdk::InstallManager(std::make_unique<Tessel::FakeAdsManager>(ads));
+    Engine::GameObject& note = Field("GameScene.noRewardNote");
+    EXPECT_FALSE(note.IsActiveInHierarchy());
+    Open("btnBag");
+    TapAt("ItemBag[1].btnSelect");
+
+    TapAt("PopupBag.btnBuyRewarded");
+    ASSERT_TRUE(ads.onRewarded);
+    ads.onRewarded(true);
+    StepFrames(1);
+    EXPECT_FALSE(note.IsActiveInHierarchy()) << "a watched ad pays and says nothing";
+
+    TapAt("ItemBag[2].btnSelect");
+    TapAt("PopupBag.btnBuyRewarded");
+    ASSERT_TRUE(ads.onRewarded);
+    ads.onRewarded(false);
+    EXPECT_TRUE(note.IsActiveInHierarchy());
+    const Engine::Transform* text = note.GetTransform().Find("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetGameObject().GetComponent<Engine::Label>()->GetText(), "No reward");
+    EXPECT_FALSE(Data().IsUnlocked(2));
+    StepSeconds(NoRewardToast::SECONDS - 0.2f);
+    EXPECT_TRUE(note.IsActiveInHierarchy()) << "for a moment";
+    StepSeconds(0.4f);
+    EXPECT_FALSE(note.IsActiveInHierarchy()) << "then gone";
 }
 
 }  // namespace

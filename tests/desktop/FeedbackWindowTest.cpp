@@ -16,6 +16,7 @@
 #include "platform/desktop/Screenshot.h"
 #include "tests/support/DriverRun.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -139,6 +140,41 @@ TEST_F(FeedbackWindowTest, EachRunningBoostIsABadgeWithItsIconAndClockWhereItsBu
         ASSERT_NE(time, nullptr);
         EXPECT_EQ(time->GetGameObject().GetComponent<Label>()->GetText(), "1:58");
     }
+}
+
+TEST_F(FeedbackWindowTest, AButtonHeldByTheMouseDrawsSmallerAndDarkerUntilItsRelease) {
+    GameObject& sell = Field("GameController.btnSell");
+    const Platform::Bitmap before = host->CaptureFrame();
+    const Rect place = InPicture(sell, before);
+    // Inside the face of the button, and on the wall just outside its left edge, which a
+    // smaller button uncovers.
+    const glm::ivec3 face = At(before, place, 0.12f, 0.5f);
+    const glm::ivec3 edge = At(before, place, 0.015f, 0.5f);
+
+    const Rect screen = Canvas::Of(sell)->CanvasToScreen(sell.GetTransform().GetWorldRect());
+    const glm::vec2 window(host->GetWindowSize());
+    const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = static_cast<int>(screen.GetCenter().x * window.x / size.x);
+    mouse.button.y = static_cast<int>((size.y - screen.GetCenter().y) * window.y / size.y);
+    ASSERT_EQ(SDL_PushEvent(&mouse), 1) << SDL_GetError();
+    Play("frames 2\nwait 0.5\n");  // held well past the ease of a tap
+    const Platform::Bitmap held = host->CaptureFrame();
+    const glm::ivec3 heldFace = At(held, place, 0.12f, 0.5f);
+    EXPECT_LT(heldFace.r + heldFace.g + heldFace.b, face.r + face.g + face.b - 30)
+        << "darker while held: " << Rgb(heldFace) << " against " << Rgb(face);
+    EXPECT_NE(At(held, place, 0.015f, 0.5f), edge) << "and smaller: its edge moved in";
+    Save(held, "button-pressed.png");
+
+    mouse.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&mouse), 1) << SDL_GetError();
+    Play("frames 2\nwait 0.4\n");
+    const Platform::Bitmap released = host->CaptureFrame();
+    const glm::ivec3 back = At(released, place, 0.12f, 0.5f);
+    EXPECT_LE(glm::abs(back - face).r + glm::abs(back - face).g + glm::abs(back - face).b, 12)
+        << "back after the release: " << Rgb(back) << " against " << Rgb(face);
 }
 
 TEST_F(FeedbackWindowTest, TheBagsCoinButtonIsGreyUntilTheCoinsCoverThePrice) {

@@ -117,6 +117,7 @@ TEST_F(FeedbackWindowTest, EachRunningBoostIsABadgeWithItsIconAndClockWhereItsBu
     Play("wait 1.3\n");
     const Platform::Bitmap picture = host->CaptureFrame();
     Save(picture, "boost-badges.png");
+    EXPECT_LE(host->GetRenderer().GetDrawCalls(), 30) << "the badges keep the game screen's draws";
     for (const Boost& b : boosts) {
         SCOPED_TRACE(b.badge);
         EXPECT_FALSE(Field(b.button).IsActiveInHierarchy());

@@ -33,7 +33,7 @@ void Button::RemoveAllListeners() {
 
 void Button::SetInteractable(bool on) {
     interactable = on;
-    if (!on) pressed = false;
+    if (!on) pressed = held = false;
 }
 
 void Button::Click() {
@@ -54,24 +54,42 @@ void Button::Click() {
     }
 }
 
-void Button::BeginPress() {
+void Button::BeginPress(bool stillDown) {
     pressed = true;
-    pressTime = GetWorld().GetClock().GetRealtimeSinceStartup();
+    held = stillDown;
+    releaseTime = GetWorld().GetClock().GetRealtimeSinceStartup();
 }
 
-double Button::SecondsSincePress() const {
-    return GetWorld().GetClock().GetRealtimeSinceStartup() - pressTime;
+void Button::EndPress() {
+    if (!held) return;
+    held = false;
+    releaseTime = GetWorld().GetClock().GetRealtimeSinceStartup();
+}
+
+void Button::RefuseTap() {
+    if (!refusedTapListener) return;
+    const auto listener = refusedTapListener;  // it may replace itself
+    Guard([&] { listener(); },
+          [&] { return fmt::format("refused-tap listener of button '{}'", GetName()); });
+}
+
+double Button::SecondsSinceRelease() const {
+    return GetWorld().GetClock().GetRealtimeSinceStartup() - releaseTime;
 }
 
 bool Button::IsPressed() const {
-    return pressed && SecondsSincePress() < PRESS_RELEASE_SECONDS;
+    return pressed && (held || SecondsSinceRelease() < PRESS_RELEASE_SECONDS);
+}
+
+float Button::GetPressAmount() const {
+    if (!IsPressed()) return 0.f;
+    if (held) return 1.f;
+    float t = static_cast<float>(SecondsSinceRelease() / PRESS_RELEASE_SECONDS);
+    return (1.f - t) * (1.f - t);  // out-quad: back quickly, settle gently
 }
 
 float Button::GetPressScale() const {
-    if (!IsPressed()) return 1.f;
-    float t = static_cast<float>(SecondsSincePress() / PRESS_RELEASE_SECONDS);
-    float eased = 1.f - (1.f - t) * (1.f - t);  // out-quad: back quickly, settle gently
-    return PRESSED_SCALE + (1.f - PRESSED_SCALE) * eased;
+    return 1.f - (1.f - PRESSED_SCALE) * GetPressAmount();
 }
 
 }  // namespace Engine

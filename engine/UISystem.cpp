@@ -169,7 +169,12 @@ Graphic* UISystem::HitTest(glm::vec2 screenPosition) {
     return nullptr;
 }
 
-void UISystem::DeliverTap(glm::vec2 screenPosition) {
+void UISystem::DeliverRelease() {
+    if (heldButton) heldButton->EndPress();
+    heldButton = nullptr;
+}
+
+void UISystem::DeliverTap(glm::vec2 screenPosition, bool held) {
     if (!IsOnScreen(screenPosition)) {
         Log::Warning("UI: tap at ({}, {}) is off the {}x{} screen; dropped", screenPosition.x,
                      screenPosition.y, screenSize.x, screenSize.y);
@@ -181,12 +186,17 @@ void UISystem::DeliverTap(glm::vec2 screenPosition) {
     GameObject& hitObject = hit->GetGameObject();
     const Handle<GameObject> hitAlive(&hitObject);
     Button* button = ButtonAbove(hitObject);
-    if (button && !button->IsInteractable()) return;
+    if (button && !button->IsInteractable()) {
+        button->RefuseTap();
+        return;
+    }
     const Handle<Button> buttonAlive(button);
     DeliverPointerDown(hitObject);
     if (!button || !buttonAlive || !hitAlive) return;
     if (!buttonAlive->IsInteractable() || !buttonAlive->IsActiveInHierarchy()) return;
-    button->BeginPress();
+    if (heldButton && heldButton.Get() != button) heldButton->EndPress();
+    heldButton = held ? button : nullptr;
+    button->BeginPress(held);
     button->Click();
 }
 

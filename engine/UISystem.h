@@ -17,6 +17,7 @@
 
 namespace Engine {
 
+class Button;
 class Canvas;
 class GameObject;
 class Graphic;
@@ -53,10 +54,13 @@ public:
     // Frame phase: a tap at `screenPosition` (pixels, origin bottom left). The graphic hit
     // decides everything: the first object walking up from it (its own first) with
     // pointer-down handlers gets them called, in component order; then the first Button
-    // walking up clicks. A tap whose button is not interactable does nothing at all. A
-    // position off the screen or not a number is logged and dropped. Exceptions from
-    // handlers and listeners are logged and the tap goes on.
-    void DeliverTap(glm::vec2 screenPosition);
+    // walking up clicks. A tap whose button is not interactable does nothing but call its
+    // refused-tap listener. A position off the screen or not a number is logged and dropped.
+    // Exceptions from handlers and listeners are logged and the tap goes on.
+    // A `held` tap keeps the button it pressed in its pressed look until DeliverRelease.
+    void DeliverTap(glm::vec2 screenPosition, bool held = false);
+    // Frame phase: the held tap's finger went up; its button springs back.
+    void DeliverRelease();
     // The unscaled clock (real seconds since start) at the latest tap delivered on the
     // screen, whatever it hit; none before the first. What opens by itself reads it to keep
     // clear of a finger that is still tapping.
@@ -102,6 +106,7 @@ private:
     float frameAspectLimit = 0.f;
     std::vector<Handle<Canvas>> canvases;  // registration order
     std::optional<double> lastTapRealtime;
+    Handle<Button> heldButton;  // pressed by a held tap, until its release
 };
 
 }  // namespace Engine

@@ -228,8 +228,11 @@ void World::Step(float unscaledDt) {
     if (renderer) Guard([&] { renderer->Render(*this); }, [] { return "rendering"; });
 }
 
-void World::QueueTap(glm::vec2 screenPosition) {
-    taps.push_back(screenPosition);
+void World::QueueTap(glm::vec2 screenPosition, bool held) {
+    taps.emplace_back(screenPosition, held);
+}
+void World::QueueRelease() {
+    ++releases;
 }
 void World::QueueNotice(AppNotice notice) {
     notices.push_back(notice);
@@ -251,9 +254,11 @@ void World::DeliverInput() {
     frameKeys.swap(keys);
     for (Key key : frameKeys) DeliverKey(key);
 
-    std::vector<glm::vec2> frameTaps;
+    std::vector<std::pair<glm::vec2, bool>> frameTaps;
     frameTaps.swap(taps);
-    for (glm::vec2 tap : frameTaps) ui->DeliverTap(tap);
+    const int frameReleases = std::exchange(releases, 0);
+    for (const auto& [position, held] : frameTaps) ui->DeliverTap(position, held);
+    if (frameReleases > 0) ui->DeliverRelease();
 
     std::vector<std::pair<glm::vec2, glm::vec2>> frameScrolls;
     frameScrolls.swap(scrolls);

@@ -154,7 +154,12 @@ public:
     bool IsInFrame() const { return inFrame; }
 
     // --- input from the platform, delivered in the next frame's input phase
-    void QueueTap(glm::vec2 screenPosition);
+    // `held`: the finger or mouse button stays down until QueueRelease, and the button
+    // it pressed shows its pressed look until then; a tap that is not held (drivers,
+    // tests) springs back at once.
+    void QueueTap(glm::vec2 screenPosition, bool held = false);
+    // The finger or mouse button of the latest held tap went up, after the frame's taps.
+    void QueueRelease();
     // A drag or wheel turn of `screenDelta` pixels (y up) at `screenPosition`; it moves the
     // scroll view under that point, after the frame's taps.
     void QueueScroll(glm::vec2 screenPosition, glm::vec2 screenDelta);
@@ -273,7 +278,8 @@ private:
     std::vector<GameObject*> goneTops;             // the top object of each destroyed subtree
     std::vector<GameObject*> goneComponentOwners;  // owners of components destroyed alone
     int destructionDepth = 0;  // an OnDestroy may run a destruction pass of its own
-    std::vector<glm::vec2> taps;
+    std::vector<std::pair<glm::vec2, bool>> taps;  // position, held
+    int releases = 0;
     std::vector<std::pair<glm::vec2, glm::vec2>> scrolls;  // position, delta
     std::vector<AppNotice> notices;
     std::vector<Key> keys;

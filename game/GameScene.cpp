@@ -12,6 +12,7 @@
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "framework/SoundBuilder.h"
+#include "game/BoostBadge.h"
 #include "game/BottomSafeArea.h"
 #include "game/CameraFollow.h"
 #include "game/Character.h"
@@ -21,6 +22,7 @@
 #include "game/HeightLabelPlacement.h"
 #include "game/ItemModels.h"
 #include "game/ItemTextFx.h"
+#include "game/NoRewardToast.h"
 #include "game/PopupTemplates.h"
 #include "game/SceneFieldMap.h"
 #include "game/TextCountDown.h"
@@ -41,6 +43,8 @@ using UI = UiBuilder;
 
 constexpr int COINS_PER_BURST = 10;
 constexpr int FLOATING_TEXTS = 6;
+// Short notes over the popups; the console and the test ads lie above.
+constexpr int NOTICE_SORT_ORDER = 1000;
 
 // The scene builder's running state: the world, the field map and the canvas.
 struct Builder {
@@ -133,11 +137,28 @@ Engine::Button& SideButton(Builder& b, const std::string& owner, const std::stri
         UI::Button(b.world, name, *b.canvas, centre, {150.f, 150.f}, color, caption, 44.f, sprite));
 }
 
-TextCountDown& BoostCountDown(Builder& b, const std::string& field, glm::vec2 centre) {
-    Engine::Label& label = UI::Label(b.world, field, *b.canvas, centre, {160.f, 60.f}, "", 44.f);
-    TextCountDown& countDown = *label.GetGameObject().AddComponent<TextCountDown>();
-    countDown.textTarget = &label;
-    label.GetGameObject().SetActive(false);
+// The badge that takes a boost button's place while its boost runs: the button's colour,
+// darker, with the boost's icon above its countdown as m:ss. It takes no taps.
+TextCountDown& BoostCountDown(Builder& b, const std::string& field, glm::vec2 centre,
+                              glm::vec4 color, const std::string& sprite) {
+    const glm::vec2 size{150.f, 150.f};
+    const glm::vec4 shade{color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1.f};
+    Engine::Image& badge = UI::Image(b.world, field, *b.canvas, centre, size, shade, size.x * 0.3f);
+    badge.SetOutline(Engine::Outline{UI::WHITE, 6.f});
+    badge.SetRaycastTarget(false);
+    // An icon sprite draws white over a shape of its image's colour: the badge's own.
+    Engine::Image& icon = UI::Image(b.world, "icon", badge.GetTransform(), {75.f, 94.f},
+                                    {120.f, 96.f}, shade, 40.f, sprite);
+    icon.SetRaycastTarget(false);
+    Engine::Label& time =
+        UI::Label(b.world, "textTime", badge.GetTransform(), {75.f, 36.f}, {140.f, 56.f}, "", 46.f);
+    Engine::GameObject& o = badge.GetGameObject();
+    // The countdown keeps the seconds; the badge, added after it, writes them as m:ss.
+    TextCountDown& countDown = *o.AddComponent<TextCountDown>();
+    BoostBadge& clock = *o.AddComponent<BoostBadge>();
+    clock.countDown = &countDown;
+    clock.textTime = &time;
+    o.SetActive(false);
     return b.Field("ViewCurrentItem", field, countDown);
 }
 
@@ -146,10 +167,12 @@ void BuildSideColumns(Builder& b, GameController& controller, ViewCurrentItem& c
         &SideButton(b, "GameController", "btnSetting", {975.f, 1575.f}, UI::GREY, "", "UI/gear");
     controller.btnX2Speed =
         &SideButton(b, "GameController", "btnX2Speed", {105.f, 1375.f}, UI::BLUE, "x2", "UI/speed");
-    current.countDownX2Speed = &BoostCountDown(b, "countDownX2Speed", {105.f, 1265.f});
+    current.countDownX2Speed =
+        &BoostCountDown(b, "countDownX2Speed", {105.f, 1375.f}, UI::BLUE, "UI/speed");
     controller.btnAutoClick = &SideButton(b, "GameController", "btnAutoClick", {105.f, 1175.f},
                                           UI::GREEN, "AUTO", "UI/auto");
-    current.countDownAutoClick = &BoostCountDown(b, "countDownAutoClick", {105.f, 1065.f});
+    current.countDownAutoClick =
+        &BoostCountDown(b, "countDownAutoClick", {105.f, 1175.f}, UI::GREEN, "UI/auto");
     controller.btnBag =
         &SideButton(b, "GameController", "btnBag", {975.f, 1375.f}, UI::ORANGE, "", "UI/bag");
     Engine::Button& upgrade = SideButton(b, "GameController", "btnUpgrade", {975.f, 1175.f},
@@ -335,6 +358,24 @@ void BuildEffects(Builder& b, GameController& controller) {
     }
 }
 
+// The note of a rewarded ad closed early, on its own layer over the popups (below the
+// console and the test ads).
+void BuildNoRewardNote(Builder& b) {
+    GameObject& layer = b.world.CreateObject("NoticeCanvas");
+    Engine::Canvas& notice = *layer.AddComponent<Engine::Canvas>();
+    notice.SetSortOrder(NOTICE_SORT_ORDER);
+    notice.SetFitReference(true);
+    Engine::Image& pill = UI::Image(b.world, "noRewardNote", layer.GetTransform(), {540.f, 1000.f},
+                                    {560.f, 130.f}, UI::PILL, 65.f);
+    pill.SetOutline(Engine::Outline{{1.f, 1.f, 1.f, 0.35f}, 4.f});
+    pill.SetRaycastTarget(false);
+    UI::Label(b.world, "text", pill.GetTransform(), {280.f, 65.f}, {520.f, 110.f},
+              NoRewardToast::TEXT, 60.f);
+    NoRewardToast& toast = *layer.AddComponent<NoRewardToast>();
+    toast.note = &pill.GetGameObject();
+    b.FieldObject("GameScene", "noRewardNote", pill.GetGameObject());
+}
+
 }  // namespace
 
 void GameScene::RegisterSprites(Engine::Resources& resources) {
@@ -411,6 +452,7 @@ void GameScene::Build(Engine::World& world) {
     BuildBottomRow(b, controller);
     PinUpperHalfToTheTop(*b.canvas);
     BuildEffects(b, controller);
+    BuildNoRewardNote(b);
 }
 
 }  // namespace Game

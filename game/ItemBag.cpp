@@ -5,12 +5,23 @@
 #include "game/AppUtils.h"
 #include "game/GameData.h"
 #include "game/PopupBag.h"
+#include "game/TapShake.h"
+
+#include "engine/GameObject.h"
 
 namespace Game {
 
 void ItemBag::Awake() {
     EventBehaviour::Awake();
     TesselCommon::BindClick(*btnSelect, *this, &ItemBag::OnSelectClick);
+    // A locked cell takes no selection; it answers a tap with a shake.
+    Engine::GameObject& cell = btnSelect->GetGameObject();
+    TapShake* shake = cell.GetComponent<TapShake>();
+    if (!shake) shake = cell.AddComponent<TapShake>();
+    const Engine::Handle<TapShake> shakeLater(shake);
+    btnSelect->SetRefusedTapListener([shakeLater] {
+        if (shakeLater) shakeLater->Shake();
+    });
 }
 
 void ItemBag::OnSelectClick() {

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "framework/ClickBinding.h"
 #include "game/AppUtils.h"
+#include "game/CoinButtonLook.h"
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "game/ItemBag.h"
@@ -58,6 +59,16 @@ void PopupBag::Awake() {
     BindClick(*btnBuyCoin, *this, &PopupBag::OnBtnBuyCoinClick);
     BindClick(*btnBuyRewarded, *this, &PopupBag::OnBtnBuyRewardedClick);
     BindClick(*btnClose, *this, &PopupBag::OnCloseclick);
+    // The coin button greys while the coins fall short of the selected item's price.
+    if (auto* image = btnBuyCoin->GetGameObject().GetComponent<Engine::Image>()) {
+        const Engine::Handle<PopupBag> self(this);
+        CoinButtonLook::Attach(*image, [self]() -> std::optional<std::int64_t> {
+            if (!self || !self->itemConfigSelected) return std::nullopt;
+            const ItemConfig& item = *self->itemConfigSelected;
+            if (GameData::Get().IsUnlocked(item.id)) return std::nullopt;
+            return item.priceCoin;
+        });
+    }
 }
 
 void PopupBag::SelectItem(const ItemConfig& itemConfig, ItemBag& itemBag) {

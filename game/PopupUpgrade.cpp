@@ -3,6 +3,7 @@
 
 #include "framework/ClickBinding.h"
 #include "game/AppUtils.h"
+#include "game/CoinButtonLook.h"
 #include "game/GameConfig.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
@@ -46,6 +47,18 @@ void ShowTrack(const Track& track, Engine::Label& value, Engine::Label& price, E
     }
     coin.GetGameObject().SetActive(next != nullptr);
     rewarded.GetGameObject().SetActive(next != nullptr);
+}
+
+// Greys the track's coin button while the coins fall short of its next step's price.
+void AttachCoinLook(const Track& track, Engine::Button& coin) {
+    auto* image = coin.GetGameObject().GetComponent<Engine::Image>();
+    if (!image) return;
+    const Track* chosen = &track;
+    CoinButtonLook::Attach(*image, [chosen]() -> std::optional<std::int64_t> {
+        const UpgradeStepConfig* next = (GameConfig::Get().*chosen->next)();
+        if (!next) return std::nullopt;
+        return next->priceCoin;
+    });
 }
 
 // Raises the track's level. The upgrade marker is worked out again: the coin change of a
@@ -98,6 +111,8 @@ void PopupUpgrade::Awake() {
     BindClick(*btnUpgradeEarningScaleCoin, *this, &PopupUpgrade::OnBtnUpgradeEarningScaleCoinClick);
     BindClick(*btnUpgradeEarningScaleRewarded, *this,
               &PopupUpgrade::OnBtnUpgradeEarningScaleRewardedClick);
+    AttachCoinLook(LIFTING_SPEED, *btnUpgradeLiftingSpeedCoin);
+    AttachCoinLook(EARNING_SCALE, *btnUpgradeEarningScaleCoin);
 }
 
 void PopupUpgrade::PopupShowBegin() {

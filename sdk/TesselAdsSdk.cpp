@@ -27,6 +27,7 @@ bool isRemoveAds = false;
 std::string placementOnShow;
 std::deque<AdShowRecord> recentShows;
 std::uint64_t showCount = 0;
+std::function<void(const std::string&)> closedEarlyListener;
 
 const Engine::ProcessStatics::Registrar resetState([] {
     s_adsManager.reset();
@@ -35,6 +36,7 @@ const Engine::ProcessStatics::Registrar resetState([] {
     placementOnShow.clear();
     recentShows.clear();
     showCount = 0;
+    closedEarlyListener = nullptr;
 });
 
 // Notes a started full-screen ad; answers its number, to find its record when it closes.
@@ -188,8 +190,17 @@ void TesselAdsSdk::ShowRewarded(std::function<void(bool)> onReward, const std::s
                      success ? GameLoggerAdsState::COMPLETE : GameLoggerAdsState::FAIL, placement,
                      parameters);
             if (onReward) RunCallerCallback(placement, [&] { onReward(success); });
+            if (!success && closedEarlyListener) {
+                const auto listener = closedEarlyListener;  // it may replace itself
+                RunCallerCallback(placement, [&] { listener(placement); });
+            }
             s_lastTimeShowInter = UnscaledNow();
         });
+}
+
+void TesselAdsSdk::SetRewardedClosedEarlyListener(
+    std::function<void(const std::string&)> listener) {
+    closedEarlyListener = std::move(listener);
 }
 
 bool TesselAdsSdk::IsRewardedReady() {

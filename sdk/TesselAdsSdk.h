@@ -49,6 +49,10 @@ public:
     static void ShowRewarded(std::function<void(bool)> onReward, const std::string& placement,
                              const Parameters& parameters);
     static bool IsRewardedReady();
+    // Called after the caller's callback of each shown rewarded ad that closed before its
+    // reward was earned, with its placement, so the game can say so on screen. One
+    // listener; an empty function clears it. What it throws is logged.
+    static void SetRewardedClosedEarlyListener(std::function<void(const std::string&)> listener);
 
     // Shows an interstitial when the pacing allows it and one is loaded: answers true when
     // it started (or free ads is on), false when refused. `onClosed` runs when the ad is

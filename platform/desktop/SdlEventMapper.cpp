@@ -40,6 +40,7 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, Engine::Wo
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused = false;
                     world.QueueNotice(Engine::AppNotice::FocusLost);
+                    world.QueueRelease();  // its button-up may go to another window
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
@@ -65,9 +66,20 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, Engine::Wo
             const glm::vec2 scale = drawable / glm::vec2(windowSize);
             // Pixel centres, with y turned to count from the bottom.
             world.QueueTap({(static_cast<float>(event.button.x) + 0.5f) * scale.x,
-                            drawable.y - (static_cast<float>(event.button.y) + 0.5f) * scale.y});
+                            drawable.y - (static_cast<float>(event.button.y) + 0.5f) * scale.y},
+                           true);
             break;
         }
+        case SDL_MOUSEBUTTONUP:
+            // The pressed button springs back when the finger or mouse button goes up.
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            world.QueueRelease();
+            break;
+        case SDL_FINGERUP:
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            world.QueueRelease();
+            break;
         case SDL_MOUSEMOTION: {
             // A drag with the left button held scrolls what lies under the pointer.
             if (!(event.motion.state & SDL_BUTTON_LMASK) || event.motion.which == SDL_TOUCH_MOUSEID)
@@ -121,7 +133,8 @@ SdlEventMapper::Result SdlEventMapper::Handle(const SDL_Event& event, Engine::Wo
             // (its default on phones); the click itself already tapped.
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             world.QueueTap({std::clamp(event.tfinger.x, 0.f, 1.f) * drawable.x,
-                            (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y});
+                            (1.f - std::clamp(event.tfinger.y, 0.f, 1.f)) * drawable.y},
+                           true);
             break;
         default:
             break;

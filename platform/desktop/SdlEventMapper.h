@@ -1,8 +1,8 @@
 // Turns SDL's events into the world's input: a left mouse press or a finger touching the
-// screen becomes a tap (in drawable pixels, origin bottom left), a drag with the button
-// held or the finger down and a turn of the mouse wheel scroll, a press of the backquote
-// key, F1 or Escape becomes that key (by its position, repeats dropped), window focus becomes the
-// focus notices, minimising or going to the background pauses and coming back resumes.
+// screen becomes a held tap (in drawable pixels, origin bottom left) released when it goes up, a
+// drag with the button held or the finger down and a turn of the mouse wheel scroll, a press of the
+// backquote key, F1 or Escape becomes that key (by its position, repeats dropped), window focus
+// becomes the focus notices, minimising or going to the background pauses and coming back resumes.
 // Quit, resize and context-loss events are answered to the host. Main thread only.
 #pragma once
 

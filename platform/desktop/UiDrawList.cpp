@@ -23,6 +23,11 @@
 namespace Platform {
 namespace {
 
+// A colour darkened by `shade` (1 leaves it), its alpha kept.
+glm::vec4 Shaded(glm::vec4 color, float shade) {
+    return {color.r * shade, color.g * shade, color.b * shade, color.a};
+}
+
 bool HasCaption(const Engine::GameObject& object) {
     for (const Engine::Transform* child : object.GetTransform().GetChildren()) {
         const Engine::GameObject& c = child->GetGameObject();
@@ -180,6 +185,7 @@ void UiDrawList::Visit(Engine::Transform& node, const Engine::Canvas& canvas, Pr
             // First about the pivot, then by the presses above.
             press.offset = pivot * (1.f - s) * press.scale + press.offset;
             press.scale *= s;
+            press.shade *= 1.f - Engine::Button::PRESSED_DARKEN * button->GetPressAmount();
         }
     }
     if (const Engine::ScrollView* view = object.GetComponent<Engine::ScrollView>()) {
@@ -217,7 +223,7 @@ void UiDrawList::AddImage(const Engine::Image& image, const Engine::Canvas& canv
 
     UiDrawCommand base;
     base.rect = rect;
-    base.color = image.GetColor();
+    base.color = Shaded(image.GetColor(), press.shade);
     base.fillMethod = image.GetFillMethod();
     base.fillOrigin = image.GetFillOrigin();
     base.fillAmount = image.GetFillAmount();
@@ -247,7 +253,7 @@ void UiDrawList::AddImage(const Engine::Image& image, const Engine::Canvas& canv
     if (sprite->style == Engine::SpriteStyle::Badge) {
         const BadgeIcon icon = PlaceBadgeIcon(rect, HasCaption(image.GetGameObject()));
         picture.rect = icon.rect;
-        picture.color = {1.f, 1.f, 1.f, image.GetColor().a * icon.opacity};
+        picture.color = Shaded({1.f, 1.f, 1.f, image.GetColor().a * icon.opacity}, press.shade);
     }
     commands.push_back(std::move(picture));
 }
@@ -260,7 +266,7 @@ void UiDrawList::AddLabel(const Engine::Label& label, const Engine::Canvas& canv
     UiDrawCommand c;
     c.kind = UiDrawCommand::Kind::Text;
     c.rect = press.Apply(canvas.CanvasToScreen(label.GetTransform().GetWorldRect()));
-    c.color = label.GetColor();
+    c.color = Shaded(label.GetColor(), press.shade);
     c.text = label.GetText();
     c.pixelSize = label.GetFontSize() * k;
     c.bold = label.IsBold();

@@ -74,6 +74,7 @@ private:
     struct Press {
         float scale = 1.f;
         glm::vec2 offset{0.f};
+        float shade = 1.f;  // what the colours are multiplied by (pressed buttons darken)
         // The viewport of the nearest scroll view above, in pixels, when there is one.
         bool clipped = false;
         Engine::Rect clip;

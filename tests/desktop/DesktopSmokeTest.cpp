@@ -128,6 +128,8 @@ TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThe
     click.button.x = static_cast<int>(sell.GetCenter().x * window.x / screen.x);
     click.button.y = static_cast<int>((screen.y - sell.GetCenter().y) * window.y / screen.y);
     ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
+    click.type = SDL_MOUSEBUTTONUP;  // a click is a press and a release
+    ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
     const nlohmann::json sold = Play("frames 2\nwait 0.5\nstate\n");
     EXPECT_EQ(sold["strength"], 0) << sold.dump();
     EXPECT_GE(sold["coin"].get<int>(), lifted["strength"].get<int>())

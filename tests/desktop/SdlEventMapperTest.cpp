@@ -103,6 +103,34 @@ TEST_F(SdlEventMapperTest, LeftClicksTapWithYFromTheBottomInDrawablePixels) {
     }
 }
 
+TEST_F(SdlEventMapperTest, AButtonStaysPressedFromTheMouseOrFingerDownToItsUp) {
+    const Button& corner = *world.Find("corner")->GetComponent<Button>();
+    SDL_Event up = MouseDown(10, 10);
+    up.type = SDL_MOUSEBUTTONUP;
+    SDL_Event fingerDown{};
+    fingerDown.type = SDL_FINGERDOWN;
+    fingerDown.tfinger.x = fingerDown.tfinger.y = 0.1f;
+    SDL_Event fingerUp = fingerDown;
+    fingerUp.type = SDL_FINGERUP;
+    SDL_Event rightUp = up;
+    rightUp.button.button = SDL_BUTTON_RIGHT;
+    const struct {
+        SDL_Event down, up;
+        const char* what;
+    } cases[] = {{MouseDown(10, 10), up, "the mouse"},
+                 {fingerDown, fingerUp, "a finger"},
+                 {MouseDown(10, 10), Window(SDL_WINDOWEVENT_FOCUS_LOST), "a lost focus"}};
+    for (const auto& c : cases) {
+        Feed(c.down);
+        for (int i = 0; i < 20; ++i) world.Step(1.f / 60.f);
+        EXPECT_TRUE(corner.IsHeld()) << c.what << ": pressed while down";
+        Feed(rightUp);
+        EXPECT_TRUE(corner.IsHeld()) << c.what << ": the right button's up is not its release";
+        Feed(c.up);
+        EXPECT_FALSE(corner.IsHeld()) << c.what << ": released";
+    }
+}
+
 TEST_F(SdlEventMapperTest, TouchesTapAtTheirPlaceOnTheScreen) {
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;

@@ -191,6 +191,33 @@ TEST_F(UiDrawListTest, PressedButtonDrawsWithItsChildrenScaledAboutItsPivot) {
     EXPECT_NEAR(c[1].pixelSize, 30.f * s, 1e-4f);
 }
 
+TEST_F(UiDrawListTest, AHeldButtonDrawsSmallerAndDarkerUntilItsRelease) {
+    Image& image = MakeImage("button", {540.f, 960.f}, {400.f, 200.f});
+    image.SetColor({1.f, 0.5f, 0.2f, 0.8f});
+    Button& button = *image.GetGameObject().AddComponent<Button>();
+    MakeLabel("caption", "GO", {200.f, 100.f}, {100.f, 100.f}, &image.GetTransform());
+    world.QueueTap({270.f, 480.f}, true);
+    for (int frame = 0; frame < 30; ++frame) world.Step(1.f / 60.f);
+    ASSERT_TRUE(button.IsHeld());
+
+    const float dark = 1.f - Button::PRESSED_DARKEN;
+    const auto& held = Collect();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_NEAR(held[0].rect.GetSize().x, 200.f * Button::PRESSED_SCALE, 1e-3f)
+        << "still small half a second into the press";
+    EXPECT_NEAR(held[0].color.r, 1.f * dark, 1e-5f);
+    EXPECT_NEAR(held[0].color.g, 0.5f * dark, 1e-5f);
+    EXPECT_EQ(held[0].color.a, 0.8f) << "darker, not more transparent";
+    EXPECT_NEAR(held[1].color.r, dark, 1e-5f) << "its caption too";
+
+    world.QueueRelease();
+    for (int frame = 0; frame < 30; ++frame) world.Step(1.f / 60.f);
+    const auto& released = Collect();
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_NEAR(released[0].rect.GetSize().x, 200.f, 1e-3f) << "back after the release";
+    EXPECT_EQ(released[0].color, glm::vec4(1.f, 0.5f, 0.2f, 0.8f));
+}
+
 TEST_F(UiDrawListTest, LeavesOutHiddenInvisibleAndEmptyThings) {
     MakeImage("hidden", {100.f, 100.f}, {50.f, 50.f}).GetGameObject().SetActive(false);
     Image& parent = MakeImage("clear", {300.f, 300.f}, {50.f, 50.f});

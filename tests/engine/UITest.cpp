@@ -198,6 +198,69 @@ TEST_F(UITest, HiddenDisabledAndUnreachableButtonsAreNotTapped) {
     EXPECT_EQ(journal, (std::vector<std::string>{"disabled.click"}));
 }
 
+TEST_F(UITest, AHeldTapKeepsTheButtonPressedUntilItsReleaseThenItEasesBack) {
+    Button& button = MakeButton("btnHold", {540.f, 960.f});
+    Button& other = MakeButton("btnOther", {540.f, 300.f});
+    world.QueueTap({540.f, 960.f}, true);
+    world.Step(DT);
+    for (int frame = 0; frame < 60; ++frame) {  // a second with the finger down
+        ASSERT_TRUE(button.IsPressed() && button.IsHeld()) << "frame " << frame;
+        ASSERT_EQ(button.GetPressScale(), Button::PRESSED_SCALE) << "frame " << frame;
+        ASSERT_EQ(button.GetPressAmount(), 1.f);
+        world.Step(DT);
+    }
+    EXPECT_FALSE(other.IsPressed());
+    world.QueueRelease();
+    world.Step(DT);
+    EXPECT_FALSE(button.IsHeld());
+    world.Step(DT);
+    EXPECT_TRUE(button.IsPressed()) << "easing back";
+    const float easing = button.GetPressScale();
+    EXPECT_GT(easing, Button::PRESSED_SCALE);
+    EXPECT_LT(easing, 1.f);
+    for (int frame = 0; frame * DT < Button::PRESS_RELEASE_SECONDS + 2 * DT; ++frame)
+        world.Step(DT);
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(button.GetPressScale(), 1.f);
+
+    // A tap that is not held (a driver's) springs back at once; a release without a held
+    // press changes nothing.
+    world.QueueTap({540.f, 960.f});
+    world.Step(DT);
+    EXPECT_FALSE(button.IsHeld());
+    world.Step(DT);
+    EXPECT_GT(button.GetPressScale(), Button::PRESSED_SCALE);
+    world.QueueRelease();
+    world.Step(DT);
+
+    // Turning it off ends a held press.
+    world.QueueTap({540.f, 960.f}, true);
+    world.Step(DT);
+    button.SetInteractable(false);
+    EXPECT_FALSE(button.IsPressed());
+}
+
+TEST_F(UITest, ATapOnADisabledButtonReachesOnlyItsRefusedTapListener) {
+    Button& locked = MakeButton("locked", {800.f, 200.f});
+    locked.GetGameObject().AddComponent<PressRecorder>(journal);
+    locked.SetRefusedTapListener([this] { journal.push_back("locked.refused"); });
+    locked.SetInteractable(false);
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal, (std::vector<std::string>{"locked.refused"}))
+        << "no pointer-down, no click, no press";
+    EXPECT_FALSE(locked.IsPressed());
+
+    locked.SetRefusedTapListener([]() { throw std::runtime_error("refused listener fault"); });
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal.size(), 1u) << "a throwing listener is caught";
+
+    journal.clear();
+    locked.SetInteractable(true);
+    TapAt({800.f, 200.f});
+    EXPECT_EQ(journal, (std::vector<std::string>{"locked.down", "locked.click"}))
+        << "an interactable button does not refuse";
+}
+
 TEST_F(UITest, PointerDownRunsBeforeTheClickAndLabelsLetTapsThrough) {
     Button& button = MakeButton("btnLift", {540.f, 960.f});
     button.GetGameObject().AddComponent<PressRecorder>(journal);

@@ -114,6 +114,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     LoadGame();
+    guide.Start(*this);
     // The advertisement start.
     TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
     ShowBottomBanner();
@@ -173,6 +174,7 @@ void GameController::OnBtnSellClick() {
 }
 
 void GameController::Sell(float product) {
+    guide.Learn(GuideHint::Sell);
     GameData& data = GameData::Get();
     // A product past the 64-bit range (absurd strength) is held at it.
     const std::int64_t gain = AppUtils::TruncateToInt64(product);
@@ -183,11 +185,12 @@ void GameController::Sell(float product) {
 
 void GameController::OnBtnLiftingClick() {
     timeToShowHand = TIME_TO_SHOW_HAND;
-    hand->SetActive(false);
+    if (guide.GetShown() == GuideHint::None) hand->SetActive(false);  // a hint stays
     ViewCurrentItem::Get().CheckToLifting();
 }
 
 void GameController::OnBtnBagClick() {
+    guide.Learn(GuideHint::Bag);
     PopupBag::INSTANCE().Show();
 }
 void GameController::OnBtnUpgradeClick() {
@@ -208,6 +211,7 @@ void GameController::CheckWarningUpgrade() {
 }
 
 void GameController::EventUseItem(const UseItemEvent& evt) {
+    if (evt.isUnlockNewItem) guide.Learn(GuideHint::Buy);
     LoadItem();
     // The offer and banner step.
     const ItemConfig* item = usedItemConfig.Get();
@@ -312,10 +316,10 @@ void GameController::EventUpdateStrength(const UpdateStrengthEvent&) {
 
 void GameController::Update(float dt) {
     timeToShowHand -= dt;
-    if (timeToShowHand < 0.f) {
-        timeToShowHand = 0.f;
-        hand->SetActive(true);
-    }
+    if (timeToShowHand < 0.f) timeToShowHand = 0.f;
+    // Without a first-session hint the hand is the lift hint, shown once the timer ran out
+    // (a lift tap starts it again, OnBtnLiftingClick).
+    if (!guide.Update(*this, dt)) hand->SetActive(timeToShowHand <= 0.f);
     Character& character = Character::Get();
     // A height past the 64-bit range (an absurd growth setting) is held at it.
     const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());

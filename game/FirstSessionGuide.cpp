@@ -27,10 +27,14 @@ namespace {
 // edge, so the hand comes in under it.
 glm::vec3 Offset(GuideHint hint) {
     switch (hint) {
-        case GuideHint::Sell: return {95.f, -45.f, 0.f};
-        case GuideHint::Buy: return {95.f, -85.f, 0.f};
-        case GuideHint::Bag: return {35.f, -110.f, 0.f};
-        case GuideHint::None: break;
+        case GuideHint::Sell:
+            return {125.f, -55.f, 0.f};
+        case GuideHint::Buy:
+            return {95.f, -85.f, 0.f};
+        case GuideHint::Bag:
+            return {35.f, -110.f, 0.f};
+        case GuideHint::None:
+            break;
     }
     return {0.f, 0.f, 0.f};
 }
@@ -63,8 +67,8 @@ GuideRules::Situation FirstSessionGuide::ReadSituation(const GameController& con
     const GameData& data = GameData::Get();
     GuideRules::Situation now;
     now.coin = data.coin;
-    now.saleValue = AppUtils::TruncateToInt64(controller.GetEarningScale() *
-                                              static_cast<float>(data.strength));
+    now.saleValue =
+        AppUtils::TruncateToInt64(controller.GetEarningScale() * static_cast<float>(data.strength));
     if (const ItemConfig* next = controller.nextItemConfig.Get()) now.nextPrice = next->priceCoin;
     now.ownedItems = DistinctItems(data.listItemUnlock);
     now.covered = TesselCommon::OpenPopups::IsAnyShown() ||
@@ -75,13 +79,18 @@ GuideRules::Situation FirstSessionGuide::ReadSituation(const GameController& con
 Engine::GameObject* FirstSessionGuide::Target(const GameController& controller, GuideHint hint) {
     Engine::GameObject* target = nullptr;
     switch (hint) {
-        case GuideHint::Sell: target = &controller.btnSell->GetGameObject(); break;
+        case GuideHint::Sell:
+            target = &controller.btnSell->GetGameObject();
+            break;
         case GuideHint::Buy:
             if (ViewNextItem::Exists() && ViewNextItem::Get().btnBuyCoin)
                 target = &ViewNextItem::Get().btnBuyCoin->GetGameObject();
             break;
-        case GuideHint::Bag: target = &controller.btnBag->GetGameObject(); break;
-        case GuideHint::None: break;
+        case GuideHint::Bag:
+            target = &controller.btnBag->GetGameObject();
+            break;
+        case GuideHint::None:
+            break;
     }
     return IsShown(target) ? target : nullptr;
 }
@@ -92,8 +101,7 @@ bool FirstSessionGuide::Update(const GameController& controller, float dt) {
     Engine::GameObject* target = Target(controller, hint);
     const GuideHint now = target ? hint : GuideHint::None;
     if (now != shown) {
-        if (now != GuideHint::None)
-            Engine::Log::Info("GUIDE: pointing at {}", GuideHintName(now));
+        if (now != GuideHint::None) Engine::Log::Info("GUIDE: pointing at {}", GuideHintName(now));
         shown = now;
         clock = 0.f;
     }
@@ -103,7 +111,8 @@ bool FirstSessionGuide::Update(const GameController& controller, float dt) {
     }
     clock += dt;
     // A tap: toward the button and back, once per TAP_SECONDS.
-    const float phase = 0.5f - 0.5f * std::cos(2.f * std::numbers::pi_v<float> * clock / TAP_SECONDS);
+    const float phase =
+        0.5f - 0.5f * std::cos(2.f * std::numbers::pi_v<float> * clock / TAP_SECONDS);
     const glm::vec3 offset = Offset(now);
     const glm::vec3 reach = offset - TAP_REACH * phase * glm::normalize(offset);
     const glm::vec3 canvasScale =

@@ -18,10 +18,14 @@ inline constexpr std::int32_t GUIDE_ALL_LEARNED = 7;
 // "sell", "buy", "bag" or "none", for the log and the driver's state.
 constexpr std::string_view GuideHintName(GuideHint hint) {
     switch (hint) {
-        case GuideHint::Sell: return "sell";
-        case GuideHint::Buy: return "buy";
-        case GuideHint::Bag: return "bag";
-        case GuideHint::None: break;
+        case GuideHint::Sell:
+            return "sell";
+        case GuideHint::Buy:
+            return "buy";
+        case GuideHint::Bag:
+            return "bag";
+        case GuideHint::None:
+            break;
     }
     return "none";
 }

@@ -8,11 +8,13 @@ bool IsDue(GuideHint hint, const GuideRules::Situation& now) {
     switch (hint) {
         case GuideHint::Sell:
             // Compared as a difference: the sum of two large counts could leave the range.
-            return now.nextPrice && now.saleValue > 0 &&
-                   now.saleValue >= *now.nextPrice - now.coin;
-        case GuideHint::Buy: return now.nextPrice && now.coin >= *now.nextPrice;
-        case GuideHint::Bag: return now.ownedItems >= 2;
-        case GuideHint::None: break;
+            return now.nextPrice && now.saleValue > 0 && now.saleValue >= *now.nextPrice - now.coin;
+        case GuideHint::Buy:
+            return now.nextPrice && now.coin >= *now.nextPrice;
+        case GuideHint::Bag:
+            return now.ownedItems >= 2;
+        case GuideHint::None:
+            break;
     }
     return false;
 }

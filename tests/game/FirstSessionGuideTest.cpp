@@ -13,8 +13,8 @@
 #include "game/ViewNextItem.h"
 #include "tests/game/GameFixture.h"
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include <functional>
 #include <string>
@@ -108,8 +108,8 @@ TEST_F(FirstSessionGuideTest, LearnedHintsStayLearnedAfterARestart) {
 }
 
 TEST_F(FirstSessionGuideTest, AMissingOrDamagedProgressIsANewInstallWithOneLogLine) {
-    const std::string storeKey = std::string(TesselCommon::AntiCheatPref::prefix) +
-                                 GuideProgress::PREF_KEY;
+    const std::string storeKey =
+        std::string(TesselCommon::AntiCheatPref::prefix) + GuideProgress::PREF_KEY;
     struct Case {
         const char* what;
         std::function<void()> store;
@@ -118,7 +118,8 @@ TEST_F(FirstSessionGuideTest, AMissingOrDamagedProgressIsANewInstallWithOneLogLi
         {"missing", [&] { world->GetPreferences().DeleteKey(storeKey); }},
         {"not a number",
          [] { TesselCommon::AntiCheatPref::SetString(GuideProgress::PREF_KEY, "seven"); }},
-        {"bits no hint has", [] { TesselCommon::AntiCheatPref::SetInt(GuideProgress::PREF_KEY, 99); }},
+        {"bits no hint has",
+         [] { TesselCommon::AntiCheatPref::SetInt(GuideProgress::PREF_KEY, 99); }},
         {"negative", [] { TesselCommon::AntiCheatPref::SetInt(GuideProgress::PREF_KEY, -5); }},
         {"not enciphered", [&] { world->GetPreferences().SetString(storeKey, "%%not base64%%"); }},
     };

@@ -63,6 +63,12 @@ void FirstSessionGuide::Start(const GameController& controller) {
     restLocalPosition = controller.hand->GetTransform().GetLocalPosition();
 }
 
+bool FirstSessionGuide::IsScreenCovered() {
+    // The ad service holds game time while its full-screen ad is up.
+    return TesselCommon::OpenPopups::IsAnyShown() ||
+           Engine::World::Current().GetClock().IsGameTimeHeld();
+}
+
 GuideRules::Situation FirstSessionGuide::ReadSituation(const GameController& controller) {
     const GameData& data = GameData::Get();
     GuideRules::Situation now;
@@ -71,8 +77,7 @@ GuideRules::Situation FirstSessionGuide::ReadSituation(const GameController& con
         AppUtils::TruncateToInt64(controller.GetEarningScale() * static_cast<float>(data.strength));
     if (const ItemConfig* next = controller.nextItemConfig.Get()) now.nextPrice = next->priceCoin;
     now.ownedItems = DistinctItems(data.listItemUnlock);
-    now.covered = TesselCommon::OpenPopups::IsAnyShown() ||
-                  Engine::World::Current().GetClock().IsGameTimeHeld();
+    now.covered = IsScreenCovered();
     return now;
 }
 

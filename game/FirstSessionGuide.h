@@ -36,6 +36,8 @@ public:
     GuideHint GetShown() const { return shown; }
     std::int32_t GetLearned() const { return progress.GetLearned(); }
 
+    // Whether a popup or a full-screen advertisement covers the game screen: no hint then.
+    static bool IsScreenCovered();
     // The situation the rules see, read from the game now.
     static GuideRules::Situation ReadSituation(const GameController& controller);
 

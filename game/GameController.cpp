@@ -318,8 +318,9 @@ void GameController::Update(float dt) {
     timeToShowHand -= dt;
     if (timeToShowHand < 0.f) timeToShowHand = 0.f;
     // Without a first-session hint the hand is the lift hint, shown once the timer ran out
-    // (a lift tap starts it again, OnBtnLiftingClick).
-    if (!guide.Update(*this, dt)) hand->SetActive(timeToShowHand <= 0.f);
+    // (a lift tap starts it again, OnBtnLiftingClick), and kept away while a popup is open.
+    if (!guide.Update(*this, dt))
+        hand->SetActive(timeToShowHand <= 0.f && !FirstSessionGuide::IsScreenCovered());
     Character& character = Character::Get();
     // A height past the 64-bit range (an absurd growth setting) is held at it.
     const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());

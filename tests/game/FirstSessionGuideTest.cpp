@@ -94,6 +94,18 @@ TEST_F(FirstSessionGuideTest, NoHintOverAPopupAndItComesBackWhenThePopupCloses) 
     EXPECT_EQ(controller().guide.GetShown(), GuideHint::Sell) << "not learned: still due";
 }
 
+TEST_F(FirstSessionGuideTest, TheLiftHintTooWaitsWhileAPopupIsOpen) {
+    Engine::GameObject& hand = *controller().hand;
+    StepSeconds(31.f);
+    ASSERT_TRUE(hand.IsActiveSelf()) << "thirty seconds without a lift tap";
+    PopupUpgrade::INSTANCE().Show();
+    StepFrames(2);
+    EXPECT_FALSE(hand.IsActiveSelf());
+    PopupUpgrade::INSTANCE().Close();
+    StepSeconds(1.f);
+    EXPECT_TRUE(hand.IsActiveSelf()) << "back once the popup closed";
+}
+
 TEST_F(FirstSessionGuideTest, LearnedHintsStayLearnedAfterARestart) {
     GameData::Get().UpdateStrength(100);
     controller().OnBtnSellClick();

@@ -288,8 +288,12 @@ nlohmann::json GameDriver::State() const {
         state["bodyScale"] =
             std::round(double(character.body->GetTransform().GetLocalScale().x) * 1e4) / 1e4;
     }
-    if (Game::GameController::Exists())
-        state["heightFt"] = Game::GameController::Get().lastHeightFt;
+    if (Game::GameController::Exists()) {
+        const Game::GameController& controller = Game::GameController::Get();
+        state["heightFt"] = controller.lastHeightFt;
+        state["guide"] = {{"hint", Game::GuideHintName(controller.guide.GetShown())},
+                          {"learned", controller.guide.GetLearned()}};
+    }
     state["ads"] = AdsDriver::State(world);
     state["socialLogin"] = {{"initialized", world.GetSocialLogin().IsInitialized()}};
     state["remoteConfig"] =

@@ -110,6 +110,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     LoadGame();
+    guide.Start(*this);
     // The advertisement start.
     TesselCommon::SoundManager::Play(TesselCommon::SoundConstant::MUSIC);
     ShowBottomBanner();
@@ -169,6 +170,7 @@ void GameController::OnBtnSellClick() {
 }
 
 void GameController::Sell(float product) {
+    guide.Learn(GuideHint::Sell);
     GameData& data = GameData::Get();
     // A product past the 64-bit range (absurd strength) is held at it.
     const std::int64_t gain = AppUtils::TruncateToInt64(product);
@@ -179,11 +181,12 @@ void GameController::Sell(float product) {
 
 void GameController::OnBtnLiftingClick() {
     timeToShowHand = TIME_TO_SHOW_HAND;
-    hand->SetActive(false);
+    if (guide.GetShown() == GuideHint::None) hand->SetActive(false);  // a hint stays
     ViewCurrentItem::Get().CheckToLifting();
 }
 
 void GameController::OnBtnBagClick() {
+    guide.Learn(GuideHint::Bag);
     PopupBag::INSTANCE().Show();
 }
 void GameController::OnBtnUpgradeClick() {
@@ -204,6 +207,7 @@ void GameController::CheckWarningUpgrade() {
 }
 
 void GameController::EventUseItem(const UseItemEvent& evt) {
+    if (evt.isUnlockNewItem) guide.Learn(GuideHint::Buy);
     LoadItem();
     // The offer and banner step.
     const ItemConfig* item = usedItemConfig.Get();
@@ -308,10 +312,11 @@ void GameController::EventUpdateStrength(const UpdateStrengthEvent&) {
 
 void GameController::Update(float dt) {
     timeToShowHand -= dt;
-    if (timeToShowHand < 0.f) {
-        timeToShowHand = 0.f;
-        hand->SetActive(true);
-    }
+    if (timeToShowHand < 0.f) timeToShowHand = 0.f;
+    // Without a first-session hint the hand is the lift hint, shown once the timer ran out
+    // (a lift tap starts it again, OnBtnLiftingClick), and kept away while a popup is open.
+    if (!guide.Update(*this, dt))
+        hand->SetActive(timeToShowHand <= 0.f && !FirstSessionGuide::IsScreenCovered());
     Character& character = Character::Get();
     // A height past the 64-bit range (an absurd growth setting) is held at it.
     const std::int64_t h = AppUtils::TruncateToInt64(character.GetHeightFt());

@@ -13,6 +13,7 @@
 #include "framework/EventBehaviour.h"
 #include "framework/EventHandlerMethod.h"
 #include "game/EventConst.h"
+#include "game/FirstSessionGuide.h"
 #include "game/GameState.h"
 #include "game/ItemConfigHandle.h"
 #include "game/UpdateCoinEvent.h"
@@ -58,6 +59,8 @@ public:
     ItemConfigHandle usedItemConfig;
     ItemConfigHandle nextItemConfig;
     float timeToShowHand = TIME_TO_SHOW_HAND;
+    // The first-session hints, which borrow the hand while one is due.
+    FirstSessionGuide guide;
     std::int64_t lastHeightFt = 0;
     // The pending boost-offer timer (not the one started with the scene) and the count of
     // offers shown since the game started: even offers double speed, odd ones auto-lift.
@@ -84,7 +87,8 @@ public:
     // Loads the saved game into the views and starts the cycle; the best height and the
     // upgrade marker.
     void Start() override;
-    // The hand hint's timer and the height label (rewritten only when the whole feet change).
+    // The hand: pointing at the first-session hint in force, else at the lift button once
+    // its timer ran out; and the height label (rewritten only when the whole feet change).
     void Update(float dt) override;
 
     // --- buttons

@@ -256,7 +256,7 @@ void BuildOffer(GameObject& root, const std::string& owner, const std::string& t
     frame.close.GetGameObject().SetActive(false);
     Marker(world, "picture", b, {450.f, 760.f}, {420.f, 420.f}, color, 90.f, picture)
         .SetOutline(Engine::Outline{UI::OUTLINE, 8.f});
-    PaleLabel(world, "pitch", b, {450.f, 480.f}, {800.f, 60.f}, pitch, 44.f);
+    f.Add("pitch", PaleLabel(world, "pitch", b, {450.f, 480.f}, {800.f, 60.f}, pitch, 44.f));
     Engine::Label& time = UI::Label(world, "textTime", b, {450.f, 400.f}, {500.f, 100.f}, "", 84.f);
     time.SetColor(UI::GOLD);
     popup.textTime = &f.Add("textTime", time);
@@ -344,7 +344,7 @@ void PopupTemplates::Register(Engine::Resources& resources) {
     resources.RegisterTemplate(
         std::string(PopupAutoClick::RESOURCE_PATH.name), [](GameObject& root) {
             BuildOffer<PopupAutoClick>(root, "PopupAutoClick", "AUTO LIFT", "UI/auto", UI::GREEN,
-                                       "Lifts go by themselves for");
+                                       "No rest between lifts for");
         });
     resources.RegisterTemplate(std::string(PopupSetting::RESOURCE_PATH.name), BuildPopupSetting);
     // White icons over their markers' own shapes, as the game screen's buttons have.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -162,6 +163,57 @@ TEST_F(GameScenarioTest, PopupsEquipAnOlderItemBuyAnUpgradeAndSwitchTheMusicAndA
 
 // One flipped bit in a key name of the saved file hides the value under it; the backup, the
 // previous generation, still holds it under the right name.
+TEST_F(GameScenarioTest, ANewPlayerFollowsTheHintsEachOnceInOrderAndNoneAfterARestart) {
+    // A cheap second item and a dear third, so that a few lifts pay for the first purchase.
+    OverlayConfig([](nlohmann::json& config) {
+        config["listItem"][1]["priceCoin"] = 2;
+        config["listItem"][2]["priceCoin"] = 100000;
+    });
+    const std::string followed = "state\n" + Lifts(4) +
+                                 "state\n"
+                                 "tap GameController.btnSell\nframes 2\nstate\n"
+                                 "tap ViewNextItem.btnBuyCoin\nframes 2\nstate\n"
+                                 "tap GameController.btnBag\nwait 0.4\nstate\n"
+                                 "tap PopupBag.btnClose\nwait 0.4\nstate\nquit\n";
+    const auto states = [](const std::vector<nlohmann::json>& answers) {
+        std::vector<nlohmann::json> kept;
+        for (const nlohmann::json& answer : answers)
+            if (answer.contains("ok"))
+                EXPECT_EQ(answer["ok"], true) << answer.dump();
+            else
+                kept.push_back(answer);
+        return kept;
+    };
+    const auto handShown = [](const nlohmann::json& state) {
+        const nlohmann::json& visible = state["visible"];
+        return std::find(visible.begin(), visible.end(), "GameController.hand") != visible.end();
+    };
+    std::vector<nlohmann::json> first = states(Run(followed));
+    ASSERT_EQ(first.size(), 6u);
+    const char* expected[] = {"none", "sell", "buy", "bag", "none", "none"};
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(first[i]["guide"]["hint"], expected[i]) << first[i].dump();
+        EXPECT_EQ(handShown(first[i]), std::string(expected[i]) != "none");
+    }
+    EXPECT_EQ(first[3]["listItemUnlock"].size(), 2u) << "the purchase went through";
+    EXPECT_EQ(first[4]["popups"], nlohmann::json::array({"PopupBag"}));
+    EXPECT_EQ(first[5]["guide"]["learned"], 7);
+
+    // The same moments again after a restart, and a further sale and bag: no hint.
+    std::vector<nlohmann::json> second = states(Run("state\n" + Lifts(4) +
+                                                    "state\n"
+                                                    "tap GameController.btnSell\nframes 2\nstate\n"
+                                                    "quit\n"));
+    ASSERT_EQ(second.size(), 3u);
+    for (const nlohmann::json& state : second) {
+        EXPECT_EQ(state["guide"]["hint"], "none") << state.dump();
+        EXPECT_EQ(state["guide"]["learned"], 7);
+        EXPECT_FALSE(handShown(state));
+    }
+    EXPECT_GT(second[1]["strength"].get<int>(), 1) << "the sale moment came again";
+}
+
 TEST_F(GameScenarioTest, AFlippedBitInAKeyNameOfTheSaveLosesNeitherProgressNorSettings) {
     std::vector<nlohmann::json> first =
         Run(Lifts(10) +

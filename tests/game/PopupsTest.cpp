@@ -375,6 +375,18 @@ TEST_F(PopupsTest, AcceptingGrantsTheBoostOnlyForAWatchedAd) {
     EXPECT_TRUE(ViewCurrentItem::Get().x2Speed);
 }
 
+TEST_F(PopupsTest, EachOfferSaysWhatItsBoostDoes) {
+    // Lifts follow one another anyway; the auto boost takes the rest between them away.
+    PopupAutoClick::INSTANCE().Show();
+    StepSeconds(0.4f);
+    EXPECT_EQ(Text("PopupAutoClick.pitch"), "No rest between lifts for");
+    PopupAutoClick::INSTANCE().Close();
+    StepSeconds(0.4f);
+    PopupX2Speed::INSTANCE().Show();
+    StepSeconds(0.4f);
+    EXPECT_EQ(Text("PopupX2Speed.pitch"), "Lift twice as fast for");
+}
+
 TEST_F(PopupsTest, AWatchedAdIsPaidEvenWhenItsPopupClosedMeanwhile) {
     struct Case {
         const char* name;

@@ -71,7 +71,8 @@ protected:
             Play("frames 1\n");
         }
         Play("timescale 0\nframes 2\n");
-        EXPECT_FALSE(lifter.animator->IsPlaying(Character::LIFTING_STATE, Character::LIFTING_LAYER));
+        EXPECT_FALSE(
+            lifter.animator->IsPlaying(Character::LIFTING_STATE, Character::LIFTING_LAYER));
         return host->CaptureFrame();
     }
 
@@ -88,7 +89,7 @@ protected:
     }
 
     struct Face {
-        float skinShare = 0.f;  // of skin-coloured pixels
+        float skinShare = 0.f;   // of skin-coloured pixels
         float brightness = 0.f;  // their mean r + g + b
     };
     // The square between the ears around the face.

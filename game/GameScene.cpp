@@ -86,14 +86,16 @@ void BuildGym(Engine::World& world, Surroundings& around) {
 // then, so the trees and houses come to his knees and the hills and mountains frame him.
 void BuildOutdoors(Engine::World& world, Surroundings& around) {
     using Engine::PrimitiveMesh;
+    // Nothing out here casts a ground blob: at this size the props read without them, and
+    // each blob would be a draw of its own.
     const auto add = [&](const char* name, PrimitiveMesh mesh, glm::vec4 color, glm::vec3 at,
-                         glm::vec3 scale, bool shadow = true) {
-        around.AddOutdoorPart(StaticPart(world, name, mesh, color, at, scale, shadow));
+                         glm::vec3 scale) {
+        around.AddOutdoorPart(StaticPart(world, name, mesh, color, at, scale, false));
     };
     add("grass", PrimitiveMesh::Plane, {0.42f, 0.72f, 0.3f, 1.f}, {0.f, 0.f, 600.f},
         {300.f, 1.f, 300.f});
     add("path", PrimitiveMesh::Cube, {0.86f, 0.74f, 0.5f, 1.f}, {0.f, 0.01f, 120.f},
-        {14.f, 0.02f, 260.f}, false);
+        {14.f, 0.02f, 260.f});
     const glm::vec4 trunk{0.5f, 0.32f, 0.16f, 1.f};
     const glm::vec4 leaves[] = {{0.2f, 0.55f, 0.22f, 1.f}, {0.3f, 0.62f, 0.2f, 1.f}};
     const glm::vec3 trees[] = {{-22.f, 0.f, 6.f},   {26.f, 0.f, 12.f},  {-40.f, 0.f, 40.f},
@@ -121,16 +123,14 @@ void BuildOutdoors(Engine::World& world, Surroundings& around) {
         ++i;
     }
     const glm::vec4 hill{0.34f, 0.6f, 0.3f, 1.f};
-    add("hill", PrimitiveMesh::Sphere, hill, {-260.f, 0.f, 420.f}, {520.f, 160.f, 260.f}, false);
+    add("hill", PrimitiveMesh::Sphere, hill, {-260.f, 0.f, 420.f}, {520.f, 160.f, 260.f});
     add("hill", PrimitiveMesh::Sphere, hill * glm::vec4(0.9f, 0.95f, 0.9f, 1.f),
-        {280.f, 0.f, 460.f}, {560.f, 200.f, 280.f}, false);
+        {280.f, 0.f, 460.f}, {560.f, 200.f, 280.f});
     const glm::vec4 mountain{0.46f, 0.44f, 0.78f, 1.f};
-    add("mountain", PrimitiveMesh::Cone, mountain, {-380.f, 220.f, 900.f}, {700.f, 440.f, 500.f},
-        false);
+    add("mountain", PrimitiveMesh::Cone, mountain, {-380.f, 220.f, 900.f}, {700.f, 440.f, 500.f});
     add("mountain", PrimitiveMesh::Cone, mountain * glm::vec4(0.9f, 0.9f, 0.95f, 1.f),
-        {120.f, 300.f, 1000.f}, {800.f, 600.f, 500.f}, false);
-    add("mountain", PrimitiveMesh::Cone, mountain, {520.f, 200.f, 950.f}, {600.f, 400.f, 500.f},
-        false);
+        {120.f, 300.f, 1000.f}, {800.f, 600.f, 500.f});
+    add("mountain", PrimitiveMesh::Cone, mountain, {520.f, 200.f, 950.f}, {600.f, 400.f, 500.f});
 }
 
 GameObject& BuildCamera(Engine::World& world) {

@@ -55,7 +55,8 @@ void Surroundings::Apply(float bodyScale) {
     const float s = std::max(bodyScale, 1.f);
     camera->SetBackgroundColor(outdoors ? SKY : HALL_BACKGROUND);
     camera->SetHazeRange(Engine::Camera::DEFAULT_HAZE_RANGE * s);
-    camera->SetClipPlanes(NEAR_CLIP * s, std::max(FAR_CLIP * grown, outdoors ? OUTDOOR_FAR_CLIP : 0.f));
+    camera->SetClipPlanes(NEAR_CLIP * s,
+                          std::max(FAR_CLIP * grown, outdoors ? OUTDOOR_FAR_CLIP : 0.f));
 }
 
 }  // namespace Game

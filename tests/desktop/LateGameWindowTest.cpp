@@ -133,8 +133,6 @@ TEST_F(LateGameWindowTest, At250FeetTheFaceIsInSightLitAndTheOpenAirFillsTheFram
     const glm::ivec3 topAtSix = Pixel(small, InPicture("shoulderLeft", small));
     const Face faceAtSix = LookAtFace(small);
     EXPECT_GT(faceAtSix.skinShare, 0.35f) << "the face is in sight at 6 ft";
-    if (const char* dir = std::getenv("LIFT_LATE_SHOTS"))
-        Platform::Screenshot::WritePng(small, std::filesystem::path(dir) / "late-game-6ft.png");
 
     Play("timescale 1\n");
     const Platform::Bitmap picture = GrowAndHoldStill(224000);

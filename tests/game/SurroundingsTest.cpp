@@ -19,12 +19,12 @@ TEST(SurroundingsRuleTest, TheHallGrowsSlowerThanTheBodyAndGivesWayToTheOpenAir)
         float hall;
         bool outdoors;
     } cases[] = {
-        {0.5f, 1.f, false},                        // never smaller than built
-        {1.f, 1.f, false},                         // a new player
-        {6.66f, std::pow(6.66f, 0.6f), false},     // about 40 ft: a bigger hall
+        {0.5f, 1.f, false},                     // never smaller than built
+        {1.f, 1.f, false},                      // a new player
+        {6.66f, std::pow(6.66f, 0.6f), false},  // about 40 ft: a bigger hall
         {9.99f, std::pow(9.99f, 0.6f), false},
-        {10.f, std::pow(10.f, 0.6f), true},        // about 60 ft
-        {41.6f, std::pow(41.6f, 0.6f), true},      // 250 ft
+        {10.f, std::pow(10.f, 0.6f), true},    // about 60 ft
+        {41.6f, std::pow(41.6f, 0.6f), true},  // 250 ft
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -107,8 +107,9 @@ void BuildOutdoors(Engine::World& world, Surroundings& around) {
         const float size = 1.f + 0.25f * static_cast<float>(i % 3);
         add("treeTrunk", PrimitiveMesh::Cylinder, trunk, at + glm::vec3(0.f, 2.f * size, 0.f),
             {0.9f * size, 2.f * size, 0.9f * size});
-        add("treeCrown", PrimitiveMesh::Sphere, leaves[i % 2],
-            at + glm::vec3(0.f, 5.5f * size, 0.f), glm::vec3(5.f * size));
+        // Pines: a cone costs the renderer a sixteenth of a sphere's triangles.
+        add("treeCrown", PrimitiveMesh::Cone, leaves[i % 2], at + glm::vec3(0.f, 6.5f * size, 0.f),
+            {5.f * size, 7.f * size, 5.f * size});
         ++i;
     }
     const glm::vec3 houses[] = {

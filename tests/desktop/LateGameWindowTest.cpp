@@ -141,6 +141,8 @@ TEST_F(LateGameWindowTest, At250FeetTheFaceIsInSightLitAndTheOpenAirFillsTheFram
     if (const char* dir = std::getenv("LIFT_LATE_SHOTS"))
         Platform::Screenshot::WritePng(picture, std::filesystem::path(dir) / "late-game-250ft.png");
 
+    EXPECT_EQ(host->GetRenderer().GetMeshPass().GetPlannedBlobs(), 1u)
+        << "the giant keeps his shadow on the grass; the props out there cast none";
     const Face face = LookAtFace(picture);
     EXPECT_GT(face.skinShare, 0.35f) << "the face between the ears is in sight";
     EXPECT_GT(face.brightness, 0.9f * faceAtSix.brightness)

@@ -96,7 +96,6 @@ void BuildOutdoors(Engine::World& world, Surroundings& around) {
         {300.f, 1.f, 300.f});
     add("path", PrimitiveMesh::Cube, {0.86f, 0.74f, 0.5f, 1.f}, {0.f, 0.01f, 120.f},
         {14.f, 0.02f, 260.f});
-    const glm::vec4 trunk{0.5f, 0.32f, 0.16f, 1.f};
     const glm::vec4 leaves[] = {{0.2f, 0.55f, 0.22f, 1.f}, {0.3f, 0.62f, 0.2f, 1.f}};
     const glm::vec3 trees[] = {{-22.f, 0.f, 6.f},   {26.f, 0.f, 12.f},  {-40.f, 0.f, 40.f},
                                {45.f, 0.f, 55.f},   {-18.f, 0.f, 80.f}, {20.f, 0.f, 95.f},
@@ -105,11 +104,10 @@ void BuildOutdoors(Engine::World& world, Surroundings& around) {
     int i = 0;
     for (glm::vec3 at : trees) {
         const float size = 1.f + 0.25f * static_cast<float>(i % 3);
-        add("treeTrunk", PrimitiveMesh::Cylinder, trunk, at + glm::vec3(0.f, 2.f * size, 0.f),
-            {0.9f * size, 2.f * size, 0.9f * size});
-        // Pines: a cone costs the renderer a sixteenth of a sphere's triangles.
-        add("treeCrown", PrimitiveMesh::Cone, leaves[i % 2], at + glm::vec3(0.f, 6.5f * size, 0.f),
-            {5.f * size, 7.f * size, 5.f * size});
+        // Pines, a cone each from the ground up: a cone costs the renderer a sixteenth of a
+        // sphere's triangles, and a trunk would add a kind of mesh to draw.
+        add("pine", PrimitiveMesh::Cone, leaves[i % 2], at + glm::vec3(0.f, 4.5f * size, 0.f),
+            {5.f * size, 9.f * size, 5.f * size});
         ++i;
     }
     const glm::vec3 houses[] = {

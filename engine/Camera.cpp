@@ -122,6 +122,15 @@ void Camera::SetClipPlanes(float nearPlane, float farPlane) {
     farClip = farPlane;
 }
 
+void Camera::SetHazeRange(glm::vec2 range) {
+    if (!(IsUsable(range.x) && IsUsable(range.y) && range.x < range.y)) {
+        Log::Warning("CAMERA: haze range {} to {} on '{}' needs 0 < start < end; keeping {} to {}",
+                     range.x, range.y, GetName(), hazeRange.x, hazeRange.y);
+        return;
+    }
+    hazeRange = range;
+}
+
 float Camera::GetAspect() const {
     glm::vec2 size = GetWorld().GetUI().GetFrame().GetSize();
     if (!IsUsable(size.x) || !IsUsable(size.y)) return 1.f;

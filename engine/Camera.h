@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -53,6 +54,12 @@ public:
     // Linear RGBA the renderer clears to before drawing through this camera.
     glm::vec4 GetBackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(glm::vec4 color) { backgroundColor = color; }
+    // The distances from the camera over which the renderer fades lit surfaces halfway
+    // towards the background colour: (start, end), start below end. A scene that grows
+    // moves them out with it, so what is framed keeps its colours.
+    static constexpr glm::vec2 DEFAULT_HAZE_RANGE{10.f, 40.f};
+    glm::vec2 GetHazeRange() const { return hazeRange; }
+    void SetHazeRange(glm::vec2 range);
 
     // Width over height of the UI system's frame; 1 while it has no area.
     float GetAspect() const;
@@ -88,6 +95,7 @@ private:
     float nearClip = DEFAULT_NEAR;
     float farClip = DEFAULT_FAR;
     glm::vec4 backgroundColor{0.f, 0.f, 0.f, 1.f};
+    glm::vec2 hazeRange = DEFAULT_HAZE_RANGE;
     bool orthographic = false;
     bool isMain = false;
 };

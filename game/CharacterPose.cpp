@@ -37,7 +37,28 @@ CharacterPose::LiftPose CharacterPose::PoseAt(float t, float restArmDegrees) {
     LiftPose pose;
     pose.squat = SQUAT_DEPTH * (squat + bounce * press);
     pose.armDegrees = restArmDegrees + (PRESS_DEGREES - restArmDegrees) * press;
+    pose.press = press;
     return pose;
+}
+
+HeldItemFit::Room CharacterPose::ItemRoom() {
+    HeldItemFit::Room room;
+    room.maxScale = CharacterRig::HELD_ITEM_SCALE;
+    room.restHandsY = CharacterRig::HOLD_POINT.y;
+    return room;
+}
+
+void CharacterPose::FitHeldItem(Engine::GameObject& holder) {
+    const std::vector<Engine::Transform*>& children = holder.GetTransform().GetChildren();
+    // The newest child is the item in use; one replaced this frame may linger until its end.
+    Engine::GameObject* item = nullptr;
+    for (auto it = children.rbegin(); it != children.rend() && !item; ++it)
+        if (!(*it)->GetGameObject().IsDestroying()) item = &(*it)->GetGameObject();
+    const Engine::ObjectId id = item ? item->GetId() : Engine::ObjectId{};
+    if (id == heldItem) return;
+    heldItem = id;
+    heldFit = item ? HeldItemFit::Fit(HeldItemFit::Measure(*item), ItemRoom())
+                   : HeldItemFit::Placement{CharacterRig::HELD_ITEM_SCALE, 0.f, 0.f};
 }
 
 void CharacterPose::Start() {
@@ -86,7 +107,10 @@ void CharacterPose::Update(float) {
                 t.SetLocalRotation(glm::angleAxis(arm, glm::vec3(1.f, 0.f, 0.f)));
                 break;
             case Role::Holder:
-                t.SetLocalPosition({part.position.x, hands.y, hands.z});
+                FitHeldItem(*object);
+                t.SetLocalScale(glm::vec3(heldFit.scale));
+                t.SetLocalPosition(
+                    {part.position.x, hands.y + heldFit.OffsetAt(pose.press), hands.z});
                 break;
         }
     }

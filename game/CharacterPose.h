@@ -8,6 +8,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/ObjectId.h"
+#include "game/HeldItemFit.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -23,12 +25,17 @@ public:
     Engine::Handle<Engine::GameObject> body;
 
     // Where the lift is at clip position `t` (0 to 1): how far the upper body sinks in the
-    // squat (scene units at scale 1) and the arms' angle from hanging down (degrees).
+    // squat (scene units at scale 1), the arms' angle from hanging down (degrees) and how
+    // far the press has gone (0 at rest, 1 with the item overhead).
     struct LiftPose {
         float squat = 0.f;
         float armDegrees = 0.f;
+        float press = 0.f;
     };
     static LiftPose PoseAt(float t, float restArmDegrees);
+
+    // The room the figure leaves for a held item (HeldItemFit), from the rig's sizes.
+    static HeldItemFit::Room ItemRoom();
 
     // Remembers the parts' rest placement.
     void Start() override;
@@ -44,8 +51,13 @@ private:
         glm::quat rotation;
     };
 
+    // Measures the item in the holder again when it is another one than last frame.
+    void FitHeldItem(Engine::GameObject& holder);
+
     std::vector<Part> parts;
     float restArmDegrees = 0.f;
+    Engine::ObjectId heldItem{};
+    HeldItemFit::Placement heldFit;
 };
 
 }  // namespace Game

@@ -29,11 +29,8 @@ constexpr glm::vec4 EYE_WHITE{1.f, 1.f, 1.f, 1.f};
 constexpr glm::vec4 PUPIL{0.05f, 0.05f, 0.08f, 1.f};
 constexpr glm::vec4 MOUTH{0.62f, 0.16f, 0.18f, 1.f};
 
-// Where the hands meet in front of the chest, relative to the feet.
-constexpr vec3 HOLD_POINT{0.f, 1.02f, -0.66f};
 // The arms hang from the shoulders and reach forward by this angle.
 constexpr float ARM_REACH_DEGREES = 75.f;
-constexpr float HELD_ITEM_SCALE = 0.75f;
 
 void BuildHead(Engine::Transform& body) {
     Engine::Transform& head = PrimitivePart::Pivot(body, "head", {0.f, 1.54f, 0.f}).GetTransform();
@@ -122,7 +119,7 @@ Engine::GameObject& CharacterRig::Build(Engine::World& world, Engine::Transform*
     BuildTrunk(bodyTransform);
     BuildLimbs(bodyTransform);
     Engine::GameObject& holder = PrimitivePart::Pivot(bodyTransform, "obParent", HOLD_POINT);
-    // Item models are made about a unit wide; in the lifter's hands they read better smaller.
+    // In the lifter's hands items read better smaller; the pose fits each one (HeldItemFit).
     holder.GetTransform().SetLocalScale(glm::vec3(HELD_ITEM_SCALE));
 
     Character& character = *root.AddComponent<Character>();

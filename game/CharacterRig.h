@@ -8,6 +8,8 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
+#include <glm/vec3.hpp>
+
 namespace Game {
 
 class CharacterRig {
@@ -23,6 +25,10 @@ public:
     static constexpr const char* IDLE_STATE = "Idle";
     static constexpr float IDLE_SECONDS = 2.f;
     static constexpr float LIFT_SECONDS = 1.f;
+    // Where the hands meet in front of the chest at rest, relative to the feet, and the
+    // largest scale a held item is shown at (item models are made about a unit wide).
+    static constexpr glm::vec3 HOLD_POINT{0.f, 1.02f, -0.66f};
+    static constexpr float HELD_ITEM_SCALE = 0.75f;
 
     // Builds, under `parent` (nullptr: a scene root) and inside its own World::BuildScope,
     // an object ROOT_NAME standing on its origin and facing -z (towards a camera behind

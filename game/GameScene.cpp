@@ -25,6 +25,7 @@
 #include "game/NoRewardToast.h"
 #include "game/PopupTemplates.h"
 #include "game/SceneFieldMap.h"
+#include "game/Surroundings.h"
 #include "game/TextCountDown.h"
 #include "game/UiBuilder.h"
 #include "game/ViewCurrentItem.h"
@@ -66,27 +67,76 @@ struct Builder {
 
 // --- the 3D scene
 
-void BuildGym(Engine::World& world) {
-    GameObject& floor = world.CreateObject("floor");
-    floor
-        .AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Plane,
-                                            glm::vec4(0.85f, 0.55f, 0.3f, 1.f))
-        ->SetStatic(true);
-    floor.GetTransform().SetLocalScale({4.f, 1.f, 4.f});
-    GameObject& wall = world.CreateObject("wall");
-    wall.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
-                                            glm::vec4(0.3f, 0.25f, 0.6f, 1.f))
-        ->SetStatic(true);
-    wall.GetTransform().SetLocalPosition({0.f, 15.f, 12.f});
-    wall.GetTransform().SetLocalScale({60.f, 30.f, 0.5f});
-    for (float x : {-3.2f, 3.2f}) {
-        GameObject& rack = world.CreateObject("rack");
-        rack.AddComponent<Engine::MeshRenderer>(Engine::PrimitiveMesh::Cube,
-                                                glm::vec4(0.25f, 0.25f, 0.3f, 1.f))
-            ->SetStatic(true);
-        rack.GetTransform().SetLocalPosition({x, 1.f, 5.f});
-        rack.GetTransform().SetLocalScale({0.8f, 2.f, 0.6f});
+GameObject& StaticPart(Engine::World& world, const char* name, Engine::PrimitiveMesh mesh,
+                       glm::vec4 color, glm::vec3 position, glm::vec3 scale, bool shadow = true) {
+    GameObject& part = world.CreateObject(name);
+    Engine::MeshRenderer& renderer = *part.AddComponent<Engine::MeshRenderer>(mesh, color);
+    renderer.SetStatic(true);
+    renderer.SetCastShadows(shadow);
+    part.GetTransform().SetLocalPosition(position);
+    part.GetTransform().SetLocalScale(scale);
+    return part;
+}
+
+void BuildGym(Engine::World& world, Surroundings& around) {
+    using Engine::PrimitiveMesh;
+    around.AddHallPart(StaticPart(world, "floor", PrimitiveMesh::Plane, {0.85f, 0.55f, 0.3f, 1.f},
+                                  {}, {4.f, 1.f, 4.f}));
+    around.AddHallPart(StaticPart(world, "wall", PrimitiveMesh::Cube, {0.3f, 0.25f, 0.6f, 1.f},
+                                  {0.f, 15.f, 12.f}, {60.f, 30.f, 0.5f}));
+    for (float x : {-3.2f, 3.2f})
+        around.AddHallPart(StaticPart(world, "rack", PrimitiveMesh::Cube, {0.25f, 0.25f, 0.3f, 1.f},
+                                      {x, 1.f, 5.f}, {0.8f, 2.f, 0.6f}));
+}
+
+// The open air of the late game, in scene units: the lifter is 18 or more units tall by
+// then, so the trees and houses come to his knees and the hills and mountains frame him.
+void BuildOutdoors(Engine::World& world, Surroundings& around) {
+    using Engine::PrimitiveMesh;
+    // Nothing out here casts a ground blob: at this size the props read without them, and
+    // each blob would be a draw of its own.
+    const auto add = [&](const char* name, PrimitiveMesh mesh, glm::vec4 color, glm::vec3 at,
+                         glm::vec3 scale) {
+        around.AddOutdoorPart(StaticPart(world, name, mesh, color, at, scale, false));
+    };
+    add("grass", PrimitiveMesh::Plane, {0.42f, 0.72f, 0.3f, 1.f}, {0.f, 0.f, 600.f},
+        {300.f, 1.f, 300.f});
+    add("path", PrimitiveMesh::Cube, {0.86f, 0.74f, 0.5f, 1.f}, {0.f, 0.01f, 120.f},
+        {14.f, 0.02f, 260.f});
+    const glm::vec4 leaves[] = {{0.2f, 0.55f, 0.22f, 1.f}, {0.3f, 0.62f, 0.2f, 1.f}};
+    const glm::vec3 trees[] = {{-22.f, 0.f, 6.f},   {26.f, 0.f, 12.f},  {-40.f, 0.f, 40.f},
+                               {45.f, 0.f, 55.f},   {-18.f, 0.f, 80.f}, {20.f, 0.f, 95.f},
+                               {-70.f, 0.f, 110.f}, {75.f, 0.f, 130.f}, {-35.f, 0.f, 160.f},
+                               {40.f, 0.f, 190.f}};
+    int i = 0;
+    for (glm::vec3 at : trees) {
+        const float size = 1.f + 0.25f * static_cast<float>(i % 3);
+        // Pines, a cone each from the ground up: a cone costs the renderer a sixteenth of a
+        // sphere's triangles, and a trunk would add a kind of mesh to draw.
+        add("pine", PrimitiveMesh::Cone, leaves[i % 2], at + glm::vec3(0.f, 4.5f * size, 0.f),
+            {5.f * size, 9.f * size, 5.f * size});
+        ++i;
     }
+    const glm::vec3 houses[] = {
+        {-32.f, 0.f, 25.f}, {34.f, 0.f, 32.f}, {-55.f, 0.f, 85.f}, {58.f, 0.f, 100.f}};
+    i = 0;
+    for (glm::vec3 at : houses) {
+        add("house", PrimitiveMesh::Cube,
+            i % 2 ? glm::vec4(0.96f, 0.9f, 0.78f, 1.f) : glm::vec4(0.95f, 0.8f, 0.6f, 1.f),
+            at + glm::vec3(0.f, 3.f, 0.f), {8.f, 6.f, 8.f});
+        add("roof", PrimitiveMesh::Cone, {0.8f, 0.26f, 0.2f, 1.f}, at + glm::vec3(0.f, 8.f, 0.f),
+            {11.f, 4.f, 11.f});
+        ++i;
+    }
+    const glm::vec4 hill{0.34f, 0.6f, 0.3f, 1.f};
+    add("hill", PrimitiveMesh::Sphere, hill, {-260.f, 0.f, 420.f}, {520.f, 160.f, 260.f});
+    add("hill", PrimitiveMesh::Sphere, hill * glm::vec4(0.9f, 0.95f, 0.9f, 1.f),
+        {280.f, 0.f, 460.f}, {560.f, 200.f, 280.f});
+    const glm::vec4 mountain{0.46f, 0.44f, 0.78f, 1.f};
+    add("mountain", PrimitiveMesh::Cone, mountain, {-380.f, 220.f, 900.f}, {700.f, 440.f, 500.f});
+    add("mountain", PrimitiveMesh::Cone, mountain * glm::vec4(0.9f, 0.9f, 0.95f, 1.f),
+        {120.f, 300.f, 1000.f}, {800.f, 600.f, 500.f});
+    add("mountain", PrimitiveMesh::Cone, mountain, {520.f, 200.f, 950.f}, {600.f, 400.f, 500.f});
 }
 
 GameObject& BuildCamera(Engine::World& world) {
@@ -94,7 +144,7 @@ GameObject& BuildCamera(Engine::World& world) {
     Engine::Camera& cam = *camera.AddComponent<Engine::Camera>();
     cam.SetMain(true);
     cam.SetFieldOfView(50.f);
-    cam.SetBackgroundColor({0.2f, 0.16f, 0.45f, 1.f});
+    cam.SetBackgroundColor(Surroundings::HALL_BACKGROUND);
     camera.GetTransform().SetLocalPosition({0.f, 0.5f, -6.5f});
     camera.AddComponent<CameraFollow>();
     return camera;
@@ -417,10 +467,14 @@ void GameScene::Build(Engine::World& world) {
     Builder b{world, *root.AddComponent<SceneFieldMap>()};
 
     TesselCommon::SoundBuilder::BuildSoundManager(world);
-    BuildGym(world);
-    BuildCamera(world);
+    GameObject& camera = BuildCamera(world);
     GameObject& character = CharacterRig::Build(world, nullptr);
     Character& lifter = *character.GetComponent<Character>();
+    Surroundings& around = *world.CreateObject("Surroundings").AddComponent<Surroundings>();
+    around.body = lifter.body;
+    around.camera = camera.GetComponent<Engine::Camera>();
+    BuildGym(world, around);
+    BuildOutdoors(world, around);
     b.FieldObject("Character", "body", *lifter.body);
     b.FieldObject("Character", "obParent", *lifter.obParent);
 

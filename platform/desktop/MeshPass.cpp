@@ -133,10 +133,11 @@ void main() {
 )";
 
 const glm::vec3 LIGHT_DIRECTION = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.55f));
-constexpr glm::vec2 HAZE_RANGE{10.f, 40.f};
-// Groups wider than this, or lifted higher above the ground, cast no blob (walls, floors).
-constexpr float BLOB_MAX_SPAN = 8.f;
-constexpr float BLOB_MAX_HEIGHT = 4.f;
+// Groups wider than this share of the ground's width, or lifted higher above it than
+// this share, cast no blob (walls, floors): on the gym's 40-unit floor 8 and 4 units, and
+// as much more as the ground grows.
+constexpr float BLOB_MAX_SPAN_SHARE = 0.2f;
+constexpr float BLOB_MAX_HEIGHT_SHARE = 0.1f;
 // The instance buffer's smallest store (about 140 instances), so the first frames of a
 // scene do not reallocate it mesh by mesh.
 constexpr size_t INSTANCE_BUFFER_FLOOR = size_t{16} * 1024;
@@ -350,12 +351,20 @@ void MeshPass::GatherShadows() {
     blobs.clear();
     groups.clear();
     std::optional<float> ground;
+    float groundWidth = 0.f;
     for (const Item& item : opaque)
         if (item.renderer->GetMesh() == Engine::PrimitiveMesh::Plane) {
             ground = item.model[3].y;
+            const PrimitiveGeometry& plane = GetGeometry(Engine::PrimitiveMesh::Plane);
+            const glm::vec3 size =
+                Engine::Bounds::OfBox(item.model, plane.GetBoundsMin(), plane.GetBoundsMax())
+                    .GetSize();
+            groundWidth = std::min(size.x, size.z);
             break;
         }
     if (!ground) return;
+    const float maxSpan = groundWidth * BLOB_MAX_SPAN_SHARE;
+    const float maxHeight = groundWidth * BLOB_MAX_HEIGHT_SHARE;
 
     for (const Item& item : opaque) {  // grouped by scene root, in the order first met
         const Engine::MeshRenderer& r = *item.renderer;
@@ -378,11 +387,8 @@ void MeshPass::GatherShadows() {
     for (const Group& b : groups) {
         const glm::vec3 span = b.max - b.min;
         const float lift = b.min.y - *ground;
-        if (span.x > BLOB_MAX_SPAN || span.z > BLOB_MAX_SPAN || lift > BLOB_MAX_HEIGHT ||
-            b.max.y < *ground)
-            continue;
-        const float strength =
-            0.55f * std::clamp(1.f - std::max(lift, 0.f) / BLOB_MAX_HEIGHT, 0.f, 1.f);
+        if (span.x > maxSpan || span.z > maxSpan || lift > maxHeight || b.max.y < *ground) continue;
+        const float strength = 0.55f * std::clamp(1.f - std::max(lift, 0.f) / maxHeight, 0.f, 1.f);
         blobs.push_back({{(b.min.x + b.max.x) * 0.5f, *ground + 0.01f, (b.min.z + b.max.z) * 0.5f},
                          {span.x * 0.6f + 0.15f, span.z * 0.6f + 0.15f},
                          strength,
@@ -399,6 +405,8 @@ std::uint64_t MeshPass::StaticKey(const Engine::Camera& camera, glm::vec2 screen
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     const glm::vec3 position = camera.GetTransform().GetPosition();
     const glm::vec4 background = camera.GetBackgroundColor();
+    const glm::vec2 haze = camera.GetHazeRange();
+    mix(&haze, sizeof haze);
     mix(&viewProjection, sizeof viewProjection);
     mix(&position, sizeof position);
     mix(&background, sizeof background);
@@ -491,7 +499,7 @@ void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 
     glUniform3fv(litAt.light, 1, glm::value_ptr(LIGHT_DIRECTION));
     glUniform3fv(litAt.camera, 1, glm::value_ptr(cameraPosition));
     glUniform3fv(litAt.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
-    glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(HAZE_RANGE));
+    glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(camera.GetHazeRange()));
     glUniform2fv(litAt.screen, 1, glm::value_ptr(screenSize));
     const glm::vec2 origin = ViewportOrigin();
     glUniform2fv(litAt.origin, 1, glm::value_ptr(origin));

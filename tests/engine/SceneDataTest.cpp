@@ -103,7 +103,12 @@ TEST_F(CameraTest, BadSettingsAreLoggedAndKept) {
     camera->SetFieldOfView(std::nanf(""));
     camera->SetOrthographicSize(0.f);
     camera->SetClipPlanes(10.f, 1.f);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "CAMERA: "), 4);
+    camera->SetHazeRange({40.f, 10.f});
+    camera->SetHazeRange({-1.f, 10.f});
+    EXPECT_EQ(log.Count(LogLevel::Warning, "CAMERA: "), 6);
+    EXPECT_EQ(camera->GetHazeRange(), Camera::DEFAULT_HAZE_RANGE);
+    camera->SetHazeRange({20.f, 80.f});
+    EXPECT_EQ(camera->GetHazeRange(), glm::vec2(20.f, 80.f));
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), Camera::DEFAULT_FIELD_OF_VIEW);
     EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), Camera::DEFAULT_ORTHOGRAPHIC_SIZE);
     EXPECT_FLOAT_EQ(camera->GetNearClipPlane(), Camera::DEFAULT_NEAR);

@@ -30,7 +30,7 @@ glm::vec3 Offset(GuideHint hint) {
         case GuideHint::Sell:
             return {125.f, -55.f, 0.f};
         case GuideHint::Buy:
-            return {95.f, -85.f, 0.f};
+            return {15.f, -60.f, 0.f};
         case GuideHint::Bag:
             return {35.f, -110.f, 0.f};
         case GuideHint::None:

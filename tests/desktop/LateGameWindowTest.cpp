@@ -10,6 +10,7 @@
 #include "game/Character.h"
 #include "game/GameData.h"
 #include "game/Surroundings.h"
+#include "game/ViewShowTextFx.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
 #include "tests/support/DriverRun.h"
@@ -70,6 +71,9 @@ protected:
                 break;
             Play("frames 1\n");
         }
+        // The floating strength texts start at random places and may cross the body.
+        for (const auto& fx : ViewShowTextFx::Get().listTextFxStrength)
+            fx->GetGameObject().SetActive(false);
         Play("timescale 0\nframes 2\n");
         EXPECT_FALSE(
             lifter.animator->IsPlaying(Character::LIFTING_STATE, Character::LIFTING_LAYER));

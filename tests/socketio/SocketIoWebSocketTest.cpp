@@ -51,7 +51,8 @@ TEST_F(SocketIoWebSocketTest, AServerCloseFrameIsALostConnectionThatComesBack) {
     EXPECT_EQ(callbacks.Count("disconnect transport close"), 1) << callbacks.Text();
     EXPECT_GE(log.Count(Engine::LogLevel::Warning, "closed the WebSocket (code 4000)"), 1)
         << LogText();
-    EXPECT_EQ(peer.Matching(SocketIoPeer::OfType("connection")).size(), 2u);
+    // The client may see its reconnection before the server's report of it is read.
+    EXPECT_EQ(peer.WaitForCount(SocketIoPeer::OfType("connection"), 2).size(), 2u);
 }
 
 TEST_F(SocketIoWebSocketTest, AnUpgradeAnswerWithTheWrongAcceptKeyIsAFailedAttempt) {

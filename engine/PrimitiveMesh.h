@@ -2,6 +2,8 @@
 // sizes below are what scenes are laid out with, so they are part of the contract.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 namespace Engine {
 
 // All are centred on the object's origin unless said otherwise; +Y is up.
@@ -37,6 +39,26 @@ constexpr const char* ToString(PrimitiveMesh mesh) {
             return "Torus";
     }
     return "Unknown";
+}
+
+// Half the mesh's size along its own axes (the sizes above): its box is -half..half.
+constexpr glm::vec3 HalfExtents(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Capsule:
+        case PrimitiveMesh::Cylinder:
+            return {0.5f, 1.f, 0.5f};
+        case PrimitiveMesh::Plane:
+            return {5.f, 0.f, 5.f};
+        case PrimitiveMesh::Quad:
+            return {0.5f, 0.5f, 0.f};
+        case PrimitiveMesh::Torus:
+            return {0.625f, 0.125f, 0.625f};
+        case PrimitiveMesh::Cube:
+        case PrimitiveMesh::Sphere:
+        case PrimitiveMesh::Cone:
+            break;
+    }
+    return glm::vec3(0.5f);
 }
 
 }  // namespace Engine

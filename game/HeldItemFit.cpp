@@ -15,27 +15,10 @@
 namespace Game {
 namespace {
 
-// Half the size of each built-in mesh along its own axes (engine/PrimitiveMesh.h).
-glm::vec3 HalfSize(Engine::PrimitiveMesh mesh) {
-    switch (mesh) {
-        case Engine::PrimitiveMesh::Capsule:
-        case Engine::PrimitiveMesh::Cylinder:
-            return {0.5f, 1.f, 0.5f};
-        case Engine::PrimitiveMesh::Plane:
-            return {5.f, 0.f, 5.f};
-        case Engine::PrimitiveMesh::Quad:
-            return {0.5f, 0.5f, 0.f};
-        case Engine::PrimitiveMesh::Torus:
-            return {0.625f, 0.125f, 0.625f};
-        default:
-            return glm::vec3(0.5f);
-    }
-}
-
 void Gather(const Engine::GameObject& object, const glm::mat4& toModel,
             std::optional<Engine::Bounds>& box) {
     if (const auto* renderer = object.GetComponent<Engine::MeshRenderer>()) {
-        const glm::vec3 half = HalfSize(renderer->GetMesh());
+        const glm::vec3 half = Engine::HalfExtents(renderer->GetMesh());
         const Engine::Bounds part =
             Engine::Bounds::OfBox(toModel * renderer->GetWorldMatrix(), -half, half);
         if (box) {

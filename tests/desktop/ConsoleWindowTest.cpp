@@ -2,23 +2,17 @@
 // queue draws the panel over the game, its buttons answer mouse clicks, Escape takes it
 // away again. Skipped without a display.
 #include "apps/ConsoleDriver.h"
-#include "apps/GameDriver.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
-#include "game/SceneFieldMap.h"
-#include "platform/desktop/DesktopHost.h"
-#include "tests/support/DriverRun.h"
-#include "tests/support/TempFolder.h"
+#include "tests/desktop/GameWindowTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #if LIFT_DEBUG_CONSOLE
@@ -26,39 +20,23 @@
 namespace Engine {
 namespace {
 
-class ConsoleWindowTest : public ::testing::Test {
+class ConsoleWindowTest : public Platform::Testing::GameWindowTest {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
-        Platform::DesktopHostOptions options;
-        options.dataDir = folder.GetPath();
-        options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
-        options.window.title = "Lifting Game (debug console)";
-        options.window.vsync = false;
+    ConsoleWindowTest() : GameWindowTest("debug console") {}
+    void Configure(Platform::DesktopHostOptions& options) override {
         options.testAds = Platform::TestAdSettings{};
-        host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        Apps::ConsoleDriver::Install();
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
     }
-    nlohmann::json Play(const std::string& script) {
-        return Apps::Testing::PlayScript(*host, script).back();
-    }
+    void BeforeStart() override { Apps::ConsoleDriver::Install(); }
+
     // The object's rectangle in screen pixels (origin bottom left).
     Rect OnScreen(const std::string& name) {
-        GameObject* o = Game::SceneFieldMap::FindIn(host->GetWorld(), name);
-        if (!o) throw std::runtime_error("no field " + name);
-        return Canvas::Of(*o)->CanvasToScreen(o->GetTransform().GetWorldRect());
+        const GameObject& o = Field(name);
+        return Canvas::Of(o)->CanvasToScreen(o.GetTransform().GetWorldRect());
     }
     // The picture's colour at the fractions (fx, fy) of the object's rectangle, fy upward.
     glm::ivec3 Sample(const Platform::Bitmap& picture, const std::string& name, float fx,
                       float fy) {
-        const Rect r = OnScreen(name);
-        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
-        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
-        const int x = static_cast<int>(p.x * picture.GetWidth() / screen.x);
-        const int y = static_cast<int>((screen.y - p.y) * picture.GetHeight() / screen.y);
-        return glm::ivec3(glm::u8vec3(picture.GetPixel(x, y)));
+        return At(picture, InPicture(Field(name), picture), fx, 1.f - fy);
     }
     void Press(SDL_Scancode key) {
         SDL_Event press{};
@@ -67,21 +45,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
         Play("frames 2\n");
     }
-    void Click(const std::string& name) {
-        const glm::vec2 c = OnScreen(name).GetCenter();
-        const glm::vec2 window(host->GetWindowSize());
-        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
-        SDL_Event click{};
-        click.type = SDL_MOUSEBUTTONDOWN;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.x = static_cast<int>(c.x * window.x / screen.x);
-        click.button.y = static_cast<int>((screen.y - c.y) * window.y / screen.y);
-        ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
-        Play("frames 2\n");
-    }
-
-    Testing::TempFolder folder;
-    std::unique_ptr<Platform::DesktopHost> host;
+    void Click(const std::string& name) { GameWindowTest::Click(Field(name)); }
 };
 
 // Where the log box sits in the panel, as fractions of the panel's rectangle: in its left

@@ -17,6 +17,7 @@
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
+#include "tests/desktop/GameWindowTest.h"
 #include "tests/support/DriverRun.h"
 
 #include <SDL.h>
@@ -37,60 +38,9 @@
 namespace Engine {
 namespace {
 
-bool HasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-class DesktopSmokeTest : public ::testing::Test {
+class DesktopSmokeTest : public Platform::Testing::GameWindowTest {
 protected:
-    void SetUp() override {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
-        Platform::DesktopHostOptions options;
-        options.dataDir = folder / "data";
-        options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
-        options.window.title = "Lifting Game (smoke test)";
-        options.window.vsync = false;
-        host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
-    }
-    ~DesktopSmokeTest() override {
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    // Runs the script's lines; answers the last line's answer.
-    nlohmann::json Play(const std::string& script) {
-        return Apps::Testing::PlayScript(*host, script).back();
-    }
-
-    // A field of the scene or of an open popup.
-    GameObject& Field(const std::string& name) {
-        GameObject* object = Game::SceneFieldMap::FindIn(host->GetWorld(), name);
-        if (!object) throw std::runtime_error("the scene has no " + name);
-        return *object;
-    }
-
-    // The object's rectangle in the picture's pixels (rows from the top).
-    Rect InPicture(const GameObject& object, const Platform::Bitmap& picture) {
-        const Rect screen =
-            Canvas::Of(object)->CanvasToScreen(object.GetTransform().GetWorldRect());
-        const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
-        const glm::vec2 k = glm::vec2(picture.GetWidth(), picture.GetHeight()) / size;
-        return {{screen.min.x * k.x, picture.GetHeight() - screen.max.y * k.y},
-                {screen.max.x * k.x, picture.GetHeight() - screen.min.y * k.y}};
-    }
-
-    // The pixel at the fractions (fx, fy) of the rectangle, fy from its top.
-    static glm::ivec3 At(const Platform::Bitmap& picture, const Rect& r, float fx, float fy) {
-        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
-        return glm::ivec3(
-            glm::u8vec3(picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))));
-    }
-
-    static std::string Rgb(glm::ivec3 c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
+    DesktopSmokeTest() : GameWindowTest("smoke test") {}
 
     static int WhitePixels(const Platform::Bitmap& picture, const Rect& r) {
         int n = 0;
@@ -101,11 +51,6 @@ protected:
             }
         return n;
     }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("lift-desktop-smoke-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<Platform::DesktopHost> host;
 };
 
 TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThem) {
@@ -117,20 +62,8 @@ TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThe
     ASSERT_GT(lifted["strength"].get<int>(), 0) << lifted.dump();
 
     // The sale by a real mouse click at the sell button, through SDL's event queue.
-    const Rect sell =
-        Canvas::Of(Field("GameController.btnSell"))
-            ->CanvasToScreen(Field("GameController.btnSell").GetTransform().GetWorldRect());
-    const glm::vec2 window(host->GetWindowSize());
-    const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = static_cast<int>(sell.GetCenter().x * window.x / screen.x);
-    click.button.y = static_cast<int>((screen.y - sell.GetCenter().y) * window.y / screen.y);
-    ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
-    click.type = SDL_MOUSEBUTTONUP;  // a click is a press and a release
-    ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
-    const nlohmann::json sold = Play("frames 2\nwait 0.5\nstate\n");
+    Click(Field("GameController.btnSell"));
+    const nlohmann::json sold = Play("wait 0.5\nstate\n");
     EXPECT_EQ(sold["strength"], 0) << sold.dump();
     EXPECT_GE(sold["coin"].get<int>(), lifted["strength"].get<int>())
         << "the click sold the strength";

@@ -2,78 +2,33 @@
 // place of their hidden buttons, and the bag's coin button grey while the coins fall short
 // and green once they cover the price, read from the pixels drawn. Skipped without a
 // display. With LIFT_POPUP_SHOTS set to a folder, the pictures are saved there too.
-#include "apps/GameDriver.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Label.h"
 #include "engine/Transform.h"
-#include "engine/UISystem.h"
 #include "engine/World.h"
 #include "game/GameData.h"
-#include "game/SceneFieldMap.h"
 #include "game/ViewCurrentItem.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/Screenshot.h"
-#include "tests/support/DriverRun.h"
+#include "tests/desktop/GameWindowTest.h"
 
-#include <SDL.h>
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace Engine {
 namespace {
 
-class FeedbackWindowTest : public ::testing::Test {
+class FeedbackWindowTest : public Platform::Testing::GameWindowTest {
 protected:
+    FeedbackWindowTest() : GameWindowTest("feedback test") {}
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
-        Platform::DesktopHostOptions options;
-        options.dataDir = folder / "data";
-        options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
-        options.window.title = "Lifting Game (feedback test)";
-        options.window.vsync = false;
-        host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
+        GameWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Play("wait 0.3\n");
     }
-    ~FeedbackWindowTest() override {
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
 
-    nlohmann::json Play(const std::string& script) {
-        return Apps::Testing::PlayScript(*host, script).back();
-    }
-    GameObject& Field(const std::string& name) {
-        GameObject* object = Game::SceneFieldMap::FindIn(host->GetWorld(), name);
-        if (!object) throw std::runtime_error("the scene has no " + name);
-        return *object;
-    }
-    // The object's rectangle in the picture's pixels (rows from the top).
-    Rect InPicture(const GameObject& object, const Platform::Bitmap& picture) {
-        const Rect screen =
-            Canvas::Of(object)->CanvasToScreen(object.GetTransform().GetWorldRect());
-        const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
-        const glm::vec2 k = glm::vec2(picture.GetWidth(), picture.GetHeight()) / size;
-        return {{screen.min.x * k.x, picture.GetHeight() - screen.max.y * k.y},
-                {screen.max.x * k.x, picture.GetHeight() - screen.min.y * k.y}};
-    }
-    static glm::ivec3 At(const Platform::Bitmap& picture, const Rect& r, float fx, float fy) {
-        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
-        return glm::ivec3(
-            glm::u8vec3(picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))));
-    }
-    static std::string Rgb(glm::ivec3 c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
     // Near-white pixels in the part of `r` between the fractions fy0 and fy1 from its top.
     static int WhitePixels(const Platform::Bitmap& picture, const Rect& r, float fy0, float fy1) {
         int n = 0;
@@ -86,18 +41,9 @@ protected:
             }
         return n;
     }
-    void Save(const Platform::Bitmap& picture, const char* name) {
-        const char* shots = std::getenv("LIFT_POPUP_SHOTS");
-        if (shots && *shots) {
-            ASSERT_TRUE(
-                Platform::Screenshot::WritePng(picture, std::filesystem::path(shots) / name));
-        }
+    static void Save(const Platform::Bitmap& picture, const char* file) {
+        SaveIfAsked("LIFT_POPUP_SHOTS", picture, file);
     }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("lift-feedback-window-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<Platform::DesktopHost> host;
 };
 
 TEST_F(FeedbackWindowTest, EachRunningBoostIsABadgeWithItsIconAndClockWhereItsButtonWas) {
@@ -152,15 +98,7 @@ TEST_F(FeedbackWindowTest, AButtonHeldByTheMouseDrawsSmallerAndDarkerUntilItsRel
     const glm::ivec3 face = At(before, place, 0.12f, 0.5f);
     const glm::ivec3 edge = At(before, place, 0.015f, 0.5f);
 
-    const Rect screen = Canvas::Of(sell)->CanvasToScreen(sell.GetTransform().GetWorldRect());
-    const glm::vec2 window(host->GetWindowSize());
-    const glm::vec2 size = host->GetWorld().GetUI().GetScreenSize();
-    SDL_Event mouse{};
-    mouse.type = SDL_MOUSEBUTTONDOWN;
-    mouse.button.button = SDL_BUTTON_LEFT;
-    mouse.button.x = static_cast<int>(screen.GetCenter().x * window.x / size.x);
-    mouse.button.y = static_cast<int>((size.y - screen.GetCenter().y) * window.y / size.y);
-    ASSERT_EQ(SDL_PushEvent(&mouse), 1) << SDL_GetError();
+    PushMouseButton(sell, true);
     Play("frames 2\nwait 0.5\n");  // held well past the ease of a tap
     const Platform::Bitmap held = host->CaptureFrame();
     const glm::ivec3 heldFace = At(held, place, 0.12f, 0.5f);
@@ -169,8 +107,7 @@ TEST_F(FeedbackWindowTest, AButtonHeldByTheMouseDrawsSmallerAndDarkerUntilItsRel
     EXPECT_NE(At(held, place, 0.015f, 0.5f), edge) << "and smaller: its edge moved in";
     Save(held, "button-pressed.png");
 
-    mouse.type = SDL_MOUSEBUTTONUP;
-    ASSERT_EQ(SDL_PushEvent(&mouse), 1) << SDL_GetError();
+    PushMouseButton(sell, false);
     Play("frames 2\nwait 0.4\n");
     const Platform::Bitmap released = host->CaptureFrame();
     const glm::ivec3 back = At(released, place, 0.12f, 0.5f);

@@ -11,9 +11,7 @@
 #include "game/GameData.h"
 #include "game/Surroundings.h"
 #include "game/ViewShowTextFx.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/Screenshot.h"
-#include "tests/support/DriverRun.h"
+#include "tests/desktop/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,33 +25,9 @@
 namespace Game {
 namespace {
 
-bool HasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-class LateGameWindowTest : public ::testing::Test {
+class LateGameWindowTest : public Platform::Testing::GameWindowTest {
 protected:
-    void SetUp() override {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
-        Platform::DesktopHostOptions options;
-        options.dataDir = folder / "data";
-        options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
-        options.window.title = "Lifting Game (late game test)";
-        options.window.vsync = false;
-        host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
-    }
-    ~LateGameWindowTest() override {
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    nlohmann::json Play(const std::string& script) {
-        return Apps::Testing::PlayScript(*host, script).back();
-    }
+    LateGameWindowTest() : GameWindowTest("late game test") {}
 
     // Grows the lifter by `strength` with the kettlebell in use, then stops game time
     // between two lifts, his arms at rest, and draws the frame.
@@ -124,11 +98,6 @@ protected:
     static glm::ivec3 Pixel(const Platform::Bitmap& picture, glm::ivec2 at) {
         return glm::ivec3(glm::u8vec3(picture.GetPixel(at.x, at.y)));
     }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("lift-late-game-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<Platform::DesktopHost> host;
 };
 
 TEST_F(LateGameWindowTest, At250FeetTheFaceIsInSightLitAndTheOpenAirFillsTheFrame) {
@@ -142,8 +111,7 @@ TEST_F(LateGameWindowTest, At250FeetTheFaceIsInSightLitAndTheOpenAirFillsTheFram
     const Platform::Bitmap picture = GrowAndHoldStill(224000);
     const nlohmann::json state = Play("state\n");
     ASSERT_GE(state["heightFt"].get<int>(), 245) << state.dump();
-    if (const char* dir = std::getenv("LIFT_LATE_SHOTS"))
-        Platform::Screenshot::WritePng(picture, std::filesystem::path(dir) / "late-game-250ft.png");
+    SaveIfAsked("LIFT_LATE_SHOTS", picture, "late-game-250ft.png");
 
     EXPECT_EQ(host->GetRenderer().GetMeshPass().GetPlannedBlobs(), 1u)
         << "the giant keeps his shadow on the grass; the props out there cast none";

@@ -19,6 +19,7 @@
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Screenshot.h"
+#include "tests/desktop/GameWindowTest.h"
 #include "tests/support/DriverRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -121,8 +122,7 @@ struct Shape {
 class LayoutFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
+        if (!Platform::Testing::HasDisplay()) GTEST_SKIP() << Platform::Testing::NO_DISPLAY;
     }
     std::unique_ptr<GameWindow> Open(int width, int height) {
         std::string whyNot;

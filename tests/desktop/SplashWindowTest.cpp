@@ -16,6 +16,7 @@
 #include "platform/desktop/PictureLibrary.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/local/FileResourceReader.h"
+#include "tests/desktop/GameWindowTest.h"
 #include "tests/support/RecordingLogSink.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,10 +45,7 @@ struct WindowSize {
 class SplashWindowTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
+        if (!Platform::Testing::HasDisplay()) GTEST_SKIP() << Platform::Testing::NO_DISPLAY;
         const WindowSize size = GetParam();
         Platform::DesktopHostOptions options;
         options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};

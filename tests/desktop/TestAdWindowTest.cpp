@@ -1,7 +1,6 @@
 // The test ad network in the window (a virtual display in CI): the banner drawn at the
 // bottom edge below the game's buttons, a rewarded test ad drawn over the game and closed
 // with the mouse once it ran to its end, granting its boost. Skipped without a display.
-#include "apps/GameDriver.h"
 #include "apps/ScriptDriver.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -9,14 +8,11 @@
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "game/SceneFieldMap.h"
-#include "platform/desktop/DesktopHost.h"
-#include "tests/support/DriverRun.h"
+#include "tests/desktop/GameWindowTest.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -24,27 +20,13 @@
 namespace Engine {
 namespace {
 
-class TestAdWindowTest : public ::testing::Test {
+class TestAdWindowTest : public Platform::Testing::GameWindowTest {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
-        Platform::DesktopHostOptions options;
-        options.dataDir = folder;
-        options.resourceRoots = {LIFT_RESOURCE_DIR};
-        options.window.title = "Lifting Game (test ads)";
-        options.window.vsync = false;
+    TestAdWindowTest() : GameWindowTest("test ads") {}
+    void Configure(Platform::DesktopHostOptions& options) override {
         options.testAds = Platform::TestAdSettings{};
-        host = std::make_unique<Platform::DesktopHost>(std::move(options));
-        ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
     }
-    ~TestAdWindowTest() override {
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
-    nlohmann::json Play(const std::string& script) {
-        return Apps::Testing::PlayScript(*host, script).back();
-    }
+
     GameObject& Named(const std::string& name) {
         GameObject* o = name.find('.') != std::string::npos
                             ? Game::SceneFieldMap::FindIn(host->GetWorld(), name)
@@ -60,31 +42,10 @@ protected:
     // The picture's colour at the fractions (fx, fy) of the object's rectangle, fy upward.
     glm::ivec3 Sample(const Platform::Bitmap& picture, const std::string& name, float fx,
                       float fy) {
-        const Rect r = OnScreen(name);
-        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
-        const glm::vec2 p = r.min + r.GetSize() * glm::vec2(fx, fy);
-        const int x = static_cast<int>(p.x * picture.GetWidth() / screen.x);
-        const int y = static_cast<int>((screen.y - p.y) * picture.GetHeight() / screen.y);
-        return glm::ivec3(glm::u8vec3(picture.GetPixel(x, y)));
+        return At(picture, InPicture(Named(name), picture), fx, 1.f - fy);
     }
     // A left click at the centre of the object, through SDL's event queue.
-    void Click(const std::string& name) {
-        const glm::vec2 c = OnScreen(name).GetCenter();
-        const glm::vec2 window(host->GetWindowSize());
-        const glm::vec2 screen = host->GetWorld().GetUI().GetScreenSize();
-        SDL_Event click{};
-        click.type = SDL_MOUSEBUTTONDOWN;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.x = static_cast<int>(c.x * window.x / screen.x);
-        click.button.y = static_cast<int>((screen.y - c.y) * window.y / screen.y);
-        ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
-        Play("frames 2\n");
-    }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("lift-test-ads-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::unique_ptr<Platform::DesktopHost> host;
+    void Click(const std::string& name) { GameWindowTest::Click(Named(name)); }
 };
 
 TEST_F(TestAdWindowTest, BannerAtTheBottomAndARewardedAdWatchedAndClosedWithTheMouse) {

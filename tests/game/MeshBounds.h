@@ -17,23 +17,6 @@
 
 namespace Game::Testing {
 
-// Half the size of each mesh along its own axes (see PrimitiveMesh.h).
-inline glm::vec3 MeshExtents(Engine::PrimitiveMesh mesh) {
-    switch (mesh) {
-        case Engine::PrimitiveMesh::Capsule:
-        case Engine::PrimitiveMesh::Cylinder:
-            return {0.5f, 1.f, 0.5f};
-        case Engine::PrimitiveMesh::Plane:
-            return {5.f, 0.f, 5.f};
-        case Engine::PrimitiveMesh::Quad:
-            return {0.5f, 0.5f, 0.f};
-        case Engine::PrimitiveMesh::Torus:
-            return {0.625f, 0.125f, 0.625f};
-        default:
-            return glm::vec3(0.5f);
-    }
-}
-
 struct MeshSummary {
     std::optional<Engine::Bounds> bounds;  // none when nothing is drawn
     int parts = 0;
@@ -46,7 +29,7 @@ inline void SummariseMeshes(const Engine::GameObject& object, MeshSummary& summa
         ++summary.parts;
         const glm::vec4 c = renderer->GetColor();
         summary.colours.insert({c.r, c.g, c.b, c.a});
-        const glm::vec3 e = MeshExtents(renderer->GetMesh());
+        const glm::vec3 e = Engine::HalfExtents(renderer->GetMesh());
         for (int corner = 0; corner < 8; ++corner) {
             const glm::vec3 local{corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
                                   corner & 4 ? e.z : -e.z};

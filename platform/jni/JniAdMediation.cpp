@@ -1,6 +1,7 @@
 // The ad-mediation bridge: calls into Java, and its events back to the callbacks.
 #include "platform/jni/JniAdMediation.h"
 
+#include "engine/AdServiceName.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/jni/JniStrings.h"
@@ -9,28 +10,6 @@
 
 namespace Platform {
 namespace {
-
-// The library's names of the formats, which its events carry.
-const char* FormatName(Engine::AdFormat format) {
-    switch (format) {
-        case Engine::AdFormat::Interstitial:
-            return "INTER";
-        case Engine::AdFormat::Rewarded:
-            return "REWARDED";
-        case Engine::AdFormat::Banner:
-            return "BANNER";
-        case Engine::AdFormat::MediumRectangle:
-            return "MREC";
-    }
-    return "INTER";
-}
-
-std::optional<Engine::AdFormat> ParseFormat(const std::string& name) {
-    for (Engine::AdFormat format : {Engine::AdFormat::Interstitial, Engine::AdFormat::Rewarded,
-                                    Engine::AdFormat::Banner, Engine::AdFormat::MediumRectangle})
-        if (name == FormatName(format)) return format;
-    return std::nullopt;
-}
 
 // The texts of an ad event: format, unit, network, placement, error name.
 enum Text : std::size_t { FORMAT, UNIT, NETWORK, PLACEMENT, ERROR_NAME };
@@ -59,10 +38,11 @@ void JniAdMediation::Initialize() {
 
 void JniAdMediation::LoadAd(Engine::AdFormat format, const std::string& adUnitId) {
     JNIEnv* env = bridge.Env();
-    const bool called = env && bridge.CallVoid("loadAd", "(Ljava/lang/String;Ljava/lang/String;)V",
-                                               "answered as a load failure",
-                                               JniStrings::ToJava(env, FormatName(format)).Get(),
-                                               JniStrings::ToJava(env, adUnitId).Get());
+    const bool called =
+        env && bridge.CallVoid("loadAd", "(Ljava/lang/String;Ljava/lang/String;)V",
+                               "answered as a load failure",
+                               JniStrings::ToJava(env, Engine::ToServiceName(format)).Get(),
+                               JniStrings::ToJava(env, adUnitId).Get());
     if (!called) AnswerFailure("loadFailed", format, adUnitId, {});
 }
 
@@ -71,7 +51,8 @@ bool JniAdMediation::IsAdReady(Engine::AdFormat format, const std::string& adUni
     if (!env) return false;
     return bridge
         .CallBoolean("isAdReady", "(Ljava/lang/String;Ljava/lang/String;)Z",
-                     "answered as not ready", JniStrings::ToJava(env, FormatName(format)).Get(),
+                     "answered as not ready",
+                     JniStrings::ToJava(env, Engine::ToServiceName(format)).Get(),
                      JniStrings::ToJava(env, adUnitId).Get())
         .value_or(false);
 }
@@ -83,7 +64,8 @@ void JniAdMediation::ShowAd(Engine::AdFormat format, const std::string& adUnitId
         env &&
         bridge.CallVoid(
             "showAd", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-            "answered as a display failure", JniStrings::ToJava(env, FormatName(format)).Get(),
+            "answered as a display failure",
+            JniStrings::ToJava(env, Engine::ToServiceName(format)).Get(),
             JniStrings::ToJava(env, adUnitId).Get(), JniStrings::ToJava(env, placement).Get(),
             JniStrings::ToJava(env, customData).Get());
     if (!called) AnswerFailure("displayFailed", format, adUnitId, placement);
@@ -132,8 +114,8 @@ bool JniAdMediation::IsTablet() {
 void JniAdMediation::AnswerFailure(const char* name, Engine::AdFormat format,
                                    const std::string& adUnitId, const std::string& placement) {
     BridgeInbox::Receive(inbox.GetId(), BridgeEvent{name,
-                                                    {FormatName(format), adUnitId, "", placement,
-                                                     JAVA_EXCEPTION_NAME},
+                                                    {Engine::ToServiceName(format), adUnitId, "",
+                                                     placement, JAVA_EXCEPTION_NAME},
                                                     0.0,
                                                     JAVA_EXCEPTION});
 }
@@ -143,7 +125,7 @@ void JniAdMediation::Deliver(const BridgeEvent& event) {
         if (callbacks.onSdkInitialized) callbacks.onSdkInitialized();
         return;
     }
-    const std::optional<Engine::AdFormat> format = ParseFormat(event.Text(FORMAT));
+    const std::optional<Engine::AdFormat> format = Engine::ParseServiceName(event.Text(FORMAT));
     if (!format) {
         Engine::Log::Warning(
             "ADS: the Java bridge's event '{}' names no known format ('{}'); dropped", event.name,

@@ -52,7 +52,8 @@ private:
                        const std::string& placement);
 
     Engine::AdMediationCallbacks callbacks;
-    // Declared before the object: events are dropped from before dispose() on.
+    // Made first: the object is made with its id. It goes after the object's dispose(), and
+    // what Java answers until then is dropped when its frame comes.
     BridgeInbox inbox;
     JavaBridgeObject bridge;
 };

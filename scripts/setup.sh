@@ -14,20 +14,41 @@ PACKAGES=(
   python3-matplotlib
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# Wanted but not needed: the JDK of the Java bridges' JVM test. Where it cannot be installed
+# the build leaves that test out and ctest shows it skipped, saying why.
+OPTIONAL=(
+  openjdk-17-jdk-headless
+)
 
-if [ ${#missing[@]} -eq 0 ]; then
+missing_of() {
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+mapfile -t missing_optional < <(missing_of "${OPTIONAL[@]}")
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+skip_optional() {
+  echo "setup: ${missing_optional[*]} could not be installed; the JVM test of the Java bridges will be skipped"
+}
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+elif [ ${#missing_optional[@]} -ne 0 ] && ! $SUDO apt-get update -qq; then
+  skip_optional
+  exit 0
+fi
+if [ ${#missing_optional[@]} -ne 0 ]; then
+  echo "setup: installing ${missing_optional[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" || skip_optional
+fi

@@ -1,6 +1,7 @@
 // The test network: loads, shows, banners and the queue of callbacks.
 #include "platform/testads/TestAdNetwork.h"
 
+#include "engine/AdServiceName.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -15,20 +16,6 @@ namespace {
 constexpr double INITIALIZE_SECONDS = 0.1;
 constexpr int NOT_READY = -24;
 constexpr int ALREADY_SHOWING = -23;
-
-const char* ServiceFormatName(Engine::AdFormat format) {
-    switch (format) {
-        case Engine::AdFormat::Interstitial:
-            return "INTER";
-        case Engine::AdFormat::Rewarded:
-            return "REWARDED";
-        case Engine::AdFormat::Banner:
-            return "BANNER";
-        case Engine::AdFormat::MediumRectangle:
-            return "MREC";
-    }
-    return "INTER";
-}
 
 Engine::AdError ErrorOf(int code) {
     return Engine::AdError{code, TestAdErrorName(code)};
@@ -108,7 +95,7 @@ Engine::AdInfo TestAdNetwork::InfoFor(Engine::AdFormat format, const std::string
                                       const std::string& placement) const {
     Engine::AdInfo info;
     info.adUnitIdentifier = adUnitId;
-    info.format = ServiceFormatName(format);
+    info.format = Engine::ToServiceName(format);
     info.networkName = NETWORK_NAME;
     info.placement = placement;
     info.revenue = settings.revenue;

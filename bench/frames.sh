@@ -101,6 +101,8 @@ def med(t, s, k):
 def rng(t, s, k, f="{:.2f}"):
     v = [x[k] for x in fig[(t, s)]]
     return f.format(statistics.median(v)) + (" (" + f.format(min(v)) + "-" + f.format(max(v)) + ")" if len(v) > 1 else "")
+def cpu(t, s):
+    return f"{med(t, s, 'cpu50'):.2f} ({med(t, s, 'own50'):.3f})"
 label = {"all": "all threads", "2": "LP_NUM_THREADS=2", "1": "LP_NUM_THREADS=1"}
 print()
 print("medians over the runs (range in brackets); x: the game's figure over the floor's")
@@ -114,7 +116,7 @@ for t in ("all", "2", "1"):
             ratios = "   " + " ".join(f"{med(t, s, k) / med(t, 'floor', k):>6.2f}" for k in ("p50", "p95", "rss")) + \
                      f" {med(t, s, 'first') / med(t, 'floor', 'first'):>7.2f}"
         print(f"{label[t]:17} {s:6} {rng(t, s, 'p50'):>20} {rng(t, s, 'p95'):>20} "
-              f"{med(t, s, 'cpu50'):>8.2f} ({med(t, s, 'own50'):.3f}) {med(t, s, 'draws'):>6.1f} "
+              f"{cpu(t, s):>18} {med(t, s, 'draws'):>6.1f} "
               f"{med(t, s, 'rss'):>7.1f} {med(t, s, 'first'):>9.0f}{ratios}")
 print()
 print("goals (all threads unless named)")

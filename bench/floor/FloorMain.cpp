@@ -10,9 +10,9 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlWindow.h"
 
-#include <CLI/CLI.hpp>
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <iostream>
@@ -52,7 +52,8 @@ bool PumpEvents() {
 
 int main(int argc, char** argv) {
     const Clock::time_point launched = Clock::now();
-    CLI::App app{"The floor of the game's frame figures: a window clearing and drawing one triangle"};
+    CLI::App app{
+        "The floor of the game's frame figures: a window clearing and drawing one triangle"};
     double seconds = 9.0;
     bool stats = false;
     app.add_option("--seconds", seconds, "seconds after launch at which the program ends")
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     Clock::time_point firstFrameShown{};
     const auto frame = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / FRAME_RATE));
-    const Clock::time_point end =
-        launched + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point end = launched + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(seconds));
     // The game's frame, step for step: events, the draw, its CPU time taken before the
     // present, the present, then the wait for the frame rate.
     while (Clock::now() < end) {

@@ -44,14 +44,16 @@ int MeshDetail::ForRadius(float radiusPixels) {
 int MeshDetail::ForPart(Engine::PrimitiveMesh mesh, const glm::mat4& model,
                         const glm::mat4& viewProjection, glm::vec2 screenSize) {
     if (!HasLevels(mesh)) return 0;
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
     const glm::vec4 centre = viewProjection * model[3];
     if (!(centre.w > 1e-6f)) return FINEST;
     // A unit length at the centre's distance spans at most this many pixels, across and up
     // (the rows of the clip's x and y).
     const auto row = [&viewProjection](int r) {
-        return glm::length(glm::vec3(viewProjection[0][r], viewProjection[1][r], viewProjection[2][r]));
+        return glm::length(
+            glm::vec3(viewProjection[0][r], viewProjection[1][r], viewProjection[2][r]));
     };
     const float across = row(0) * screenSize.x * 0.5f;
     const float up = row(1) * screenSize.y * 0.5f;

@@ -124,6 +124,40 @@ void main() {
 }
 )";
 
+// The static parts' depth alone, placed exactly as the lit program places them.
+constexpr const char* DEPTH_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* DEPTH_FRAGMENT = R"(#version 300 es
+void main() {
+}
+)";
+
+// The static picture laid over the whole window, pixel for pixel.
+constexpr const char* PICTURE_VERTEX = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PICTURE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+uniform vec2 uOrigin;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy - uOrigin), 0);
+}
+)";
+
 constexpr const char* BLOB_VERTEX = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProjection;
@@ -213,7 +247,13 @@ bool MeshPass::EnsureGpu() {
     // The static picture's program: without it the static parts are drawn every frame.
     const std::string pictureVertex = version + "#define PICTURE\n" + LIT_VERTEX_BODY;
     const std::string pictureFragment = version + LIT_FRAGMENT_SHADE + PICTURE_FRAGMENT_MAIN;
-    if (shifted.Build("static picture", pictureVertex.c_str(), pictureFragment.c_str())) {
+    if (shifted.Build("shifted static picture", pictureVertex.c_str(), pictureFragment.c_str()) &&
+        depthOnly.Build("static depth", DEPTH_VERTEX, DEPTH_FRAGMENT) &&
+        picture.Build("static picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
+        depthViewProjection = depthOnly.Uniform("uViewProjection");
+        picture.Use();
+        glUniform1i(picture.Uniform("uPicture"), 0);
+        pictureOrigin = picture.Uniform("uOrigin");
         shiftedAt = litUniforms(shifted);
         shiftedViewProjection = shifted.Uniform("uPictureViewProjection");
         shifted.Use();
@@ -222,8 +262,10 @@ bool MeshPass::EnsureGpu() {
         glGenBuffers(1, &pictureModelVbo);
     } else {
         shifted.Release();
+        depthOnly.Release();
+        picture.Release();
         Engine::Log::Info(
-            "RENDER: the static scene is drawn every frame: its picture's program does not "
+            "RENDER: the static scene is drawn every frame: its picture's programs do not "
             "build");
         staticUnavailable = true;
     }
@@ -292,6 +334,8 @@ void MeshPass::Release() {
         lit.Release();
         shadow.Release();
         shifted.Release();
+        depthOnly.Release();
+        picture.Release();
     }
     ReleaseStaticTarget();
     Forget();
@@ -304,6 +348,8 @@ void MeshPass::Forget() {
     lit.Forget();
     shadow.Forget();
     shifted.Forget();
+    depthOnly.Forget();
+    picture.Forget();
     gpuReady = false;
     gpuFailed = false;
     staticFbo = staticColor = staticDepth = 0;
@@ -585,6 +631,20 @@ void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merg
     }
 }
 
+void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depthOnly.Use();
+    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    DrawItems(opaque, true, true, false, drawCalls);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CCW);
+}
+
 glm::vec2 MeshPass::ViewportOrigin() {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -693,12 +753,32 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
         } else if (use == StaticPictureRule::Use::Shifted) {
             ++staticShifts;
         }
-        // The static parts as they stand now, their colours from the picture.
-        clear();
-        DrawOpaque(true, true, camera, screenSize, drawCalls);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
+        if (use == StaticPictureRule::Use::Shifted) {
+            // The static parts as they stand now, their colours from the picture.
+            clear();
+            DrawOpaque(true, true, camera, screenSize, drawCalls);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+        } else {
+            // The picture as it is over the whole window (a cheaper fetch than the shifted
+            // one), then the static parts' depth alone, so moving parts still pass behind.
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            picture.Use();
+            const glm::vec2 origin = ViewportOrigin();
+            glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, staticColor);
+            glBindVertexArray(blobVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++drawCalls;
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            DrawStaticDepth(viewProjection, drawCalls);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
         usedStaticPicture = true;
         shiftedStaticPicture = use == StaticPictureRule::Use::Shifted;

@@ -2,13 +2,14 @@
 // soft shading and a little distance haze, a soft shadow blob on the ground under each
 // group of objects, then the see-through meshes far to near. Round meshes are cut as finely
 // as their size on screen needs (MeshDetail). The static opaque parts (and their blobs) are
-// lit once into a picture; later frames draw the static parts with their colours fetched
-// from it (no shading), shifted to the camera of now when the camera or the parts have moved
-// a little since, and the picture is drawn afresh when StaticPictureRule says so; where that
-// cannot be had (a multisampled window, an incomplete framebuffer) they are drawn lit every
-// frame, said once in the log. The geometry is made on the CPU once and kept, so the GL
-// objects can be made again after a context loss. Nothing is allocated in a steady frame.
-// Needs the GL context current; main thread only.
+// lit once into a picture, which later frames lay over the window before the static parts'
+// depth alone (no shading); while the camera or the parts move, the static parts are drawn
+// instead with their colours fetched from the picture where each surface point stood (the
+// picture shifted to the view of now), and the picture is drawn afresh when
+// StaticPictureRule says so. Where that cannot be had (a multisampled window, an incomplete
+// framebuffer) they are drawn lit every frame, said once in the log. The geometry is made
+// on the CPU once and kept, so the GL objects can be made again after a context loss.
+// Nothing is allocated in a steady frame. Needs the GL context current; main thread only.
 #pragma once
 
 #include "engine/PrimitiveMesh.h"
@@ -135,6 +136,7 @@ private:
     std::uint64_t StaticViewKey(const Engine::Camera& camera) const;
     // Keeps the camera and the static parts' placements the picture was just drawn with.
     void KeepPicturePlacement(const glm::mat4& viewProjection);
+    void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
     // The lower left corner of the current GL viewport: where the scene's frame starts in
@@ -161,7 +163,11 @@ private:
     std::array<std::array<GpuMesh, MeshDetail::LEVELS>, MESH_COUNT> gpu{};
     GlProgram lit;
     GlProgram shadow;
-    GlProgram shifted;  // the static parts coloured from the picture
+    GlProgram shifted;    // the static parts coloured from the picture, for a moved view
+    GlProgram depthOnly;  // the static parts' depth, under the picture as drawn
+    GlProgram picture;    // the static picture over the window, as drawn
+    GLint depthViewProjection = -1;
+    GLint pictureOrigin = -1;
     struct LitUniforms {
         GLint viewProjection, light, camera, haze, hazeRange, screen, origin;
     };

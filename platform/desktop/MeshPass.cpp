@@ -95,7 +95,9 @@ void main() {
 // when the picture shows that surface there: the texel's depth is the surface's own, carried
 // from the point to the texel's centre along the surface's slope (flat surfaces are exact;
 // one more surface just behind, as the floor behind a rack's grazing side, is not taken for
-// it). Anything else (uncovered by the move, outside the picture) is lit afresh.
+// it). Anything else (uncovered by the move, outside the picture) is left out, to be lit
+// afresh by the lit program where the depth stays nearer (a shader that branched to the
+// lighting here would pay for it on every pixel: llvmpipe runs both sides of a branch).
 constexpr const char* PICTURE_FRAGMENT_MAIN = R"(
 in vec4 vPicture;
 uniform sampler2D uPicture;
@@ -119,7 +121,7 @@ void main() {
             return;
         }
     }
-    fragColor = Shade();
+    discard;
 
 }
 )";
@@ -652,9 +654,9 @@ glm::vec2 MeshPass::ViewportOrigin() {
 }
 
 void MeshPass::DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& camera,
-                          glm::vec2 screenSize, int& drawCalls) {
+                          glm::vec2 screenSize, int& drawCalls, GLenum depthFunc) {
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(depthFunc);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
@@ -682,6 +684,7 @@ void MeshPass::DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& 
     }
     DrawItems(opaque, statics, true, fromPicture, drawCalls);
     glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls) {
@@ -754,12 +757,14 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
             ++staticShifts;
         }
         if (use == StaticPictureRule::Use::Shifted) {
-            // The static parts as they stand now, their colours from the picture.
+            // The static parts as they stand now, their colours from the picture, then lit
+            // where it had none for them (only there is their depth still nearer).
             clear();
             DrawOpaque(true, true, camera, screenSize, drawCalls);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, 0);
             glActiveTexture(GL_TEXTURE0);
+            DrawOpaque(true, false, camera, screenSize, drawCalls, GL_LESS);
         } else {
             // The picture as it is over the whole window (a cheaper fetch than the shifted
             // one), then the static parts' depth alone, so moving parts still pass behind.

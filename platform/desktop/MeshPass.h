@@ -143,9 +143,9 @@ private:
     // the window, for the shaders that read window coordinates.
     static glm::vec2 ViewportOrigin();
     // The opaque parts with this static flag, lit, or (fromPicture) the static ones with
-    // their colours from the picture.
+    // their colours from the picture where it has them; only pixels passing `depthFunc`.
     void DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& camera,
-                    glm::vec2 screenSize, int& drawCalls);
+                    glm::vec2 screenSize, int& drawCalls, GLenum depthFunc = GL_LEQUAL);
     void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
     void UploadInstances();
     // The items of `items` with this static flag, neighbours of one kind in one draw.

@@ -21,8 +21,16 @@ struct RadiusCase {
 
 TEST(MeshDetail, ChoosesTheCoarsestCutWhoseOutlineStaysWithinHalfAPixel) {
     const RadiusCase cases[] = {
-        {0.f, 0},   {6.5f, 0},  {6.7f, 1},  {14.6f, 1}, {15.f, 2},
-        {25.5f, 2}, {27.f, 3},  {58.f, 3},  {59.f, 4},  {5000.f, 4},
+        {0.f, 0},
+        {6.5f, 0},
+        {6.7f, 1},
+        {14.6f, 1},
+        {15.f, 2},
+        {25.5f, 2},
+        {27.f, 3},
+        {58.f, 3},
+        {59.f, 4},
+        {5000.f, 4},
         {std::numeric_limits<float>::quiet_NaN(), MeshDetail::FINEST},
     };
     for (const RadiusCase& c : cases) {
@@ -52,14 +60,30 @@ TEST(MeshDetail, MeasuresAPartByItsLargestRoundRadiusAtItsDistance) {
         glm::perspective(glm::radians(60.f), screen.x / screen.y, 0.3f, 1000.f);
     const glm::mat4 view = glm::lookAt(glm::vec3(0.f), {0.f, 0.f, 1.f}, {0.f, 1.f, 0.f});
     const PartCase cases[] = {
-        {"a head-sized sphere, 42 px across its radius", PrimitiveMesh::Sphere, {0, 0, 10}, glm::vec3(1.f), 3},
+        {"a head-sized sphere, 42 px across its radius",
+         PrimitiveMesh::Sphere,
+         {0, 0, 10},
+         glm::vec3(1.f),
+         3},
         {"the same ten times farther", PrimitiveMesh::Sphere, {0, 0, 100}, glm::vec3(1.f), 0},
-        {"off to the side at the same distance", PrimitiveMesh::Sphere, {3, 2, 100}, glm::vec3(1.f), 0},
-        {"a limb: its longest axis counts", PrimitiveMesh::Capsule, {0, 0, 10}, {0.2f, 2.f, 0.2f}, 4},
+        {"off to the side at the same distance",
+         PrimitiveMesh::Sphere,
+         {3, 2, 100},
+         glm::vec3(1.f),
+         0},
+        {"a limb: its longest axis counts",
+         PrimitiveMesh::Capsule,
+         {0, 0, 10},
+         {0.2f, 2.f, 0.2f},
+         4},
         {"a thin capsule", PrimitiveMesh::Capsule, {0, 0, 10}, glm::vec3(0.25f), 1},
         {"a torus: its outer rim", PrimitiveMesh::Torus, {0, 0, 10}, glm::vec3(1.f), 3},
         {"a closer torus", PrimitiveMesh::Torus, {0, 0, 7}, glm::vec3(1.f), 4},
-        {"behind the camera", PrimitiveMesh::Sphere, {0, 0, -5}, glm::vec3(1.f), MeshDetail::FINEST},
+        {"behind the camera",
+         PrimitiveMesh::Sphere,
+         {0, 0, -5},
+         glm::vec3(1.f),
+         MeshDetail::FINEST},
         {"a box has one cut", PrimitiveMesh::Cube, {0, 0, 2}, glm::vec3(5.f), 0},
         {"a plane has one cut", PrimitiveMesh::Plane, {0, 0, 2}, glm::vec3(5.f), 0},
     };
@@ -81,13 +105,19 @@ TEST(MeshDetail, JoinsNeighbouringCutsWhenTheExtraTrianglesCostLessThanADraw) {
     const MeshDetail::PerLevel cylinder{32, 48, 64, 96, 128};
     const MeshDetail::PerLevel same{0, 1, 2, 3, 4};
     const JoinCase cases[] = {
-        {"two small spheres join the next cut; the rest stay apart", {2, 5, 5, 2, 0}, sphere,
+        {"two small spheres join the next cut; the rest stay apart",
+         {2, 5, 5, 2, 0},
+         sphere,
          {1, 1, 2, 3, 4}},
         {"far apart cuts stay apart", {1, 0, 0, 0, 1}, sphere, same},
         {"a step over an unused level", {0, 0, 3, 0, 1}, sphere, same},
-        {"the cheapest step first, then no more than a draw's worth", {3, 8, 0, 1, 0}, cylinder,
+        {"the cheapest step first, then no more than a draw's worth",
+         {3, 8, 0, 1, 0},
+         cylinder,
          {1, 1, 2, 3, 4}},
-        {"cheap cuts all join the finest in use", {4, 4, 0, 2, 0}, {10, 12, 14, 16, 18},
+        {"cheap cuts all join the finest in use",
+         {4, 4, 0, 2, 0},
+         {10, 12, 14, 16, 18},
          {3, 3, 2, 3, 4}},
         {"one level in use", {0, 6, 0, 0, 0}, sphere, same},
         {"nothing", {0, 0, 0, 0, 0}, sphere, same},

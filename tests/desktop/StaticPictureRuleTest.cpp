@@ -39,7 +39,10 @@ TEST(StaticPictureRule, RedrawsForNewPartsAndRestingViewsAndShiftsThroughMoves) 
         {"a move back to the picture's own view needs nothing new",
          {{1, 10, Use::Afresh}, {1, 11, Use::Shifted}, {1, 10, Use::AsDrawn}}},
         {"new parts (or colours, or size) are drawn at once, moving or not",
-         {{1, 10, Use::Afresh}, {1, 11, Use::Shifted}, {2, 12, Use::Afresh}, {2, 12, Use::AsDrawn},
+         {{1, 10, Use::Afresh},
+          {1, 11, Use::Shifted},
+          {2, 12, Use::Afresh},
+          {2, 12, Use::AsDrawn},
           {3, 12, Use::Afresh}}},
         {"an invalidated picture is drawn again", {{1, 10, Use::Afresh}, {0, 0, Use::Afresh}}},
     };

@@ -17,6 +17,7 @@ void BM_RenderPlanGameScene(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["mesh_parts"] = static_cast<double>(plan.GetMeshes().GetPlannedParts());
+    state.counters["mesh_triangles"] = static_cast<double>(plan.GetMeshes().GetPlannedTriangles());
     state.counters["ui_commands"] = static_cast<double>(plan.GetList().GetCommands().size());
     state.counters["ui_batches"] = static_cast<double>(plan.GetBatcher().GetBatches().size());
     if (allocations != 0) state.SkipWithError("a steady frame of the render pass allocated");

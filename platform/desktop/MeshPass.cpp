@@ -16,12 +16,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <tuple>
 
 namespace Platform {
 namespace {
 
-constexpr const char* LIT_VERTEX = R"(#version 300 es
+// The lit parts' vertex stage; the shifted static picture's adds where each vertex stood in
+// the picture (PICTURE defined).
+constexpr const char* LIT_VERTEX_BODY = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;         // per instance; locations 2 to 5
@@ -31,6 +34,11 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;
+#ifdef PICTURE
+layout(location = 10) in mat4 aPictureModel;  // per instance: its place in the picture
+uniform mat4 uPictureViewProjection;
+out vec4 vPicture;
+#endif
 invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -38,12 +46,15 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+#ifdef PICTURE
+    vPicture = uPictureViewProjection * (aPictureModel * vec4(aPosition, 1.0));
+#endif
 }
 )";
 
 // Half-Lambert key light, sky/ground ambient, a soft highlight, a cool rim, haze towards
 // the background colour with distance and a gentle spotlight on the middle of the screen.
-constexpr const char* LIT_FRAGMENT = R"(#version 300 es
+constexpr const char* LIT_FRAGMENT_SHADE = R"(
 precision highp float;
 in vec3 vNormal;
 in vec3 vWorld;
@@ -55,7 +66,7 @@ uniform vec2 uHazeRange;
 uniform vec2 uScreen;
 uniform vec2 uOrigin;
 out vec4 fragColor;
-void main() {
+vec4 Shade() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPosition - vWorld);
@@ -70,7 +81,48 @@ void main() {
     // A soft spotlight on the middle of the picture: the walls fade darker to the edges.
     vec2 q = ((gl_FragCoord.xy - uOrigin) / uScreen - vec2(0.5, 0.55)) * vec2(1.3, 1.0);
     c *= mix(0.8, 1.08, 1.0 - clamp(length(q) * 1.4, 0.0, 1.0));
-    fragColor = vec4(c * vColor.a, vColor.a);
+    return vec4(c * vColor.a, vColor.a);
+}
+)";
+
+constexpr const char* LIT_FRAGMENT_MAIN = R"(
+void main() {
+    fragColor = Shade();
+}
+)";
+
+// The static parts seen now, each pixel taken from the picture where its surface point was,
+// when the picture shows that surface there: the texel's depth is the surface's own, carried
+// from the point to the texel's centre along the surface's slope (flat surfaces are exact;
+// one more surface just behind, as the floor behind a rack's grazing side, is not taken for
+// it). Anything else (uncovered by the move, outside the picture) is left out, to be lit
+// afresh by the lit program where the depth stays nearer (a shader that branched to the
+// lighting here would pay for it on every pixel: llvmpipe runs both sides of a branch).
+constexpr const char* PICTURE_FRAGMENT_MAIN = R"(
+in vec4 vPicture;
+uniform sampler2D uPicture;
+uniform highp sampler2D uPictureDepth;
+void main() {
+    vec3 p = vPicture.xyz / vPicture.w;
+    float depth = p.z * 0.5 + 0.5;
+    vec2 at = (p.xy * 0.5 + 0.5) * uScreen;
+    // How the picture's place and the depth change from pixel to pixel of now.
+    vec2 ax = dFdx(at), ay = dFdy(at);
+    float dx = dFdx(depth), dy = dFdy(depth);
+    float det = ax.x * ay.y - ax.y * ay.x;
+    if (vPicture.w > 0.0 && abs(det) > 1.0e-6 && all(greaterThanEqual(at, vec2(0.0))) &&
+        all(lessThan(at, uScreen))) {
+        ivec2 texel = ivec2(at);
+        vec2 v = vec2(texel) + 0.5 - at;
+        float along = ((v.x * ay.y - v.y * ay.x) * dx + (ax.x * v.y - ax.y * v.x) * dy) / det;
+        // Two steps of the picture's 16-bit depth.
+        if (abs(texelFetch(uPictureDepth, texel, 0).r - (depth + along)) <= 3.1e-5) {
+            fragColor = texelFetch(uPicture, texel, 0);
+            return;
+        }
+    }
+    discard;
+
 }
 )";
 
@@ -141,12 +193,31 @@ constexpr float BLOB_MAX_HEIGHT_SHARE = 0.1f;
 // The instance buffer's smallest store (about 140 instances), so the first frames of a
 // scene do not reallocate it mesh by mesh.
 constexpr size_t INSTANCE_BUFFER_FLOOR = size_t{16} * 1024;
+constexpr size_t PICTURE_MODEL_BUFFER_FLOOR = size_t{4} * 1024;
+constexpr GLuint PICTURE_MODEL_ATTRIBUTE = 10;  // to 13
 
 }  // namespace
 
 MeshPass::MeshPass() {
-    for (int i = 0; i < MESH_COUNT; ++i)
-        geometry[i] = PrimitiveGeometry::Make(static_cast<Engine::PrimitiveMesh>(i));
+    for (int i = 0; i < MESH_COUNT; ++i) {
+        const auto mesh = static_cast<Engine::PrimitiveMesh>(i);
+        const int levels = MeshDetail::HasLevels(mesh) ? MeshDetail::LEVELS : 1;
+        for (int level = 0; level < levels; ++level)
+            geometry[i][level] = PrimitiveGeometry::Make(mesh, MeshDetail::SEGMENTS[level]);
+    }
+}
+
+const MeshPass::GpuMesh& MeshPass::GpuOf(const Item& item) const {
+    const Engine::PrimitiveMesh mesh = item.renderer->GetMesh();
+    return gpu[static_cast<size_t>(mesh)][LevelOf(mesh, item.level)];
+}
+
+size_t MeshPass::GetPlannedTriangles() const {
+    size_t triangles = 0;
+    for (const std::vector<Item>* list : {&opaque, &seeThrough})
+        for (const Item& item : *list)
+            triangles += GetGeometry(item.renderer->GetMesh(), item.level).GetIndices().size() / 3;
+    return triangles;
 }
 
 MeshPass::~MeshPass() {
@@ -156,27 +227,43 @@ MeshPass::~MeshPass() {
 bool MeshPass::EnsureGpu() {
     if (gpuReady) return true;
     if (gpuFailed) return false;
-    if (!lit.Build("scene meshes", LIT_VERTEX, LIT_FRAGMENT) ||
+    const std::string version = "#version 300 es\n";
+    const std::string litVertex = version + LIT_VERTEX_BODY;
+    const std::string litFragment = version + LIT_FRAGMENT_SHADE + LIT_FRAGMENT_MAIN;
+    if (!lit.Build("scene meshes", litVertex.c_str(), litFragment.c_str()) ||
         !shadow.Build("ground shadows", BLOB_VERTEX, BLOB_FRAGMENT)) {
         gpuFailed = true;  // logged by the program
         return false;
     }
-    litAt = {lit.Uniform("uViewProjection"), lit.Uniform("uLightDirection"),
-             lit.Uniform("uCameraPosition"), lit.Uniform("uHazeColor"),
-             lit.Uniform("uHazeRange"),      lit.Uniform("uScreen"),
-             lit.Uniform("uOrigin")};
+    const auto litUniforms = [](GlProgram& program) {
+        return LitUniforms{program.Uniform("uViewProjection"), program.Uniform("uLightDirection"),
+                           program.Uniform("uCameraPosition"), program.Uniform("uHazeColor"),
+                           program.Uniform("uHazeRange"),      program.Uniform("uScreen"),
+                           program.Uniform("uOrigin")};
+    };
+    litAt = litUniforms(lit);
     glGenBuffers(1, &instanceVbo);
     instanceBytes = 0;
     blobAt = {shadow.Uniform("uViewProjection"), shadow.Uniform("uCentre"),
               shadow.Uniform("uRadius"), shadow.Uniform("uStrength")};
-    // The static picture's programs: without them the static parts are drawn every frame.
-    if (depthOnly.Build("static depth", DEPTH_VERTEX, DEPTH_FRAGMENT) &&
+    // The static picture's program: without it the static parts are drawn every frame.
+    const std::string pictureVertex = version + "#define PICTURE\n" + LIT_VERTEX_BODY;
+    const std::string pictureFragment = version + LIT_FRAGMENT_SHADE + PICTURE_FRAGMENT_MAIN;
+    if (shifted.Build("shifted static picture", pictureVertex.c_str(), pictureFragment.c_str()) &&
+        depthOnly.Build("static depth", DEPTH_VERTEX, DEPTH_FRAGMENT) &&
         picture.Build("static picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
         depthViewProjection = depthOnly.Uniform("uViewProjection");
         picture.Use();
         glUniform1i(picture.Uniform("uPicture"), 0);
         pictureOrigin = picture.Uniform("uOrigin");
+        shiftedAt = litUniforms(shifted);
+        shiftedViewProjection = shifted.Uniform("uPictureViewProjection");
+        shifted.Use();
+        glUniform1i(shifted.Uniform("uPicture"), 0);
+        glUniform1i(shifted.Uniform("uPictureDepth"), 1);
+        glGenBuffers(1, &pictureModelVbo);
     } else {
+        shifted.Release();
         depthOnly.Release();
         picture.Release();
         Engine::Log::Info(
@@ -184,37 +271,42 @@ bool MeshPass::EnsureGpu() {
             "build");
         staticUnavailable = true;
     }
-    for (int i = 0; i < MESH_COUNT; ++i) {
-        const PrimitiveGeometry& g = geometry[i];
-        GpuMesh& m = gpu[i];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(
-            GL_ARRAY_BUFFER,
-            static_cast<GLsizeiptr>(g.GetVertices().size() * sizeof(PrimitiveGeometry::Vertex)),
-            g.GetVertices().data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(g.GetIndices().size() * sizeof(std::uint16_t)),
-                     g.GetIndices().data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(PrimitiveGeometry::Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(
-            0, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(
-            1, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
-        for (GLuint a = 2; a < 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int i = 0; i < MESH_COUNT; ++i)
+        for (int level = 0; level < MeshDetail::LEVELS; ++level) {
+            const PrimitiveGeometry& g = geometry[i][level];
+            if (g.GetIndices().empty()) continue;  // a level the mesh does not have
+            GpuMesh& m = gpu[i][level];
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(
+                GL_ARRAY_BUFFER,
+                static_cast<GLsizeiptr>(g.GetVertices().size() * sizeof(PrimitiveGeometry::Vertex)),
+                g.GetVertices().data(), GL_STATIC_DRAW);
+            glGenBuffers(1, &m.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(g.GetIndices().size() * sizeof(std::uint16_t)),
+                         g.GetIndices().data(), GL_STATIC_DRAW);
+            constexpr GLsizei stride = sizeof(PrimitiveGeometry::Vertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(
+                0, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(
+                1, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
+            for (GLuint a = 2; a < 10; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            // The picture's placement of each instance, on only while the picture is drawn.
+            for (GLuint a = PICTURE_MODEL_ATTRIBUTE; a < PICTURE_MODEL_ATTRIBUTE + 4; ++a)
+                glVertexAttribDivisor(a, 1);
+            m.count = static_cast<GLsizei>(g.GetIndices().size());
         }
-        m.count = static_cast<GLsizei>(g.GetIndices().size());
-    }
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
     glGenVertexArrays(1, &blobVao);
     glBindVertexArray(blobVao);
@@ -230,16 +322,20 @@ bool MeshPass::EnsureGpu() {
 
 void MeshPass::Release() {
     if (gpuReady) {
-        for (GpuMesh& m : gpu) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
+        for (auto& levels : gpu)
+            for (GpuMesh& m : levels) {
+                if (!m.vao) continue;
+                glDeleteBuffers(1, &m.vbo);
+                glDeleteBuffers(1, &m.ibo);
+                glDeleteVertexArrays(1, &m.vao);
+            }
         glDeleteBuffers(1, &blobVbo);
         glDeleteBuffers(1, &instanceVbo);
+        if (pictureModelVbo) glDeleteBuffers(1, &pictureModelVbo);
         glDeleteVertexArrays(1, &blobVao);
         lit.Release();
         shadow.Release();
+        shifted.Release();
         depthOnly.Release();
         picture.Release();
     }
@@ -249,27 +345,28 @@ void MeshPass::Release() {
 
 void MeshPass::Forget() {
     gpu = {};
-    blobVao = blobVbo = instanceVbo = 0;
-    instanceBytes = 0;
+    blobVao = blobVbo = instanceVbo = pictureModelVbo = 0;
+    instanceBytes = pictureModelBytes = 0;
     lit.Forget();
     shadow.Forget();
+    shifted.Forget();
     depthOnly.Forget();
     picture.Forget();
     gpuReady = false;
     gpuFailed = false;
     staticFbo = staticColor = staticDepth = 0;
     staticSize = glm::ivec2(0);
-    staticValid = false;
+    staticRule.Invalidate();
     staticUnavailable = false;
 }
 
 void MeshPass::ReleaseStaticTarget() {
     if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
     if (staticColor) glDeleteTextures(1, &staticColor);
-    if (staticDepth) glDeleteRenderbuffers(1, &staticDepth);
+    if (staticDepth) glDeleteTextures(1, &staticDepth);
     staticFbo = staticColor = staticDepth = 0;
     staticSize = glm::ivec2(0);
-    staticValid = false;
+    staticRule.Invalidate();
 }
 
 bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
@@ -290,26 +387,31 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
     glGenTextures(1, &staticColor);
     glBindTexture(GL_TEXTURE_2D, staticColor);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
-    glGenRenderbuffers(1, &staticDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, staticDepth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &staticDepth);
+    glBindTexture(GL_TEXTURE_2D, staticDepth);
     // The static parts only hide one another, so a 16-bit depth serves.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size.x, size.y);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &staticFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, staticColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, staticDepth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, staticDepth, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) return unavailable("its framebuffer is not complete");
     staticSize = size;
-    staticValid = false;
+    staticRule.Invalidate();
     return true;
 }
 
-void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera) {
+void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize) {
     opaque.clear();
     seeThrough.clear();
     const glm::mat4 view = camera.GetViewMatrix();
+    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     world.ForEachObject([&](Engine::GameObject& object) {
         for (const auto& component : object.GetComponents()) {
             const auto* r = dynamic_cast<const Engine::MeshRenderer*>(component.get());
@@ -319,17 +421,19 @@ void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera) {
             const bool solid = r->GetColor().a >= 1.f;
             // A mirrored object turns its triangles round on screen.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+            const int level = MeshDetail::ForPart(r->GetMesh(), model, viewProjection, screenSize);
             (solid ? opaque : seeThrough)
-                .push_back({r, model, depth, solid && r->IsStatic(), mirrored, 0});
+                .push_back({r, model, depth, solid && r->IsStatic(), mirrored, level, 0});
         }
         return true;
     });
     // Opaque parts by static flag, mesh and turn, so each kind is one instanced draw.
     const auto kindOf = [](const Item& i) {
-        return std::tuple(!i.isStatic, i.renderer->GetMesh(), i.mirrored);
+        return std::tuple(!i.isStatic, i.renderer->GetMesh(), i.level, i.mirrored);
     };
     std::sort(opaque.begin(), opaque.end(),
               [&](const Item& a, const Item& b) { return kindOf(a) < kindOf(b); });
+    JoinLevels();
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const Item& a, const Item& b) { return a.depth > b.depth; });
     instances.clear();
@@ -340,6 +444,37 @@ void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera) {
             instances.push_back(
                 {item.model, normal[0], normal[1], normal[2], item.renderer->GetColor()});
         }
+}
+
+void MeshPass::JoinLevels() {
+    const auto sameKind = [](const Item& a, const Item& b) {
+        return a.isStatic == b.isStatic && a.renderer->GetMesh() == b.renderer->GetMesh() &&
+               a.mirrored == b.mirrored;
+    };
+    for (size_t begin = 0; begin < opaque.size();) {
+        size_t end = begin + 1;
+        while (end < opaque.size() && sameKind(opaque[begin], opaque[end])) ++end;
+        const Engine::PrimitiveMesh mesh = opaque[begin].renderer->GetMesh();
+        if (MeshDetail::HasLevels(mesh) && opaque[begin].level != opaque[end - 1].level) {
+            MeshDetail::PerLevel parts{}, triangles{};
+            for (size_t i = begin; i < end; ++i) ++parts[opaque[i].level];
+            for (int level = 0; level < MeshDetail::LEVELS; ++level)
+                triangles[level] =
+                    static_cast<int>(GetGeometry(mesh, level).GetIndices().size() / 3);
+            const MeshDetail::PerLevel drawnAt = MeshDetail::JoinLevels(parts, triangles);
+            for (size_t i = begin; i < end; ++i) opaque[i].level = drawnAt[opaque[i].level];
+        }
+        begin = end;
+    }
+}
+
+void MeshPass::KeepPicturePlacement(const glm::mat4& viewProjection) {
+    pictureViewProjection = viewProjection;
+    pictureModels.clear();
+    for (const Item& item : opaque)
+        if (item.isStatic) pictureModels.push_back(item.model);
+    UploadGrowing(pictureModelVbo, pictureModelBytes, pictureModels.data(),
+                  pictureModels.size() * sizeof(glm::mat4), PICTURE_MODEL_BUFFER_FLOOR);
 }
 
 void MeshPass::UploadInstances() {
@@ -396,40 +531,59 @@ void MeshPass::GatherShadows() {
     }
 }
 
-std::uint64_t MeshPass::StaticKey(const Engine::Camera& camera, glm::vec2 screenSize) const {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes of what is drawn
-    const auto mix = [&h](const void* data, size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
-    const glm::vec3 position = camera.GetTransform().GetPosition();
-    const glm::vec4 background = camera.GetBackgroundColor();
-    const glm::vec2 haze = camera.GetHazeRange();
-    mix(&haze, sizeof haze);
-    mix(&viewProjection, sizeof viewProjection);
-    mix(&position, sizeof position);
-    mix(&background, sizeof background);
-    mix(&screenSize, sizeof screenSize);
+namespace {
+
+// FNV-1a over the bytes of what is drawn.
+class Fingerprint {
+public:
+    template <typename T>
+    void Mix(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    }
+    std::uint64_t Get() const { return hash; }
+
+private:
+    std::uint64_t hash = 1469598103934665603ull;
+};
+
+}  // namespace
+
+std::uint64_t MeshPass::StaticContentKey(const Engine::Camera& camera, glm::vec2 screenSize) const {
+    Fingerprint f;
+    f.Mix(camera.GetBackgroundColor());
+    f.Mix(screenSize);
     for (const Item& item : opaque) {
         if (!item.isStatic) continue;
-        const Engine::PrimitiveMesh mesh = item.renderer->GetMesh();
-        const glm::vec4 color = item.renderer->GetColor();
-        mix(&mesh, sizeof mesh);
-        mix(&item.model, sizeof item.model);
-        mix(&color, sizeof color);
+        f.Mix(item.renderer);
+        f.Mix(item.renderer->GetMesh());
+        f.Mix(item.renderer->GetColor());
+        f.Mix(item.mirrored);
     }
-    for (const Blob& b : blobs)
-        if (b.isStatic) {
-            mix(&b.centre, sizeof b.centre);
-            mix(&b.radius, sizeof b.radius);
-            mix(&b.strength, sizeof b.strength);
-        }
-    return h;
+    return f.Get();
 }
 
-void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
-    const GpuMesh& m = gpu[static_cast<size_t>(first.renderer->GetMesh())];
+std::uint64_t MeshPass::StaticViewKey(const Engine::Camera& camera) const {
+    Fingerprint f;
+    f.Mix(camera.GetViewProjectionMatrix());
+    f.Mix(camera.GetTransform().GetPosition());
+    f.Mix(camera.GetHazeRange());
+    for (const Item& item : opaque)
+        if (item.isStatic) {
+            f.Mix(item.model);
+            f.Mix(item.level);
+        }
+    for (const Blob& b : blobs)
+        if (b.isStatic) {
+            f.Mix(b.centre);
+            f.Mix(b.radius);
+            f.Mix(b.strength);
+        }
+    return f.Get();
+}
+
+void MeshPass::DrawRun(const Item& first, int count, bool fromPicture, int& drawCalls) {
+    const GpuMesh& m = GpuOf(first);
     glFrontFace(first.mirrored ? GL_CW : GL_CCW);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -443,11 +597,26 @@ void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
     glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal1)));
     glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal2)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    if (fromPicture) {
+        // Static instances come first, in the order the picture's placements were kept.
+        glBindBuffer(GL_ARRAY_BUFFER, pictureModelVbo);
+        const size_t from = static_cast<size_t>(first.instance) * sizeof(glm::mat4);
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(PICTURE_MODEL_ATTRIBUTE + column);
+            glVertexAttribPointer(PICTURE_MODEL_ATTRIBUTE + column, 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(glm::mat4),
+                                  reinterpret_cast<const void*>(from + column * sizeof(glm::vec4)));
+        }
+    }
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
     ++drawCalls;
+    if (fromPicture)
+        for (GLuint column = 0; column < 4; ++column)
+            glDisableVertexAttribArray(PICTURE_MODEL_ATTRIBUTE + column);
 }
 
-void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls) {
+void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge, bool fromPicture,
+                         int& drawCalls) {
     for (size_t i = 0; i < items.size();) {
         if (items[i].isStatic != statics) {
             ++i;
@@ -456,10 +625,10 @@ void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merg
         size_t end = i + 1;
         while (merge && end < items.size() && items[end].isStatic == statics &&
                items[end].renderer->GetMesh() == items[i].renderer->GetMesh() &&
-               items[end].mirrored == items[i].mirrored &&
+               items[end].level == items[i].level && items[end].mirrored == items[i].mirrored &&
                items[end].instance == items[end - 1].instance + 1)
             ++end;
-        DrawRun(items[i], static_cast<int>(end - i), drawCalls);
+        DrawRun(items[i], static_cast<int>(end - i), fromPicture, drawCalls);
         i = end;
     }
 }
@@ -473,7 +642,7 @@ void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depthOnly.Use();
     glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    DrawItems(opaque, true, true, drawCalls);
+    DrawItems(opaque, true, true, false, drawCalls);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glFrontFace(GL_CCW);
 }
@@ -484,27 +653,38 @@ glm::vec2 MeshPass::ViewportOrigin() {
     return {static_cast<float>(viewport[0]), static_cast<float>(viewport[1])};
 }
 
-void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
-                          int& drawCalls) {
+void MeshPass::DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& camera,
+                          glm::vec2 screenSize, int& drawCalls, GLenum depthFunc) {
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(depthFunc);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    lit.Use();
+    const GlProgram& program = fromPicture ? shifted : lit;
+    const LitUniforms& at = fromPicture ? shiftedAt : litAt;
+    program.Use();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
-    glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(litAt.light, 1, glm::value_ptr(LIGHT_DIRECTION));
-    glUniform3fv(litAt.camera, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(litAt.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
-    glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(camera.GetHazeRange()));
-    glUniform2fv(litAt.screen, 1, glm::value_ptr(screenSize));
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(at.light, 1, glm::value_ptr(LIGHT_DIRECTION));
+    glUniform3fv(at.camera, 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(at.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
+    glUniform2fv(at.hazeRange, 1, glm::value_ptr(camera.GetHazeRange()));
+    glUniform2fv(at.screen, 1, glm::value_ptr(screenSize));
     const glm::vec2 origin = ViewportOrigin();
-    glUniform2fv(litAt.origin, 1, glm::value_ptr(origin));
-    DrawItems(opaque, statics, true, drawCalls);
+    glUniform2fv(at.origin, 1, glm::value_ptr(origin));
+    if (fromPicture) {
+        glUniformMatrix4fv(shiftedViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(pictureViewProjection));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, staticDepth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, staticColor);
+    }
+    DrawItems(opaque, statics, true, fromPicture, drawCalls);
     glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls) {
@@ -532,8 +712,8 @@ void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& dra
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::Plan(Engine::World& world, const Engine::Camera& camera) {
-    Gather(world, camera);
+void MeshPass::Plan(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize) {
+    Gather(world, camera, screenSize);
     GatherShadows();
 }
 
@@ -545,6 +725,7 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     usedStaticPicture = false;
+    shiftedStaticPicture = false;
     if (!EnsureGpu()) {
         clear();
         return;
@@ -558,45 +739,60 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
         staticAllowed && anyStatic && size.x > 0 && size.y > 0 && EnsureStaticTarget(size);
 
     if (cached) {
-        const std::uint64_t key = StaticKey(camera, screenSize);
-        if (!staticValid || key != staticKey) {
+        const StaticPictureRule::Use use =
+            staticRule.Next(StaticContentKey(camera, screenSize), StaticViewKey(camera));
+        if (use == StaticPictureRule::Use::Afresh) {
             GLint viewport[4];  // the frame's part of the window, restored after
             glGetIntegerv(GL_VIEWPORT, viewport);
             glBindFramebuffer(GL_FRAMEBUFFER, staticFbo);
             glViewport(0, 0, size.x, size.y);
             clear();
-            DrawOpaque(true, camera, screenSize, drawCalls);
+            DrawOpaque(true, false, camera, screenSize, drawCalls);
             DrawBlobs(true, viewProjection, drawCalls);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-            staticKey = key;
-            staticValid = true;
+            KeepPicturePlacement(viewProjection);
             ++staticRedraws;
+        } else if (use == StaticPictureRule::Use::Shifted) {
+            ++staticShifts;
         }
-        // The picture's colours over the whole window, then the static parts' depth alone,
-        // so moving parts still pass behind them.
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        picture.Use();
-        const glm::vec2 origin = ViewportOrigin();
-        glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, staticColor);
-        glBindVertexArray(blobVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls;
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        DrawStaticDepth(viewProjection, drawCalls);
+        if (use == StaticPictureRule::Use::Shifted) {
+            // The static parts as they stand now, their colours from the picture, then lit
+            // where it had none for them (only there is their depth still nearer).
+            clear();
+            DrawOpaque(true, true, camera, screenSize, drawCalls);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            DrawOpaque(true, false, camera, screenSize, drawCalls, GL_LESS);
+        } else {
+            // The picture as it is over the whole window (a cheaper fetch than the shifted
+            // one), then the static parts' depth alone, so moving parts still pass behind.
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            picture.Use();
+            const glm::vec2 origin = ViewportOrigin();
+            glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, staticColor);
+            glBindVertexArray(blobVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++drawCalls;
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            DrawStaticDepth(viewProjection, drawCalls);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
         usedStaticPicture = true;
+        shiftedStaticPicture = use == StaticPictureRule::Use::Shifted;
     } else {
         clear();
-        DrawOpaque(true, camera, screenSize, drawCalls);
+        DrawOpaque(true, false, camera, screenSize, drawCalls);
         DrawBlobs(true, viewProjection, drawCalls);
     }
-    DrawOpaque(false, camera, screenSize, drawCalls);
+    DrawOpaque(false, false, camera, screenSize, drawCalls);
     DrawBlobs(false, viewProjection, drawCalls);
 
     glEnable(GL_BLEND);
@@ -605,7 +801,7 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     glEnable(GL_CULL_FACE);
     lit.Use();
     // Far to near; neighbours of one kind still go in one draw.
-    DrawItems(seeThrough, false, true, drawCalls);
+    DrawItems(seeThrough, false, true, false, drawCalls);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

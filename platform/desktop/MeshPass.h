@@ -1,17 +1,22 @@
 // Draws the scene's mesh renderers through a camera: lit, coloured primitive meshes with
 // soft shading and a little distance haze, a soft shadow blob on the ground under each
-// group of objects, then the see-through meshes far to near. The static opaque parts (and
-// their blobs) are lit once into a picture, which later frames lay over the window before
-// the static parts' depth alone (no shading), until the static parts, the camera or the
-// size change; where that cannot be had (a multisampled window, an incomplete framebuffer)
-// they are drawn lit every frame, said once in the log. The geometry is made on the CPU once and
-// kept, so the GL objects can be made again after a context loss. Nothing is allocated in a steady
-// frame. Needs the GL context current; main thread only.
+// group of objects, then the see-through meshes far to near. Round meshes are cut as finely
+// as their size on screen needs (MeshDetail). The static opaque parts (and their blobs) are
+// lit once into a picture, which later frames lay over the window before the static parts'
+// depth alone (no shading); while the camera or the parts move, the static parts are drawn
+// instead with their colours fetched from the picture where each surface point stood (the
+// picture shifted to the view of now), and the picture is drawn afresh when
+// StaticPictureRule says so. Where that cannot be had (a multisampled window, an incomplete
+// framebuffer) they are drawn lit every frame, said once in the log. The geometry is made
+// on the CPU once and kept, so the GL objects can be made again after a context loss.
+// Nothing is allocated in a steady frame. Needs the GL context current; main thread only.
 #pragma once
 
 #include "engine/PrimitiveMesh.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/MeshDetail.h"
 #include "platform/desktop/PrimitiveGeometry.h"
+#include "platform/desktop/StaticPictureRule.h"
 
 #include <GLES3/gl3.h>
 #include <glm/mat4x4.hpp>
@@ -47,11 +52,12 @@ public:
     // objects on first use; when they cannot be made (logged once) it only clears.
     void Draw(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize,
               int& drawCalls) {
-        Plan(world, camera);
+        Plan(world, camera, screenSize);
         Submit(camera, screenSize, drawCalls);
     }
-    // The two halves of Draw: what to draw (no GL), then the GL calls for it.
-    void Plan(Engine::World& world, const Engine::Camera& camera);
+    // The two halves of Draw: what to draw (no GL), each round part cut as finely as its
+    // size on a frame of `screenSize` pixels needs (MeshDetail), then the GL calls for it.
+    void Plan(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize);
     void Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& drawCalls);
     // Opaque and see-through parts, and ground blobs, found by the last Plan.
     size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
@@ -62,18 +68,27 @@ public:
     // Whether the static parts may be drawn once into a picture (on by default); off, they
     // are drawn lit every frame.
     void SetStaticPictureAllowed(bool allowed) { staticAllowed = allowed; }
-    // Times the static picture was drawn afresh, and whether the last frame copied it.
+    // Times the static picture was drawn afresh, and frames that showed it shifted to a view
+    // it was not drawn for (StaticPictureRule); whether the last frame showed it, and
+    // shifted.
     int GetStaticRedraws() const { return staticRedraws; }
+    int GetStaticShifts() const { return staticShifts; }
     bool UsedStaticPicture() const { return usedStaticPicture; }
+    bool ShiftedStaticPicture() const { return shiftedStaticPicture; }
 
     // Deletes the GL objects (the context must be current); the next Draw makes them again.
     void Release();
     // Forgets the GL objects without deleting them: their context is gone.
     void Forget();
 
-    const PrimitiveGeometry& GetGeometry(Engine::PrimitiveMesh mesh) const {
-        return geometry[static_cast<size_t>(mesh)];
+    // The mesh at a MeshDetail level (meshes without levels have only level 0); by default
+    // the finest, which bounds every level.
+    const PrimitiveGeometry& GetGeometry(Engine::PrimitiveMesh mesh,
+                                         int level = MeshDetail::FINEST) const {
+        return geometry[static_cast<size_t>(mesh)][LevelOf(mesh, level)];
     }
+    // The triangles the last Plan's opaque and see-through parts draw.
+    size_t GetPlannedTriangles() const;
 
 private:
     struct GpuMesh {
@@ -88,6 +103,7 @@ private:
         float depth;  // along the camera's view, for sorting see-through meshes
         bool isStatic;
         bool mirrored;
+        int level;     // the mesh's MeshDetail level
         int instance;  // its place in the frame's instance data
     };
     // What the lit program reads per instance.
@@ -110,35 +126,54 @@ private:
     };
 
     bool EnsureGpu();
-    void Gather(Engine::World& world, const Engine::Camera& camera);
+    void Gather(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize);
+    // Lets each kind's parts of nearly the same detail share the finer level's draw.
+    void JoinLevels();
     void GatherShadows();
-    // What the static picture shows: its parts, the camera and the size.
-    std::uint64_t StaticKey(const Engine::Camera& camera, glm::vec2 screenSize) const;
+    // What the static picture shows (its parts, the background, the size), and how they are
+    // seen (camera, placements, shadows).
+    std::uint64_t StaticContentKey(const Engine::Camera& camera, glm::vec2 screenSize) const;
+    std::uint64_t StaticViewKey(const Engine::Camera& camera) const;
+    // Keeps the camera and the static parts' placements the picture was just drawn with.
+    void KeepPicturePlacement(const glm::mat4& viewProjection);
+    void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
-    void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
     // The lower left corner of the current GL viewport: where the scene's frame starts in
     // the window, for the shaders that read window coordinates.
     static glm::vec2 ViewportOrigin();
-    void DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 screenSize,
-                    int& drawCalls);
+    // The opaque parts with this static flag, lit, or (fromPicture) the static ones with
+    // their colours from the picture where it has them; only pixels passing `depthFunc`.
+    void DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& camera,
+                    glm::vec2 screenSize, int& drawCalls, GLenum depthFunc = GL_LEQUAL);
     void DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls);
     void UploadInstances();
     // The items of `items` with this static flag, neighbours of one kind in one draw.
-    void DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls);
-    void DrawRun(const Item& first, int count, int& drawCalls);
+    void DrawItems(const std::vector<Item>& items, bool statics, bool merge, bool fromPicture,
+                   int& drawCalls);
+    void DrawRun(const Item& first, int count, bool fromPicture, int& drawCalls);
 
-    std::array<PrimitiveGeometry, MESH_COUNT> geometry;
-    std::array<GpuMesh, MESH_COUNT> gpu{};
+    static size_t LevelOf(Engine::PrimitiveMesh mesh, int level) {
+        return MeshDetail::HasLevels(mesh) ? static_cast<size_t>(level) : 0;
+    }
+    const GpuMesh& GpuOf(const Item& item) const;
+
+    // Every mesh at every level (only level 0 for meshes without levels).
+    std::array<std::array<PrimitiveGeometry, MeshDetail::LEVELS>, MESH_COUNT> geometry;
+    std::array<std::array<GpuMesh, MeshDetail::LEVELS>, MESH_COUNT> gpu{};
     GlProgram lit;
     GlProgram shadow;
-    GlProgram depthOnly;  // the static parts' depth
-    GlProgram picture;    // the static picture over the window
+    GlProgram shifted;    // the static parts coloured from the picture, for a moved view
+    GlProgram depthOnly;  // the static parts' depth, under the picture as drawn
+    GlProgram picture;    // the static picture over the window, as drawn
     GLint depthViewProjection = -1;
     GLint pictureOrigin = -1;
     struct LitUniforms {
         GLint viewProjection, light, camera, haze, hazeRange, screen, origin;
-    } litAt{};
+    };
+    LitUniforms litAt{};
+    LitUniforms shiftedAt{};
+    GLint shiftedViewProjection = -1;
     struct BlobUniforms {
         GLint viewProjection, centre, radius, strength;
     } blobAt{};
@@ -149,17 +184,23 @@ private:
     bool gpuReady = false;
     bool gpuFailed = false;
 
-    // The static picture: colour and depth of the static parts.
+    // The static picture: colour and depth of the static parts, and the camera and
+    // placements they were drawn with.
     GLuint staticFbo = 0;
     GLuint staticColor = 0;
     GLuint staticDepth = 0;
     glm::ivec2 staticSize{0};
-    bool staticValid = false;
+    StaticPictureRule staticRule;
+    glm::mat4 pictureViewProjection{1.f};
+    std::vector<glm::mat4> pictureModels;
+    GLuint pictureModelVbo = 0;
+    size_t pictureModelBytes = 0;
     bool staticAllowed = true;
     bool staticUnavailable = false;  // decided once per context, logged once
-    std::uint64_t staticKey = 0;
     int staticRedraws = 0;
+    int staticShifts = 0;
     bool usedStaticPicture = false;
+    bool shiftedStaticPicture = false;
 
     std::vector<Item> opaque;
     std::vector<Item> seeThrough;

@@ -7,20 +7,20 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/vec2.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform {
 namespace {
 
-constexpr int SEGMENTS = 32;  // around the Y axis
-constexpr int RINGS = 16;     // from pole to pole of a sphere
-constexpr int TUBE_SEGMENTS = 16;
 constexpr int PLANE_CELLS = 10;
+constexpr int FEWEST_SEGMENTS = 8;
 
 }  // namespace
 
-PrimitiveGeometry PrimitiveGeometry::Make(Engine::PrimitiveMesh mesh) {
+PrimitiveGeometry PrimitiveGeometry::Make(Engine::PrimitiveMesh mesh, int segments) {
     PrimitiveGeometry g;
+    g.segments = std::max(FEWEST_SEGMENTS, (segments + 3) / 4 * 4);
     switch (mesh) {
         case Engine::PrimitiveMesh::Cube:
             g.MakeCube();
@@ -94,19 +94,19 @@ void PrimitiveGeometry::MakeCube() {
 void PrimitiveGeometry::AddRevolution(const std::vector<Row>& rows) {
     const auto base = static_cast<std::uint16_t>(vertices.size());
     for (const Row& row : rows) {
-        for (int j = 0; j <= SEGMENTS; ++j) {
-            const float phi = glm::two_pi<float>() * static_cast<float>(j) / SEGMENTS;
+        for (int j = 0; j <= segments; ++j) {
+            const float phi = glm::two_pi<float>() * static_cast<float>(j) / segments;
             const float c = std::cos(phi), s = std::sin(phi);
             AddVertex({row.radius * c, row.y, row.radius * s},
                       {row.normalXZ * c, row.normalY, row.normalXZ * s});
         }
     }
-    const int stride = SEGMENTS + 1;
+    const int stride = segments + 1;
     const auto at = [&](size_t row, int column) {
         return static_cast<std::uint16_t>(base + row * stride + column);
     };
     for (size_t i = 0; i + 1 < rows.size(); ++i)
-        for (int j = 0; j < SEGMENTS; ++j)
+        for (int j = 0; j < segments; ++j)
             AddQuad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
 }
 
@@ -114,11 +114,11 @@ void PrimitiveGeometry::AddDisc(float y, float radius, bool facingUp) {
     const glm::vec3 n{0.f, facingUp ? 1.f : -1.f, 0.f};
     const std::uint16_t centre = AddVertex({0.f, y, 0.f}, n);
     const auto first = static_cast<std::uint16_t>(vertices.size());
-    for (int j = 0; j <= SEGMENTS; ++j) {
-        const float phi = glm::two_pi<float>() * static_cast<float>(j) / SEGMENTS;
+    for (int j = 0; j <= segments; ++j) {
+        const float phi = glm::two_pi<float>() * static_cast<float>(j) / segments;
         AddVertex({radius * std::cos(phi), y, radius * std::sin(phi)}, n);
     }
-    for (int j = 0; j < SEGMENTS; ++j)
+    for (int j = 0; j < segments; ++j)
         AddTriangle(centre, static_cast<std::uint16_t>(first + j),
                     static_cast<std::uint16_t>(first + j + 1));
 }
@@ -166,25 +166,29 @@ void PrimitiveGeometry::MakeCone() {
 
 void PrimitiveGeometry::MakeTorus() {
     constexpr float RING = 0.5f, TUBE = 0.125f;
+    // The tube is thin: half the segments around it, but a multiple of 4 so that its top,
+    // bottom and rims lie on the bounds.
+    const int tube = std::max(FEWEST_SEGMENTS, (segments / 2 + 3) / 4 * 4);
     std::vector<Row> rows;
-    for (int i = 0; i <= TUBE_SEGMENTS; ++i) {
-        const float theta = glm::two_pi<float>() * static_cast<float>(i) / TUBE_SEGMENTS;
+    for (int i = 0; i <= tube; ++i) {
+        const float theta = glm::two_pi<float>() * static_cast<float>(i) / tube;
         rows.push_back({TUBE * std::sin(theta), RING + TUBE * std::cos(theta), std::cos(theta),
                         std::sin(theta)});
     }
     AddRevolution(rows);
 }
 
-std::vector<PrimitiveGeometry::Row> PrimitiveGeometry::SphereRows(float radius, float lift) {
+std::vector<PrimitiveGeometry::Row> PrimitiveGeometry::SphereRows(float radius, float lift) const {
+    const int rings = segments / 2;  // even: the equator is a row
     std::vector<Row> rows;
     const auto add = [&](int ring, float offset) {
-        const float theta = glm::pi<float>() * static_cast<float>(ring) / RINGS;
+        const float theta = glm::pi<float>() * static_cast<float>(ring) / rings;
         const float y = std::cos(theta), xz = std::sin(theta);
         rows.push_back({radius * y + offset, radius * xz, xz, y});
     };
-    for (int ring = 0; ring <= RINGS / 2; ++ring) add(ring, lift);
-    for (int ring = RINGS / 2; ring <= RINGS; ++ring) {
-        if (ring == RINGS / 2 && lift == 0.f) continue;  // the equator once for a sphere
+    for (int ring = 0; ring <= rings / 2; ++ring) add(ring, lift);
+    for (int ring = rings / 2; ring <= rings; ++ring) {
+        if (ring == rings / 2 && lift == 0.f) continue;  // the equator once for a sphere
         add(ring, -lift);
     }
     return rows;

@@ -21,8 +21,11 @@ public:
         glm::vec3 normal;  // unit length, pointing out of the shape
     };
 
-    // The mesh's vertices and triangle list (three indices per triangle). Never empty.
-    static PrimitiveGeometry Make(Engine::PrimitiveMesh mesh);
+    // The mesh's vertices and triangle list (three indices per triangle), round meshes cut
+    // into `segments` around their axis (a multiple of 4, at least 8; a sphere or capsule
+    // has half as many rings, a torus's tube half as many rounded up to a multiple of 4).
+    // Never empty.
+    static PrimitiveGeometry Make(Engine::PrimitiveMesh mesh, int segments = 32);
 
     const std::vector<Vertex>& GetVertices() const { return vertices; }
     const std::vector<std::uint16_t>& GetIndices() const { return indices; }
@@ -60,8 +63,9 @@ private:
     void AddDisc(float y, float radius, bool facingUp);
     // Rows from the north pole to the south pole of a sphere of `radius`, the upper half
     // lifted by `lift` and the lower half lowered by it (a capsule's two halves).
-    static std::vector<Row> SphereRows(float radius, float lift);
+    std::vector<Row> SphereRows(float radius, float lift) const;
 
+    int segments = 32;
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
     glm::vec3 boundsMin{0.f};

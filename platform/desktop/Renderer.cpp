@@ -25,7 +25,7 @@ void Renderer::Render(Engine::World& world) {
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
     // What to draw, then the GL calls for it.
-    if (camera) meshPass.Plan(world, *camera);
+    if (camera) meshPass.Plan(world, *camera, frame.GetSize());
     uiList.Collect(world, camera);
     uiPass.Plan(uiList.GetCommands());
     const double planned = FrameStats::GetThreadCpuSeconds();

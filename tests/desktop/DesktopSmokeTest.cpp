@@ -214,10 +214,29 @@ TEST_F(DesktopSmokeTest, BagOpenOverTheGameIsDrawnWhereItsLayoutPutsItAndEachPop
     EXPECT_EQ(last["popups"], nlohmann::json::array({"PopupAutoClick"}));
 }
 
+struct Difference {
+    int differing = 0;  // pixels with a channel more than the threshold apart
+    int worst = 0;
+};
+
+Difference Compare(const Platform::Bitmap& a, const Platform::Bitmap& b, int threshold) {
+    Difference out;
+    EXPECT_EQ(a.GetData().size(), b.GetData().size());
+    for (size_t i = 0; i + 3 < std::min(a.GetData().size(), b.GetData().size()); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(a.GetData()[i + k]) - int(b.GetData()[i + k])));
+        out.differing += d > threshold;
+        out.worst = std::max(out.worst, d);
+    }
+    return out;
+}
+
 TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) {
-    Play("wait 0.5\ntap GameController.btnLifting\nwait 0.5\n");
+    // The lift lands half a second after the tap; then the camera moves for 0.3 s.
+    Play("wait 0.5\ntap GameController.btnLifting\nwait 1.5\n");
     Platform::MeshPass& meshes = host->GetRenderer().GetMeshPass();
-    host->CaptureFrame();  // the picture drawn, if the camera moved since
+    host->CaptureFrame();
     const int redraws = meshes.GetStaticRedraws();
     const Platform::Bitmap cached = host->CaptureFrame();
     ASSERT_TRUE(meshes.UsedStaticPicture()) << "a single-sampled window uses the picture";
@@ -227,19 +246,42 @@ TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) 
     const Platform::Bitmap direct = host->CaptureFrame();
     EXPECT_FALSE(meshes.UsedStaticPicture());
     meshes.SetStaticPictureAllowed(true);
-    ASSERT_EQ(direct.GetData().size(), cached.GetData().size());
     // The same picture, the lifter in front of the wall and on the floor with its shadow;
     // at most a rare edge pixel may differ where the picture's depth is coarser.
-    int differing = 0;
-    int worst = 0;
-    for (size_t i = 0; i < direct.GetData().size(); i += 4) {
-        int d = 0;
-        for (size_t k = 0; k < 3; ++k)
-            d = std::max(d, std::abs(int(direct.GetData()[i + k]) - int(cached.GetData()[i + k])));
-        differing += d > 1;
-        worst = std::max(worst, d);
-    }
-    EXPECT_LE(differing, direct.GetWidth() / 4) << "largest difference " << worst;
+    const Difference d = Compare(direct, cached, 1);
+    EXPECT_LE(d.differing, direct.GetWidth() / 4) << "largest difference " << d.worst;
+}
+
+TEST_F(DesktopSmokeTest, ALiftsCameraMoveShiftsThePictureWithoutRedrawsAndLooksTheSame) {
+    Play("wait 1\n");  // the first framing of the camera done
+    Platform::MeshPass& meshes = host->GetRenderer().GetMeshPass();
+    const int redraws = meshes.GetStaticRedraws();
+    const int shifts = meshes.GetStaticShifts();
+    // The lift lands half a second after the tap; then for 0.3 s the camera backs off and
+    // the hall grows. A tenth of a second into that:
+    Play("tap GameController.btnLifting\n");
+    for (int frame = 0; frame < 120 && !meshes.ShiftedStaticPicture(); ++frame) host->RunFrames(1);
+    ASSERT_TRUE(meshes.ShiftedStaticPicture()) << "the lift moved the camera";
+    host->RunFrames(5);
+    const Platform::Bitmap shifted = host->CaptureFrame();
+    ASSERT_TRUE(meshes.ShiftedStaticPicture()) << "the camera is moving";
+    EXPECT_EQ(meshes.GetStaticRedraws(), redraws) << "no redraw while the camera moves";
+
+    meshes.SetStaticPictureAllowed(false);
+    const Platform::Bitmap direct = host->CaptureFrame();
+    meshes.SetStaticPictureAllowed(true);
+    // Shifted, the gym's pixels come from where their surfaces were: edges may land a pixel
+    // off and the lighting that follows the eye is a frame old, nothing a player could see.
+    const Difference d = Compare(direct, shifted, 6);
+    EXPECT_LE(d.differing, direct.GetWidth()) << "largest difference " << d.worst;
+    // A texel of another surface (taken without the depth check) differs far more.
+    EXPECT_LE(Compare(direct, shifted, 24).differing, 10);
+
+    Play("wait 1\n");
+    EXPECT_EQ(meshes.GetStaticRedraws(), redraws + 1) << "drawn afresh once, as the view rests";
+    EXPECT_GE(meshes.GetStaticShifts() - shifts, 10) << "the frames of the move were shifted";
+    EXPECT_TRUE(meshes.UsedStaticPicture());
+    EXPECT_FALSE(meshes.ShiftedStaticPicture());
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // front faces wound the way the renderer culls.
 #include "platform/desktop/PrimitiveGeometry.h"
 
+#include "platform/desktop/MeshDetail.h"
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -17,12 +21,14 @@ struct MeshCase {
     bool closed;  // every edge shared by two triangles
 };
 
-class PrimitiveGeometryTest : public ::testing::TestWithParam<MeshCase> {};
+// Every mesh at every cut the renderer draws it with.
+class PrimitiveGeometryTest : public ::testing::TestWithParam<std::tuple<MeshCase, int>> {};
 
 TEST_P(PrimitiveGeometryTest, HasTheContractSizeOutwardNormalsAndFrontFacesTowardsTheOutside) {
-    const MeshCase& c = GetParam();
-    const Platform::PrimitiveGeometry g = Platform::PrimitiveGeometry::Make(c.mesh);
-    const char* name = ToString(c.mesh);
+    const MeshCase& c = std::get<0>(GetParam());
+    const int segments = std::get<1>(GetParam());
+    const Platform::PrimitiveGeometry g = Platform::PrimitiveGeometry::Make(c.mesh, segments);
+    const std::string name = std::string(ToString(c.mesh)) + " cut " + std::to_string(segments);
     ASSERT_FALSE(g.GetIndices().empty()) << name;
     ASSERT_EQ(g.GetIndices().size() % 3, 0u) << name;
     for (int axis = 0; axis < 3; ++axis) {
@@ -74,19 +80,39 @@ TEST_P(PrimitiveGeometryTest, HasTheContractSizeOutwardNormalsAndFrontFacesTowar
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMesh, PrimitiveGeometryTest,
-    ::testing::Values(
-        MeshCase{PrimitiveMesh::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        MeshCase{PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        MeshCase{PrimitiveMesh::Capsule, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-        MeshCase{PrimitiveMesh::Cylinder, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-        MeshCase{PrimitiveMesh::Plane, {-5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}, false},
-        MeshCase{PrimitiveMesh::Quad, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
-        MeshCase{PrimitiveMesh::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        MeshCase{
-            PrimitiveMesh::Torus, {-0.625f, -0.125f, -0.625f}, {0.625f, 0.125f, 0.625f}, true}),
-    [](const ::testing::TestParamInfo<MeshCase>& info) {
-        return std::string(ToString(info.param.mesh));
+    ::testing::Combine(
+        ::testing::Values(
+            MeshCase{PrimitiveMesh::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+            MeshCase{PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+            MeshCase{PrimitiveMesh::Capsule, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+            MeshCase{PrimitiveMesh::Cylinder, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+            MeshCase{PrimitiveMesh::Plane, {-5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}, false},
+            MeshCase{PrimitiveMesh::Quad, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
+            MeshCase{PrimitiveMesh::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+            MeshCase{
+                PrimitiveMesh::Torus, {-0.625f, -0.125f, -0.625f}, {0.625f, 0.125f, 0.625f}, true}),
+        ::testing::ValuesIn(Platform::MeshDetail::SEGMENTS)),
+    [](const ::testing::TestParamInfo<std::tuple<MeshCase, int>>& info) {
+        return std::string(ToString(std::get<0>(info.param).mesh)) + "_" +
+               std::to_string(std::get<1>(info.param));
     });
+
+// Fewer segments make fewer triangles, and the finest cut is the one drawn up close.
+TEST(PrimitiveGeometryDetail, CoarserCutsHaveFewerTrianglesAndTheFinestIsTheDefault) {
+    for (PrimitiveMesh mesh :
+         {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
+          PrimitiveMesh::Cone, PrimitiveMesh::Torus}) {
+        size_t previous = 0;
+        for (int segments : Platform::MeshDetail::SEGMENTS) {
+            const size_t triangles =
+                Platform::PrimitiveGeometry::Make(mesh, segments).GetIndices().size() / 3;
+            EXPECT_GT(triangles, previous) << ToString(mesh) << " cut " << segments;
+            previous = triangles;
+        }
+        EXPECT_EQ(Platform::PrimitiveGeometry::Make(mesh).GetIndices().size() / 3, previous)
+            << ToString(mesh);
+    }
+}
 
 TEST(PrimitiveGeometryFacing, PlaneFacesUpAndQuadFacesTheCamera) {
     const Platform::PrimitiveGeometry plane =

@@ -6,6 +6,7 @@
 
 #include "apps/GameDriver.h"
 #include "engine/Camera.h"
+#include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/MeshPass.h"
@@ -49,7 +50,7 @@ public:
 
     // One frame's plan: meshes, the UI list, its batches.
     void Plan() {
-        meshes.Plan(*world, *camera);
+        meshes.Plan(*world, *camera, world->GetUI().GetFrame().GetSize());
         list->Collect(*world, camera);
         batcher.Build(list->GetCommands(), images);
     }

@@ -69,7 +69,7 @@ if [ ${#missing[@]} -ne 0 ]; then
     $SUDO dpkg --add-architecture arm64 || skip "dpkg cannot add the arm64 architecture"
   fi
   if ! $SUDO "${APT[@]}" update -qq; then
-    skip "apt-get update failed (no arm64 package lists)"
+    skip "apt-get update failed"
   fi
   if ! $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
     skip "apt-get could not install ${missing[*]}"

@@ -4,7 +4,8 @@
 # every test with ctest, then the desktop tests in a window on a virtual display, then each
 # fuzz target's committed inputs and a fixed-seed fuzzing run (scripts/fuzz.sh --check);
 # also builds the benchmarks and the windowed game in the release tree so they keep
-# compiling.
+# compiling. Last, everything without a window cross-built for ARM64 and its tests run
+# under qemu-aarch64 (scripts/cross-test.sh; LIFT_CROSS_TEST=0 skips it).
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,3 +39,8 @@ LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 \
 if [ "${LIFT_FUZZ_SECONDS:-}" != 0 ]; then
   scripts/fuzz.sh --check
 fi
+
+# The same tests on ARM64, the phones' processor: cross-built and run under qemu-aarch64
+# (scripts/cross-test.sh). It prints its count of tests, or one line saying why it was skipped
+# when the emulator or the cross compiler cannot be installed here.
+scripts/cross-test.sh

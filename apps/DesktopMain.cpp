@@ -16,7 +16,6 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlHaptics.h"
 #include "platform/local/DataDirectory.h"
@@ -136,7 +135,7 @@ int main(int argc, char** argv) {
         if (host->IsQuitRequested()) {
             std::cerr << "lift_game: the game ended before the screenshot was taken\n";
             code = 3;
-        } else if (!Platform::Screenshot::WritePng(host->CaptureFrame(), screenshot)) {
+        } else if (!host->SaveFrame(screenshot)) {
             code = 3;
         }
     } else {

@@ -140,4 +140,10 @@ Bitmap DesktopHost::CaptureFrame() {
     return Screenshot::Capture(size.x, size.y);
 }
 
+bool DesktopHost::SaveFrame(const std::filesystem::path& path) {
+    renderer->Render(*world);
+    const glm::ivec2 size = window->GetDrawableSize();
+    return Screenshot::SaveFramebuffer(size.x, size.y, path);
+}
+
 }  // namespace Platform

@@ -78,6 +78,9 @@ public:
 
     // Draws the world as it is now (without stepping) and reads the picture back.
     Bitmap CaptureFrame();
+    // Draws the world as CaptureFrame does and writes the picture to a PNG file at `path`,
+    // a band of rows at a time (no copy of the whole picture); false, logged, on failure.
+    bool SaveFrame(const std::filesystem::path& path);
 
     glm::ivec2 GetDrawableSize() const { return window->GetDrawableSize(); }
     glm::ivec2 GetWindowSize() const { return window->GetWindowSize(); }

@@ -145,6 +145,18 @@ TEST_F(DesktopSmokeTest, ScriptedLiftAndClickedSaleAreDrawnWhereTheLayoutPutsThe
     EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(picture.GetWidth(), picture.GetHeight()));
     EXPECT_EQ(0, std::memcmp(decoded, picture.GetData().data(), picture.GetData().size()));
     stbi_image_free(decoded);
+    // Streamed to the file in bands, the last one short (a height not a multiple of the
+    // band's): the same picture, row for row.
+    const glm::ivec2 part(picture.GetWidth(), picture.GetHeight() - 7);
+    ASSERT_NE(part.y % Platform::Screenshot::BAND_ROWS, 0);
+    const Platform::Bitmap captured = Platform::Screenshot::Capture(part.x, part.y);
+    const std::filesystem::path streamed = folder / "streamed.png";
+    ASSERT_TRUE(Platform::Screenshot::SaveFramebuffer(part.x, part.y, streamed));
+    decoded = stbi_load(streamed.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr) << "the streamed screenshot is a readable PNG";
+    EXPECT_EQ(glm::ivec2(w, h), part);
+    EXPECT_EQ(0, std::memcmp(decoded, captured.GetData().data(), captured.GetData().size()));
+    stbi_image_free(decoded);
 
     std::set<int> colours;  // 4 bits a channel
     for (int y = 0; y < picture.GetHeight(); y += 3)

@@ -4,8 +4,8 @@
 
 #include "platform/desktop/PictureLibrary.h"
 
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -51,7 +51,8 @@ TEST_F(PngFileWriterTest, RowsWrittenReadBackAsTheSamePixels) {
         {
             PngFileWriter writer(path, size.x, size.y);
             for (int y = 0; y < size.y; ++y)
-                ASSERT_TRUE(writer.WriteRow(&picture.GetData()[static_cast<size_t>(y) * size.x * 4]));
+                ASSERT_TRUE(
+                    writer.WriteRow(&picture.GetData()[static_cast<size_t>(y) * size.x * 4]));
             ASSERT_TRUE(writer.Finish()) << writer.GetError();
             EXPECT_TRUE(writer.GetError().empty());
         }
@@ -82,7 +83,8 @@ TEST_F(PngFileWriterTest, AWriterThatCannotFinishSaysWhyAndLeavesNoFile) {
             EXPECT_FALSE(writer.Finish()) << c.what;
             EXPECT_TRUE(writer.HasFailed()) << c.what;
             EXPECT_FALSE(writer.GetError().empty()) << c.what;
-            EXPECT_FALSE(writer.WriteRow(row.GetData().data())) << c.what << ": failed stays failed";
+            EXPECT_FALSE(writer.WriteRow(row.GetData().data()))
+                << c.what << ": failed stays failed";
         }
         EXPECT_FALSE(std::filesystem::exists(c.path)) << c.what;
     }

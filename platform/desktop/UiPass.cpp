@@ -152,6 +152,11 @@ UiPass::~UiPass() {
     Release();
 }
 
+int UiPass::CountBuiltPrograms() const {
+    return static_cast<int>(std::count_if(programs.begin(), programs.end(),
+                                          [](const GlProgram& p) { return p.IsValid(); }));
+}
+
 bool UiPass::EnsureProgram(Program p) {
     const auto i = static_cast<size_t>(p);
     if (programs[i].IsValid()) return true;

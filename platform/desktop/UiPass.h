@@ -43,8 +43,15 @@ public:
     UiPass(const UiPass&) = delete;
     UiPass& operator=(const UiPass&) = delete;
 
-    // Compiles the programs now, so the first frame does not wait for them.
-    void Prepare() { EnsureGpu(); }
+    // Compiles every program now, the radial ones too, so that no frame waits for one and
+    // nothing is compiled after the first frame.
+    void Prepare() {
+        if (!EnsureGpu()) return;
+        EnsureProgram(UiBatcher::Program::RadialShape);
+        EnsureProgram(UiBatcher::Program::RadialSprite);
+    }
+    // How many of the UI's programs are built (UiBatcher::PROGRAM_COUNT once prepared).
+    int CountBuiltPrograms() const;
 
     // Draws `commands` in order over the bound framebuffer of `screenSize` pixels and adds
     // the draw calls it made to `drawCalls`. Makes its GL objects on first use; when they

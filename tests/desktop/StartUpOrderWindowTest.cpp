@@ -1,5 +1,7 @@
-// The windowed game's start-up steps its first frames without drawing them (the first frame
-// drawn is the host's): that first picture is the one a start-up that drew every frame shows.
+// The windowed game's start-up: its first frames are stepped without drawing them (the first
+// frame drawn is the host's), and that first picture is the one a start-up that drew every
+// frame shows; the first frame builds every GL program, so that none is compiled later (the
+// shader compiler is let go), also after a lost context.
 #include "apps/GameDriver.h"
 #include "engine/World.h"
 #include "platform/desktop/DesktopHost.h"
@@ -30,14 +32,19 @@ protected:
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
-    // The game started in a fresh data folder, its start-up frames drawn or not, then its
-    // first picture.
-    Bitmap FirstPicture(bool drawStartUp, const std::string& name) {
+    std::unique_ptr<DesktopHost> MakeHost(const std::string& name) {
         DesktopHostOptions options;
         options.dataDir = folder / name;
         options.resourceRoots = {LIFT_RESOURCE_DIR, LIFT_BUILT_RESOURCE_DIR};
         options.window.vsync = false;
-        DesktopHost host(std::move(options));
+        return std::make_unique<DesktopHost>(std::move(options));
+    }
+
+    // The game started in a fresh data folder, its start-up frames drawn or not, then its
+    // first picture.
+    Bitmap FirstPicture(bool drawStartUp, const std::string& name) {
+        const std::unique_ptr<DesktopHost> made = MakeHost(name);
+        DesktopHost& host = *made;
         Engine::World& world = host.GetWorld();
         if (!drawStartUp) world.SetRenderer(nullptr);
         const std::optional<std::string> error =
@@ -57,6 +64,18 @@ TEST_F(StartUpOrderWindowTest, TheFirstPictureIsTheSameWithoutDrawingTheStartUpF
     EXPECT_EQ(undrawn.GetWidth(), drawn.GetWidth());
     EXPECT_EQ(undrawn.GetHeight(), drawn.GetHeight());
     EXPECT_TRUE(undrawn.GetData() == drawn.GetData()) << "the first pictures differ";
+}
+
+TEST_F(StartUpOrderWindowTest, TheFirstFrameBuildsEveryProgramAlsoAfterALostContext) {
+    const std::unique_ptr<DesktopHost> host = MakeHost("programs");
+    ASSERT_EQ(Apps::GameDriver::StartGame(host->GetWorld(), {.scene = "Game"}), std::nullopt);
+    const Bitmap first = host->CaptureFrame();
+    EXPECT_EQ(host->GetRenderer().GetUiPass().CountBuiltPrograms(), UiBatcher::PROGRAM_COUNT)
+        << "the radial programs too, before any radial fill is drawn";
+    host->GetRenderer().OnContextLost();
+    EXPECT_EQ(host->GetRenderer().GetUiPass().CountBuiltPrograms(), 0);
+    EXPECT_TRUE(host->CaptureFrame().GetData() == first.GetData()) << "the same picture again";
+    EXPECT_EQ(host->GetRenderer().GetUiPass().CountBuiltPrograms(), UiBatcher::PROGRAM_COUNT);
 }
 
 }  // namespace

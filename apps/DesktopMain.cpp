@@ -113,11 +113,16 @@ int main(int argc, char** argv) {
     // version.
     world.GetApplication().SetVersion(LIFT_VERSION_NAME);
     Apps::ConsoleDriver::Install();
+    // The start-up's own frames (the SDK's, the scene's first) are never shown: stepped
+    // without drawing, the first frame drawn is the host's, which builds the GL programs and
+    // atlases once, so the window shows the game sooner.
+    world.SetRenderer(nullptr);
     if (std::optional<std::string> error = Apps::GameDriver::StartGame(
             world, Apps::DesktopServices::StartOptionsFor(scene, services.server))) {
         std::cerr << *error << "\n";
         return 1;
     }
+    world.SetRenderer(&host->GetRenderer());
     Apps::GameDriver game(world);
     Apps::ScriptDriver driver(*host, std::cout, game.GetHooks());
 

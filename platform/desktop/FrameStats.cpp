@@ -1,4 +1,4 @@
-// Percentiles over the recorded frames, thread CPU time and the peak resident size.
+// Frame-time histograms, thread CPU time and the peak resident size.
 #include "platform/desktop/FrameStats.h"
 
 #include <sys/resource.h>
@@ -11,42 +11,21 @@
 
 namespace Platform {
 
-FrameStats::FrameStats() {
-    samples.reserve(MAX_SAMPLES);
-}
-
 void FrameStats::Record(double seconds, int drawCalls, double cpuSeconds, double ownCpuSeconds) {
-    const Sample s{std::max(seconds, 0.0), std::max(cpuSeconds, 0.0), std::max(ownCpuSeconds, 0.0)};
-    if (samples.size() < MAX_SAMPLES) {
-        samples.push_back(s);
-    } else {
-        samples[next] = s;
-        next = (next + 1) % MAX_SAMPLES;
-    }
+    frameTimes.Add(seconds);
+    cpuTimes.Add(cpuSeconds);
+    ownCpuTimes.Add(ownCpuSeconds);
     ++frameCount;
     drawCallSum += drawCalls;
     maxDrawCalls = std::max(maxDrawCalls, drawCalls);
 }
 
-double FrameStats::Percentile(double percent, double Sample::*field) const {
-    if (samples.empty()) return 0.0;
-    std::vector<double> sorted;
-    sorted.reserve(samples.size());
-    for (const Sample& s : samples) sorted.push_back(s.*field);
-    std::sort(sorted.begin(), sorted.end());
-    const double p = std::clamp(percent, 0.0, 100.0);
-    // Nearest rank: the smallest value with at least p percent of the frames at or below it.
-    const auto rank =
-        static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1] * 1000.0;
-}
-
 double FrameStats::GetFrameTimePercentileMs(double percent) const {
-    return Percentile(percent, &Sample::frame);
+    return frameTimes.GetPercentileMs(percent);
 }
 
 double FrameStats::GetCpuPercentileMs(double percent, bool ownCode) const {
-    return Percentile(percent, ownCode ? &Sample::ownCpu : &Sample::cpu);
+    return (ownCode ? ownCpuTimes : cpuTimes).GetPercentileMs(percent);
 }
 
 double FrameStats::GetMeanDrawCalls() const {

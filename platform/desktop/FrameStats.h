@@ -1,18 +1,18 @@
 // Frame-time, main-thread CPU and draw-call figures of a windowed run, and the process's
-// peak resident memory, for the --stats report at exit. Recording a frame never allocates
-// (the ring is reserved up front and only touched as it fills). Main thread only.
+// peak resident memory, for the --stats report at exit. The times are counted in
+// TimeHistogram buckets, so a run of any length holds the same memory (about 72 KB) and
+// recording a frame never allocates; percentiles are within 0.2 % (exact to the
+// microsecond below 1 ms). Main thread only.
 #pragma once
 
-#include <cstddef>
+#include "platform/desktop/TimeHistogram.h"
+
 #include <string>
-#include <vector>
 
 namespace Platform {
 
 class FrameStats {
 public:
-    FrameStats();
-
     // One frame: the seconds it took to make (events, step, render, present; not the
     // wait for the frame rate), its draw calls, the main thread's CPU seconds for it
     // (everything but the present, the GL driver's work on that thread included) and the
@@ -21,12 +21,8 @@ public:
     void Record(double frameSeconds, int drawCalls, double cpuSeconds = 0.0,
                 double ownCpuSeconds = 0.0);
 
-    // The frames kept for percentiles: the latest MAX_SAMPLES (over an hour at 60 fps),
-    // so a game left open for days holds a fixed amount of memory and never reallocates.
-    static constexpr size_t MAX_SAMPLES = size_t{1} << 18;
-
     int GetFrameCount() const { return static_cast<int>(frameCount); }
-    // The nearest-rank percentile `percent` (0..100, clamped) of the kept frame times, in
+    // The nearest-rank percentile `percent` (0..100, clamped) of the frame times, in
     // milliseconds; 0 with no frames.
     double GetFrameTimePercentileMs(double percent) const;
     // The same of the main thread's CPU time per frame, all of it or the game's own code.
@@ -44,15 +40,9 @@ public:
     std::string Describe() const;
 
 private:
-    struct Sample {
-        double frame;
-        double cpu;
-        double ownCpu;
-    };
-    double Percentile(double percent, double Sample::*field) const;
-
-    std::vector<Sample> samples;  // a ring once MAX_SAMPLES are kept
-    size_t next = 0;              // where the next sample goes once the ring is full
+    TimeHistogram frameTimes;
+    TimeHistogram cpuTimes;
+    TimeHistogram ownCpuTimes;
     long long frameCount = 0;
     long long drawCallSum = 0;
     int maxDrawCalls = 0;

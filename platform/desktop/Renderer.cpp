@@ -24,6 +24,15 @@ void Renderer::Render(Engine::World& world) {
     const glm::vec2 size = world.GetUI().GetScreenSize();
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
+    if (!programsBuilt) {
+        // Every program at once, then the shader compiler is let go: the driver keeps the
+        // GLSL built-in functions it compiled them with (6 MB with Mesa) until told so, and
+        // nothing is compiled after this frame.
+        uiPass.Prepare();
+        meshPass.Prepare();
+        glReleaseShaderCompiler();
+        programsBuilt = true;
+    }
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera, frame.GetSize());
     uiList.Collect(world, camera);
@@ -50,6 +59,7 @@ void Renderer::Render(Engine::World& world) {
 }
 
 void Renderer::OnContextLost() {
+    programsBuilt = false;
     uiPass.Forget();
     meshPass.Forget();
 }

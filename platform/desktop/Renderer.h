@@ -56,6 +56,7 @@ private:
     UiDrawList uiList{pictures, &fonts};
     MeshPass meshPass;
     UiPass uiPass{fonts};
+    bool programsBuilt = false;  // every program built and the shader compiler let go
     int drawCalls = 0;
     double renderCpuSeconds = 0.0;
     double planCpuSeconds = 0.0;

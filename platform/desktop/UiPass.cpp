@@ -152,6 +152,11 @@ UiPass::~UiPass() {
     Release();
 }
 
+int UiPass::CountBuiltPrograms() const {
+    return static_cast<int>(std::count_if(programs.begin(), programs.end(),
+                                          [](const GlProgram& p) { return p.IsValid(); }));
+}
+
 bool UiPass::EnsureProgram(Program p) {
     const auto i = static_cast<size_t>(p);
     if (programs[i].IsValid()) return true;
@@ -229,8 +234,8 @@ glm::ivec2 UiPass::PageSize(bool sprite) const {
     return glm::min(size, glm::ivec2(maxTextureSize));
 }
 
-GLuint UiPass::MakePage(bool sprite) {
-    const glm::ivec2 size = PageSize(sprite);
+GLuint UiPass::MakePage(bool sprite, int height) {
+    const glm::ivec2 size(PageSize(sprite).x, height);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -247,8 +252,38 @@ GLuint UiPass::MakePage(bool sprite) {
 
 size_t UiPass::AddPage(bool sprite) {
     std::vector<Page>& pages = sprite ? spritePages : textPages;
-    pages.push_back({MakePage(sprite), AtlasPacker(PageSize(sprite), sprite ? SPRITE_GUTTER : 1)});
+    const glm::ivec2 size = PageSize(sprite);
+    const int height = sprite ? std::min(SPRITE_PAGE_FIRST_HEIGHT, size.y) : size.y;
+    pages.push_back(
+        {MakePage(sprite, height), AtlasPacker(size, sprite ? SPRITE_GUTTER : 1), height});
     return pages.size() - 1;
+}
+
+void UiPass::GrowSpritePage(size_t index, int rows) {
+    Page& p = spritePages[index];
+    const int full = p.packer.GetSize().y;
+    int height = std::max(p.height, 1);
+    while (height < rows && height < full) height *= 2;
+    height = std::min(height, full);
+    if (height == p.height) return;
+    glDeleteTextures(1, &p.texture);
+    p.height = height;
+    p.texture = MakePage(true, height);
+    // Every picture again, at its place, and its texture coordinates for the new height.
+    for (auto& [key, e] : sprites) {
+        if (e.region.width == 0 || e.region.page != static_cast<int>(index)) continue;
+        UploadSprite(*e.picture, e.overlay, p, e.at);
+        e.region = SpriteRegion(*e.picture, e.overlay, p, e.region.page, e.at);
+    }
+    ++spriteGeneration;
+    Engine::Log::Debug("RENDER: sprite atlas page {} grown to {} x {}", index, p.packer.GetSize().x,
+                       height);
+}
+
+std::vector<int> UiPass::GetSpritePageHeights() const {
+    std::vector<int> heights;
+    for (const Page& p : spritePages) heights.push_back(p.height);
+    return heights;
 }
 
 bool UiPass::Images::FindSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
@@ -290,14 +325,25 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
         sprites.emplace(key, SpriteEntry{out, c.picture, overlay, {0, 0}});
         return false;
     }
-    const Page& p = spritePages[static_cast<size_t>(placed->page)];
+    const auto index = static_cast<size_t>(placed->page);
+    if (placed->at.y + cell.y > spritePages[index].height)
+        GrowSpritePage(index, placed->at.y + cell.y);
+    const Page& p = spritePages[index];
     UploadSprite(*c.picture, overlay, p, placed->at);
-    const glm::vec2 side(p.packer.GetSize());
-    const glm::vec2 origin = glm::vec2(placed->at) + glm::vec2(SPRITE_GUTTER);
+    out = SpriteRegion(*c.picture, overlay, p, placed->page, placed->at);
+    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, placed->at});
+    return true;
+}
+
+UiBatcher::Region UiPass::SpriteRegion(const Bitmap& picture, const Bitmap* overlay,
+                                       const Page& page, int pageIndex, glm::ivec2 at) {
+    const glm::ivec2 pictureCell = CellOf(&picture);
+    const glm::vec2 side(page.packer.GetSize().x, page.height);
+    const glm::vec2 origin = glm::vec2(at) + glm::vec2(SPRITE_GUTTER);
     const glm::vec2 overlayOrigin = origin + glm::vec2(pictureCell.x, 0);
-    out.page = placed->page;
-    out.uv = {origin / side,
-              (origin + glm::vec2(c.picture->GetWidth(), c.picture->GetHeight())) / side};
+    UiBatcher::Region out;
+    out.page = pageIndex;
+    out.uv = {origin / side, (origin + glm::vec2(picture.GetWidth(), picture.GetHeight())) / side};
     // Without an overlay every corner samples the middle of the clear cell.
     out.uv1 =
         overlay
@@ -305,10 +351,9 @@ bool UiPass::AddSprite(const UiDrawCommand& c, UiBatcher::Region& out) {
                            (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
                                side}
             : Engine::Rect{overlayOrigin / side, overlayOrigin / side};
-    out.width = c.picture->GetWidth();
-    out.height = c.picture->GetHeight();
-    sprites.emplace(key, SpriteEntry{out, c.picture, overlay, placed->at});
-    return true;
+    out.width = picture.GetWidth();
+    out.height = picture.GetHeight();
+    return out;
 }
 
 void UiPass::UploadSprite(const Bitmap& picture, const Bitmap* overlay, const Page& p,
@@ -432,8 +477,8 @@ void UiPass::UploadText(const FontLibrary::Rendered& r, const Page& p, glm::ivec
 
 void UiPass::RestorePages() {
     restorePages = false;
-    for (Page& p : spritePages) p.texture = MakePage(true);
-    for (Page& p : textPages) p.texture = MakePage(false);
+    for (Page& p : spritePages) p.texture = MakePage(true, p.height);
+    for (Page& p : textPages) p.texture = MakePage(false, p.height);
     for (const auto& [key, e] : sprites)
         if (e.region.width > 0)
             UploadSprite(*e.picture, e.overlay, spritePages[static_cast<size_t>(e.region.page)],
@@ -490,11 +535,13 @@ void UiPass::Upload() {
 void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {
     planned = EnsureGpu();
     if (!planned) return;
-    const std::uint64_t generation = textGeneration;
+    const std::uint64_t textsBefore = textGeneration;
+    const std::uint64_t spritesBefore = spriteGeneration;
     batcher.Build(commands, images);
-    // The text pages were emptied while placing: the quads placed before point at texts
-    // that are gone, so the frame is placed again.
-    if (textGeneration != generation) batcher.Build(commands, images);
+    // The text pages were emptied, or a sprite page grew, while placing: the quads placed
+    // before point at texts that are gone or at rows that moved, so the frame is placed again.
+    if (textGeneration != textsBefore || spriteGeneration != spritesBefore)
+        batcher.Build(commands, images);
 }
 
 void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {

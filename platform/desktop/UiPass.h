@@ -28,7 +28,11 @@ class UiPass {
 public:
     // Sizes of a sprite atlas page and of a text atlas page, in pixels (at most the
     // context's largest texture); a text page is short, since pages are added as needed.
+    // A sprite page's texture starts SPRITE_PAGE_FIRST_HEIGHT rows tall and doubles as its
+    // shelves reach down (its pictures uploaded again), so a screen of a few icons holds a
+    // fraction of the page.
     static constexpr int SPRITE_PAGE_SIZE = 1024;
+    static constexpr int SPRITE_PAGE_FIRST_HEIGHT = 256;
     static constexpr int TEXT_PAGE_WIDTH = 1024;
     static constexpr int TEXT_PAGE_HEIGHT = 512;
     // Text pages made at most before the texts are laid out afresh.
@@ -39,8 +43,15 @@ public:
     UiPass(const UiPass&) = delete;
     UiPass& operator=(const UiPass&) = delete;
 
-    // Compiles the programs now, so the first frame does not wait for them.
-    void Prepare() { EnsureGpu(); }
+    // Compiles every program now, the radial ones too, so that no frame waits for one and
+    // nothing is compiled after the first frame.
+    void Prepare() {
+        if (!EnsureGpu()) return;
+        EnsureProgram(UiBatcher::Program::RadialShape);
+        EnsureProgram(UiBatcher::Program::RadialSprite);
+    }
+    // How many of the UI's programs are built (UiBatcher::PROGRAM_COUNT once prepared).
+    int CountBuiltPrograms() const;
 
     // Draws `commands` in order over the bound framebuffer of `screenSize` pixels and adds
     // the draw calls it made to `drawCalls`. Makes its GL objects on first use; when they
@@ -63,11 +74,14 @@ public:
     size_t GetCachedTextCount() const { return texts.size(); }
     // How many times the text atlas was emptied to make room.
     int GetTextAtlasResets() const { return textResets; }
+    // The rows of each sprite page's texture.
+    std::vector<int> GetSpritePageHeights() const;
 
 private:
     struct Page {
         GLuint texture = 0;
         AtlasPacker packer;
+        int height = 0;  // rows of the texture: the packer's height, or less on a sprite page
     };
     struct TextKey {
         std::string text;
@@ -120,7 +134,12 @@ private:
     // After a context loss: the pages again, with every picture where it was.
     void RestorePages();
     glm::ivec2 PageSize(bool sprite) const;
-    GLuint MakePage(bool sprite);
+    GLuint MakePage(bool sprite, int height);
+    // Makes sprite page `index` at least `rows` tall, its pictures uploaded again.
+    void GrowSpritePage(size_t index, int rows);
+    // Where a sprite's cell at `at` on `page` puts its picture and overlay.
+    static UiBatcher::Region SpriteRegion(const Bitmap& picture, const Bitmap* overlay,
+                                          const Page& page, int pageIndex, glm::ivec2 at);
     // Adds an empty sprite or text page and answers its index.
     size_t AddPage(bool sprite);
     void Upload();
@@ -175,8 +194,9 @@ private:
     };
     std::map<SpriteKey, SpriteEntry, SpriteLess> sprites;
     std::map<TextKey, TextEntry, TextLess> texts;
-    bool restorePages = false;         // the atlases' layout outlived a lost context
-    std::uint64_t textGeneration = 0;  // advances when the text pages are emptied
+    bool restorePages = false;           // the atlases' layout outlived a lost context
+    std::uint64_t textGeneration = 0;    // advances when the text pages are emptied
+    std::uint64_t spriteGeneration = 0;  // advances when a sprite page grows
     int textResets = 0;
     std::vector<std::uint8_t> scratch;  // pixels on their way to a page
 };

@@ -5,6 +5,7 @@
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/FrameStats.h"
+#include "platform/desktop/GlCallCounter.h"
 
 #include <GLES3/gl3.h>
 
@@ -21,6 +22,7 @@ Renderer::~Renderer() {
 void Renderer::Render(Engine::World& world) {
     const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
+    const std::uint64_t callsBefore = GlCallCounter::GetCalls();
     const glm::vec2 size = world.GetUI().GetScreenSize();
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
@@ -45,6 +47,9 @@ void Renderer::Render(Engine::World& world) {
     }
     uiPass.Submit(size, drawCalls);
     const double end = FrameStats::GetThreadCpuSeconds();
+    glCalls = static_cast<int>(GlCallCounter::GetCalls() - callsBefore);
+    glCallSum += glCalls;
+    ++renders;
     planCpuSeconds = planned - start;
     renderCpuSeconds = end - start;
 }

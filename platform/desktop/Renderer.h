@@ -35,6 +35,11 @@ public:
 
     // Draw calls made by the last Render.
     int GetDrawCalls() const { return drawCalls; }
+    // GL calls of every kind made by the last Render, and their mean over every Render.
+    int GetGlCalls() const { return glCalls; }
+    double GetMeanGlCalls() const {
+        return renders == 0 ? 0.0 : static_cast<double>(glCallSum) / static_cast<double>(renders);
+    }
     // The main thread's CPU seconds in the last Render: all of it, and the part spent
     // working out what to draw (the scene walk, the UI list and its batches; no GL calls).
     double GetRenderCpuSeconds() const { return renderCpuSeconds; }
@@ -57,6 +62,9 @@ private:
     MeshPass meshPass;
     UiPass uiPass{fonts};
     int drawCalls = 0;
+    int glCalls = 0;
+    long long glCallSum = 0;
+    long long renders = 0;
     double renderCpuSeconds = 0.0;
     double planCpuSeconds = 0.0;
 };

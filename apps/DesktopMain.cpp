@@ -161,8 +161,9 @@ int main(int argc, char** argv) {
                 : std::chrono::duration<double, std::milli>(shown - launched).count();
         std::cout << "STATS: " << host->GetStats().Describe() << ", static picture drawn "
                   << host->GetRenderer().GetMeshPass().GetStaticRedraws() << " times"
-                  << fmt::format(", GL calls per frame {:.1f}",
-                                 host->GetRenderer().GetMeanGlCalls())
+                  << fmt::format(", GL calls per frame {:.1f}, popup picture copied {} times",
+                                 host->GetRenderer().GetMeanGlCalls(),
+                                 host->GetRenderer().GetPopupPicture().GetCopies())
                   << ", first frame " << firstFrameMs << " ms after launch\n";
     }
     return code;

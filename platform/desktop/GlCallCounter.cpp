@@ -71,7 +71,8 @@ void GL_APIENTRY glDepthMask(GLboolean flag) {
     real(flag);
 }
 
-void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void *pointer) {
+void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                       GLsizei stride, const void* pointer) {
     Count(false);
     static const auto real = Real<decltype(&glVertexAttribPointer)>("glVertexAttribPointer");
     real(index, size, type, normalized, stride, pointer);
@@ -83,19 +84,19 @@ void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
     real(target, buffer);
 }
 
-void GL_APIENTRY glGetIntegerv(GLenum pname, GLint *data) {
+void GL_APIENTRY glGetIntegerv(GLenum pname, GLint* data) {
     Count(false);
     static const auto real = Real<decltype(&glGetIntegerv)>("glGetIntegerv");
     real(pname, data);
 }
 
-void GL_APIENTRY glGenBuffers(GLsizei n, GLuint *buffers) {
+void GL_APIENTRY glGenBuffers(GLsizei n, GLuint* buffers) {
     Count(false);
     static const auto real = Real<decltype(&glGenBuffers)>("glGenBuffers");
     real(n, buffers);
 }
 
-void GL_APIENTRY glDeleteBuffers(GLsizei n, const GLuint *buffers) {
+void GL_APIENTRY glDeleteBuffers(GLsizei n, const GLuint* buffers) {
     Count(false);
     static const auto real = Real<decltype(&glDeleteBuffers)>("glDeleteBuffers");
     real(n, buffers);
@@ -113,7 +114,7 @@ void GL_APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     real(x, y, width, height);
 }
 
-void GL_APIENTRY glUniform2fv(GLint location, GLsizei count, const GLfloat *value) {
+void GL_APIENTRY glUniform2fv(GLint location, GLsizei count, const GLfloat* value) {
     Count(false);
     static const auto real = Real<decltype(&glUniform2fv)>("glUniform2fv");
     real(location, count, value);
@@ -127,23 +128,25 @@ void GL_APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
 
 void GL_APIENTRY glEnableVertexAttribArray(GLuint index) {
     Count(false);
-    static const auto real = Real<decltype(&glEnableVertexAttribArray)>("glEnableVertexAttribArray");
+    static const auto real =
+        Real<decltype(&glEnableVertexAttribArray)>("glEnableVertexAttribArray");
     real(index);
 }
 
 void GL_APIENTRY glDisableVertexAttribArray(GLuint index) {
     Count(false);
-    static const auto real = Real<decltype(&glDisableVertexAttribArray)>("glDisableVertexAttribArray");
+    static const auto real =
+        Real<decltype(&glDisableVertexAttribArray)>("glDisableVertexAttribArray");
     real(index);
 }
 
-void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage) {
+void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
     Count(false);
     static const auto real = Real<decltype(&glBufferData)>("glBufferData");
     real(target, size, data, usage);
 }
 
-void GL_APIENTRY glUniform3fv(GLint location, GLsizei count, const GLfloat *value) {
+void GL_APIENTRY glUniform3fv(GLint location, GLsizei count, const GLfloat* value) {
     Count(false);
     static const auto real = Real<decltype(&glUniform3fv)>("glUniform3fv");
     real(location, count, value);
@@ -167,7 +170,8 @@ void GL_APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer) {
     real(target, framebuffer);
 }
 
-void GL_APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value) {
+void GL_APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
+                                    const GLfloat* value) {
     Count(false);
     static const auto real = Real<decltype(&glUniformMatrix4fv)>("glUniformMatrix4fv");
     real(location, count, transpose, value);
@@ -179,19 +183,19 @@ void GL_APIENTRY glPixelStorei(GLenum pname, GLint param) {
     real(pname, param);
 }
 
-void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint *arrays) {
+void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays) {
     Count(false);
     static const auto real = Real<decltype(&glGenVertexArrays)>("glGenVertexArrays");
     real(n, arrays);
 }
 
-void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint *arrays) {
+void GL_APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays) {
     Count(false);
     static const auto real = Real<decltype(&glDeleteVertexArrays)>("glDeleteVertexArrays");
     real(n, arrays);
 }
 
-void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint *textures) {
+void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) {
     Count(false);
     static const auto real = Real<decltype(&glDeleteTextures)>("glDeleteTextures");
     real(n, textures);
@@ -215,31 +219,34 @@ void GL_APIENTRY glUniform1i(GLint location, GLint v0) {
     real(location, v0);
 }
 
-void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) {
+void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                 GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                 const void* pixels) {
     Count(false);
     static const auto real = Real<decltype(&glTexSubImage2D)>("glTexSubImage2D");
     real(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
 
-void GL_APIENTRY glTexStorage2D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height) {
+void GL_APIENTRY glTexStorage2D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width,
+                                GLsizei height) {
     Count(false);
     static const auto real = Real<decltype(&glTexStorage2D)>("glTexStorage2D");
     real(target, levels, internalformat, width, height);
 }
 
-void GL_APIENTRY glGetShaderiv(GLuint shader, GLenum pname, GLint *params) {
+void GL_APIENTRY glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
     Count(false);
     static const auto real = Real<decltype(&glGetShaderiv)>("glGetShaderiv");
     real(shader, pname, params);
 }
 
-void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint *params) {
+void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
     Count(false);
     static const auto real = Real<decltype(&glGetProgramiv)>("glGetProgramiv");
     real(program, pname, params);
 }
 
-void GL_APIENTRY glGenTextures(GLsizei n, GLuint *textures) {
+void GL_APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
     Count(false);
     static const auto real = Real<decltype(&glGenTextures)>("glGenTextures");
     real(n, textures);
@@ -323,13 +330,14 @@ void GL_APIENTRY glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2,
     real(location, v0, v1, v2, v3);
 }
 
-void GL_APIENTRY glUniform4fv(GLint location, GLsizei count, const GLfloat *value) {
+void GL_APIENTRY glUniform4fv(GLint location, GLsizei count, const GLfloat* value) {
     Count(false);
     static const auto real = Real<decltype(&glUniform4fv)>("glUniform4fv");
     real(location, count, value);
 }
 
-void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count, const GLchar *const*string, const GLint *length) {
+void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string,
+                                const GLint* length) {
     Count(false);
     static const auto real = Real<decltype(&glShaderSource)>("glShaderSource");
     real(shader, count, string, length);
@@ -341,13 +349,15 @@ void GL_APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     real(x, y, width, height);
 }
 
-void GL_APIENTRY glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+void GL_APIENTRY glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width,
+                                       GLsizei height) {
     Count(false);
     static const auto real = Real<decltype(&glRenderbufferStorage)>("glRenderbufferStorage");
     real(target, internalformat, width, height);
 }
 
-void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) {
+void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                              GLenum type, void* pixels) {
     Count(false);
     static const auto real = Real<decltype(&glReadPixels)>("glReadPixels");
     real(x, y, width, height, format, type, pixels);
@@ -365,67 +375,73 @@ void GL_APIENTRY glLinkProgram(GLuint program) {
     real(program);
 }
 
-GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar *name) {
+GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar* name) {
     Count(false);
     static const auto real = Real<decltype(&glGetUniformLocation)>("glGetUniformLocation");
     return real(program, name);
 }
 
-void GL_APIENTRY glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *infoLog) {
+void GL_APIENTRY glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length,
+                                    GLchar* infoLog) {
     Count(false);
     static const auto real = Real<decltype(&glGetShaderInfoLog)>("glGetShaderInfoLog");
     real(shader, bufSize, length, infoLog);
 }
 
-void GL_APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei *length, GLchar *infoLog) {
+void GL_APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length,
+                                     GLchar* infoLog) {
     Count(false);
     static const auto real = Real<decltype(&glGetProgramInfoLog)>("glGetProgramInfoLog");
     real(program, bufSize, length, infoLog);
 }
 
-void GL_APIENTRY glGenRenderbuffers(GLsizei n, GLuint *renderbuffers) {
+void GL_APIENTRY glGenRenderbuffers(GLsizei n, GLuint* renderbuffers) {
     Count(false);
     static const auto real = Real<decltype(&glGenRenderbuffers)>("glGenRenderbuffers");
     real(n, renderbuffers);
 }
 
-void GL_APIENTRY glGenFramebuffers(GLsizei n, GLuint *framebuffers) {
+void GL_APIENTRY glGenFramebuffers(GLsizei n, GLuint* framebuffers) {
     Count(false);
     static const auto real = Real<decltype(&glGenFramebuffers)>("glGenFramebuffers");
     real(n, framebuffers);
 }
 
-void GL_APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
+void GL_APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
+                                        GLuint texture, GLint level) {
     Count(false);
     static const auto real = Real<decltype(&glFramebufferTexture2D)>("glFramebufferTexture2D");
     real(target, attachment, textarget, texture, level);
 }
 
-void GL_APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) {
+void GL_APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment,
+                                           GLenum renderbuffertarget, GLuint renderbuffer) {
     Count(false);
-    static const auto real = Real<decltype(&glFramebufferRenderbuffer)>("glFramebufferRenderbuffer");
+    static const auto real =
+        Real<decltype(&glFramebufferRenderbuffer)>("glFramebufferRenderbuffer");
     real(target, attachment, renderbuffertarget, renderbuffer);
 }
 
-void GL_APIENTRY glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void *indices, GLsizei instancecount) {
+void GL_APIENTRY glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type,
+                                         const void* indices, GLsizei instancecount) {
     Count(true);
     static const auto real = Real<decltype(&glDrawElementsInstanced)>("glDrawElementsInstanced");
     real(mode, count, type, indices, instancecount);
 }
 
-void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) {
+void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     Count(true);
     static const auto real = Real<decltype(&glDrawElements)>("glDrawElements");
     real(mode, count, type, indices);
 }
 
-void GL_APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint *renderbuffers) {
+void GL_APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers) {
     Count(false);
     static const auto real = Real<decltype(&glDeleteRenderbuffers)>("glDeleteRenderbuffers");
     real(n, renderbuffers);
 }
 
-void GL_APIENTRY glDeleteFramebuffers(GLsizei n, const GLuint *framebuffers) {
+void GL_APIENTRY glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers) {
     Count(false);
     static const auto real = Real<decltype(&glDeleteFramebuffers)>("glDeleteFramebuffers");
     real(n, framebuffers);
@@ -455,7 +471,8 @@ GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum target) {
     return real(target);
 }
 
-void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data) {
+void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
+                                 const void* data) {
     Count(false);
     static const auto real = Real<decltype(&glBufferSubData)>("glBufferSubData");
     real(target, offset, size, data);
@@ -467,7 +484,9 @@ void GL_APIENTRY glBindRenderbuffer(GLenum target, GLuint renderbuffer) {
     real(target, renderbuffer);
 }
 
-void GL_APIENTRY glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+void GL_APIENTRY glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                                   GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
+                                   GLenum filter) {
     Count(false);
     static const auto real = Real<decltype(&glBlitFramebuffer)>("glBlitFramebuffer");
     real(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
@@ -479,7 +498,8 @@ GLenum GL_APIENTRY glGetError(void) {
     return real();
 }
 
-void GL_APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height) {
+void GL_APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                     GLint x, GLint y, GLsizei width, GLsizei height) {
     Count(false);
     static const auto real = Real<decltype(&glCopyTexSubImage2D)>("glCopyTexSubImage2D");
     real(target, level, xoffset, yoffset, x, y, width, height);
@@ -497,7 +517,8 @@ void GL_APIENTRY glFlush(void) {
     real();
 }
 
-void GL_APIENTRY glInvalidateFramebuffer(GLenum target, GLsizei numAttachments, const GLenum *attachments) {
+void GL_APIENTRY glInvalidateFramebuffer(GLenum target, GLsizei numAttachments,
+                                         const GLenum* attachments) {
     Count(false);
     static const auto real = Real<decltype(&glInvalidateFramebuffer)>("glInvalidateFramebuffer");
     real(target, numAttachments, attachments);

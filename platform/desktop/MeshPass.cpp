@@ -614,4 +614,27 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     glDisable(GL_DEPTH_TEST);
 }
 
+std::uint64_t MeshPass::GetPlanKey(const Engine::Camera& camera) const {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    const auto mix = [&h](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
+    const glm::vec4 background = camera.GetBackgroundColor();
+    const glm::vec2 haze = camera.GetHazeRange();
+    mix(&viewProjection, sizeof viewProjection);
+    mix(&background, sizeof background);
+    mix(&haze, sizeof haze);
+    for (const std::vector<Item>* list : {&opaque, &seeThrough})
+        for (const Item& item : *list) {
+            const Engine::PrimitiveMesh mesh = item.renderer->GetMesh();
+            const glm::vec4 color = item.renderer->GetColor();
+            mix(&item.renderer, sizeof item.renderer);
+            mix(&mesh, sizeof mesh);
+            mix(&color, sizeof color);
+        }
+    return h;
+}
+
 }  // namespace Platform

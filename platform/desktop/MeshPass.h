@@ -56,6 +56,10 @@ public:
     // Opaque and see-through parts, and ground blobs, found by the last Plan.
     size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
     size_t GetPlannedBlobs() const { return blobs.size(); }
+    // A hash of what the last Plan found, leaving the parts' motion out: which parts, their
+    // meshes and colours, and the camera's view, background and haze (for a picture that
+    // stands still while the parts only move).
+    std::uint64_t GetPlanKey(const Engine::Camera& camera) const;
     // Compiles the programs now, so the first frame does not wait for them.
     void Prepare() { EnsureGpu(); }
 

@@ -9,12 +9,16 @@
 
 #include <GLES3/gl3.h>
 
+#include <optional>
+#include <span>
+
 namespace Platform {
 
 Renderer::Renderer(std::vector<std::filesystem::path> fontFolders)
     : fonts(std::move(fontFolders)) {}
 
 Renderer::~Renderer() {
+    popupPicture.Release();
     uiPass.Release();
     meshPass.Release();
 }
@@ -22,15 +26,62 @@ Renderer::~Renderer() {
 void Renderer::Render(Engine::World& world) {
     const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
+    usedPopupPicture = false;
     const std::uint64_t callsBefore = GlCallCounter::GetCalls();
     const glm::vec2 size = world.GetUI().GetScreenSize();
+    const glm::ivec2 pixels(size);
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
-    uiPass.Plan(uiList.GetCommands());
-    const double planned = FrameStats::GetThreadCpuSeconds();
+    const std::span<const UiDrawCommand> commands = uiList.GetCommands();
+    const std::optional<size_t> veil =
+        popupPictureAllowed ? PopupPicture::FindVeil(commands, frame) : std::nullopt;
+    if (!veil) {
+        popupPicture.Invalidate();
+        uiPass.Plan(commands);
+        planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+        DrawScene(camera, size, frame);
+        uiPass.Submit(size, drawCalls);
+    } else {
+        // What lies under the veil: the scene's plan, the window and the UI drawn before it.
+        const std::uint64_t key = PopupPicture::HashCommands(
+            commands.first(*veil),
+            PopupPicture::HashWindow(camera ? meshPass.GetPlanKey(*camera) : 0, size, frame));
+        const std::span<const UiDrawCommand> over = commands.subspan(*veil + 1);
+        if (popupPicture.Shows(key)) {
+            uiPass.Plan(over);
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            glViewport(0, 0, pixels.x, pixels.y);
+            popupPicture.Draw(pixels, commands[*veil], PopupPicture::FindHole(over), drawCalls);
+            uiPass.Submit(size, drawCalls);
+            usedPopupPicture = true;
+            popupPicture.IsSteady(key);
+        } else if (popupPicture.IsSteady(key)) {
+            // The same as the frame before: drawn once more under the veil, and copied.
+            uiPass.Plan(commands.first(*veil));
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            DrawScene(camera, size, frame);
+            uiPass.Submit(size, drawCalls);
+            popupPicture.Copy(pixels, key);
+            uiPass.Plan(commands.subspan(*veil));
+            uiPass.Submit(size, drawCalls);
+        } else {
+            uiPass.Plan(commands);
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            DrawScene(camera, size, frame);
+            uiPass.Submit(size, drawCalls);
+        }
+    }
+    const double end = FrameStats::GetThreadCpuSeconds();
+    glCalls = static_cast<int>(GlCallCounter::GetCalls() - callsBefore);
+    glCallSum += glCalls;
+    ++renders;
+    renderCpuSeconds = end - start;
+}
+
+void Renderer::DrawScene(const Engine::Camera* camera, glm::vec2 size, const Engine::Rect& frame) {
     if (camera) {
         // The scene inside the UI's frame; its clear (not held to the viewport) fills the
         // bars beside a portrait frame with the camera's background.
@@ -45,16 +96,15 @@ void Renderer::Render(Engine::World& world) {
         glClearColor(DEFAULT_BACKGROUND.r, DEFAULT_BACKGROUND.g, DEFAULT_BACKGROUND.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    uiPass.Submit(size, drawCalls);
-    const double end = FrameStats::GetThreadCpuSeconds();
-    glCalls = static_cast<int>(GlCallCounter::GetCalls() - callsBefore);
-    glCallSum += glCalls;
-    ++renders;
-    planCpuSeconds = planned - start;
-    renderCpuSeconds = end - start;
+}
+
+void Renderer::SetPopupPictureAllowed(bool allowed) {
+    popupPictureAllowed = allowed;
+    popupPicture.Invalidate();
 }
 
 void Renderer::OnContextLost() {
+    popupPicture.Forget();
     uiPass.Forget();
     meshPass.Forget();
 }

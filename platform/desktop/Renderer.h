@@ -1,6 +1,8 @@
 // The desktop renderer: draws the world at the end of each frame with OpenGL ES 3 into the
 // current context's back buffer, the 3D scene through the main camera, then the texts
-// placed in the scene, then the UI canvases. Counts its draw calls. Every GL object can be
+// placed in the scene, then the UI canvases. While a popup's veil covers the window and
+// nothing under it changes, the scene and the UI under the veil are a still picture
+// (PopupPicture). Counts its draw and GL calls. Every GL object can be
 // made again after the context is lost (OnContextLost), from data it keeps. Needs its GL
 // context current whenever it is called, including at destruction; main thread only.
 #pragma once
@@ -9,6 +11,7 @@
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/MeshPass.h"
 #include "platform/desktop/PictureLibrary.h"
+#include "platform/desktop/PopupPicture.h"
 #include "platform/desktop/UiDrawList.h"
 #include "platform/desktop/UiPass.h"
 
@@ -47,6 +50,11 @@ public:
     const MeshPass& GetMeshPass() const { return meshPass; }
     MeshPass& GetMeshPass() { return meshPass; }
     const UiPass& GetUiPass() const { return uiPass; }
+    // Whether the scene under a popup may be kept as a still picture (on by default), and
+    // whether the last Render laid it over the window.
+    void SetPopupPictureAllowed(bool allowed);
+    bool UsedPopupPicture() const { return usedPopupPicture; }
+    const PopupPicture& GetPopupPicture() const { return popupPicture; }
 
     // The GL context was lost (the phone went to the background): forget every GL object
     // without deleting it; the next Render makes them again.
@@ -56,11 +64,17 @@ public:
     const UiDrawList& GetUiDrawList() const { return uiList; }
 
 private:
+    // The scene (or the clear without a camera) in the UI's frame.
+    void DrawScene(const Engine::Camera* camera, glm::vec2 size, const Engine::Rect& frame);
+
     FontLibrary fonts;
     PictureLibrary pictures;
     UiDrawList uiList{pictures, &fonts};
     MeshPass meshPass;
     UiPass uiPass{fonts};
+    PopupPicture popupPicture;
+    bool popupPictureAllowed = true;
+    bool usedPopupPicture = false;
     int drawCalls = 0;
     int glCalls = 0;
     long long glCallSum = 0;

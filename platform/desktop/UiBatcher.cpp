@@ -91,7 +91,7 @@ int UiBatcher::QuantizeTextSize(float pixelSize) {
     return std::min((size + step / 2) / step * step, FontLibrary::MAX_PIXEL_SIZE);
 }
 
-void UiBatcher::Build(const std::vector<UiDrawCommand>& commands, ImageSource& images) {
+void UiBatcher::Build(std::span<const UiDrawCommand> commands, ImageSource& images) {
     quads.clear();
     batches.clear();
     for (const UiDrawCommand& c : commands) {

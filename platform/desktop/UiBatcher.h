@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -71,7 +72,7 @@ public:
     UiBatcher();
 
     // Rebuilds the quads and batches for `commands`.
-    void Build(const std::vector<UiDrawCommand>& commands, ImageSource& images);
+    void Build(std::span<const UiDrawCommand> commands, ImageSource& images);
 
     const std::vector<Vertex>& GetVertices() const { return vertices; }
     const std::vector<Batch>& GetBatches() const { return batches; }

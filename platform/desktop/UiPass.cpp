@@ -487,7 +487,7 @@ void UiPass::Upload() {
                   VERTEX_BUFFER_FLOOR);
 }
 
-void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {
+void UiPass::Plan(std::span<const UiDrawCommand> commands) {
     planned = EnsureGpu();
     if (!planned) return;
     const std::uint64_t generation = textGeneration;

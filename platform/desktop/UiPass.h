@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     }
     // The two halves of Draw: the quads and batches (GL only for pictures new to the
     // atlases), then the GL calls for them.
-    void Plan(const std::vector<UiDrawCommand>& commands);
+    void Plan(std::span<const UiDrawCommand> commands);
     void Submit(glm::vec2 screenSize, int& drawCalls);
     const UiBatcher& GetBatcher() const { return batcher; }
 

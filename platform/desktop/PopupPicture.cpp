@@ -102,7 +102,8 @@ Engine::Rect PopupPicture::FindHole(std::span<const UiDrawCommand> commands) {
         const float inset = c.cornerRadius * 0.3f;
         Engine::Rect r{glm::ceil(c.rect.min + glm::vec2(inset)),
                        glm::floor(c.rect.max - glm::vec2(inset))};
-        if (c.clipped) r = {glm::max(r.min, glm::ceil(c.clip.min)), glm::min(r.max, glm::floor(c.clip.max))};
+        if (c.clipped)
+            r = {glm::max(r.min, glm::ceil(c.clip.min)), glm::min(r.max, glm::floor(c.clip.max))};
         const glm::vec2 size = r.GetSize();
         if (size.x <= 0.f || size.y <= 0.f || size.x * size.y <= bestArea) continue;
         best = r;
@@ -170,8 +171,9 @@ bool PopupPicture::EnsureGpu(glm::ivec2 size) {
     if (unavailable) return false;
     if (!program.IsValid()) {
         if (!program.Build("popup picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
-            Engine::Log::Info("RENDER: the scene under a popup is drawn every frame: its "
-                              "picture's program does not build");
+            Engine::Log::Info(
+                "RENDER: the scene under a popup is drawn every frame: its "
+                "picture's program does not build");
             unavailable = true;
             return false;
         }
@@ -196,8 +198,9 @@ bool PopupPicture::EnsureGpu(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     textureSize = size;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Engine::Log::Info("RENDER: the scene under a popup is drawn every frame: its "
-                          "picture's framebuffer is not complete");
+        Engine::Log::Info(
+            "RENDER: the scene under a popup is drawn every frame: its "
+            "picture's framebuffer is not complete");
         Release();
         unavailable = true;
         return false;
@@ -211,8 +214,7 @@ bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     copiedKey = key;
     valid = true;
@@ -223,7 +225,8 @@ bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key) {
 void PopupPicture::Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine::Rect& hole,
                         int& drawCalls) {
     const glm::vec2 s(size);
-    const Engine::Rect h{glm::clamp(hole.min, glm::vec2(0.f), s), glm::clamp(hole.max, glm::vec2(0.f), s)};
+    const Engine::Rect h{glm::clamp(hole.min, glm::vec2(0.f), s),
+                         glm::clamp(hole.max, glm::vec2(0.f), s)};
     glm::vec4 r[4]{};
     if (h.min.x < h.max.x && h.min.y < h.max.y) {
         r[0] = {0.f, 0.f, s.x, h.min.y};

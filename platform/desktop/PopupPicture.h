@@ -42,8 +42,7 @@ public:
     // rectangle inside the rounded corners of the largest one; empty when none.
     static Engine::Rect FindHole(std::span<const UiDrawCommand> commands);
     // A hash of what `commands` draw, every field that shows.
-    static std::uint64_t HashCommands(std::span<const UiDrawCommand> commands,
-                                      std::uint64_t seed);
+    static std::uint64_t HashCommands(std::span<const UiDrawCommand> commands, std::uint64_t seed);
     // A hash of the window's size in pixels and of the UI's frame in it.
     static std::uint64_t HashWindow(std::uint64_t seed, glm::vec2 size, const Engine::Rect& frame);
 
@@ -57,8 +56,7 @@ public:
     bool Copy(glm::ivec2 size, std::uint64_t key);
     // Lays the copy over the window of `size` pixels, darkened inside the veil's rectangle
     // by its colour, left out inside `hole`. Adds its draw call to `drawCalls`.
-    void Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine::Rect& hole,
-              int& drawCalls);
+    void Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine::Rect& hole, int& drawCalls);
     // Forgets the copy (a frame without a veil).
     void Invalidate() {
         valid = false;

@@ -22,9 +22,10 @@ namespace Platform {
 
 class UiBatcher {
 public:
-    // The ways a quad is drawn, one GL program each.
-    enum class Program : std::uint8_t { Shape, Sprite, Text, RadialShape, RadialSprite };
-    static constexpr int PROGRAM_COUNT = 5;
+    // The ways a quad is drawn, one GL program each. Plain: a rectangle without rounded
+    // corners, outline or radial fill, which needs none of the shape program's work.
+    enum class Program : std::uint8_t { Shape, Sprite, Text, RadialShape, RadialSprite, Plain };
+    static constexpr int PROGRAM_COUNT = 6;
 
     // Quads per frame at most (16-bit indices); more are left out, logged once.
     static constexpr int MAX_QUADS = 16384;

@@ -53,7 +53,8 @@ void main() {
 }
 )";
 
-// SHAPE: a rounded rectangle with an outline band outside its edge. SPRITE: the tinted
+// SHAPE: a rounded rectangle with an outline band outside its edge. PLAIN: a rectangle,
+// its edges softened alike. SPRITE: the tinted
 // layer with the fixed layer over it, both premultiplied. TEXT: fill coverage in red,
 // outline coverage in green. RADIAL: cut to a radial fill. Output is premultiplied.
 constexpr const char* UI_FRAGMENT = R"(
@@ -81,7 +82,10 @@ float RadialMask(vec2 p) {
 #endif
 
 void main() {
-#if defined(SHAPE)
+#if defined(PLAIN)
+    vec2 e = clamp(vBox.zw + 0.5 - abs(vPixel - vBox.xy), 0.0, 1.0);
+    vec4 result = vFill * min(e.x, e.y);
+#elif defined(SHAPE)
     vec2 q = abs(vPixel - vBox.xy) - vBox.zw + vParams.x;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.x;
     float inside = clamp(0.5 - d, 0.0, 1.0);
@@ -116,6 +120,8 @@ const char* ProgramName(Program p) {
             return "UI shapes with a radial fill";
         case Program::RadialSprite:
             return "UI sprites with a radial fill";
+        case Program::Plain:
+            return "UI rectangles";
     }
     return "UI";
 }
@@ -125,8 +131,13 @@ std::string Source(Program p, const char* body) {
     if (p == Program::Shape || p == Program::RadialShape) s += "#define SHAPE\n";
     if (p == Program::Sprite || p == Program::RadialSprite) s += "#define SPRITE\n";
     if (p == Program::Text) s += "#define TEXT\n";
+    if (p == Program::Plain) s += "#define PLAIN\n";
     if (p == Program::RadialShape || p == Program::RadialSprite) s += "#define RADIAL\n";
     return s + body;
+}
+
+bool UsesPages(Program p) {
+    return p != Program::Shape && p != Program::RadialShape && p != Program::Plain;
 }
 
 bool UsesSpritePages(Program p) {
@@ -174,7 +185,7 @@ bool UiPass::EnsureGpu() {
     // A program the driver cannot build leaves out its kind of quads (logged once); the
     // others still draw.
     bool any = false;
-    for (Program p : {Program::Shape, Program::Sprite, Program::Text})
+    for (Program p : {Program::Shape, Program::Plain, Program::Sprite, Program::Text})
         any = EnsureProgram(p) || any;
     if (!any) {
         gpuFailed = true;
@@ -517,7 +528,7 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
             glUniform2f(screenUniforms[static_cast<size_t>(p)], screenSize.x, screenSize.y);
             current = p;
         }
-        if (b.program != Program::Shape && b.program != Program::RadialShape) {
+        if (UsesPages(b.program)) {
             const std::vector<Page>& pages = UsesSpritePages(b.program) ? spritePages : textPages;
             const GLuint id = pages[static_cast<size_t>(b.page)].texture;
             if (id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);

@@ -161,6 +161,7 @@ bool MeshPass::EnsureGpu() {
         gpuFailed = true;  // logged by the program
         return false;
     }
+    runArrays.reserve(MAX_RUN_ARRAYS);
     litAt = {lit.Uniform("uViewProjection"), lit.Uniform("uLightDirection"),
              lit.Uniform("uCameraPosition"), lit.Uniform("uHazeColor"),
              lit.Uniform("uHazeRange"),      lit.Uniform("uScreen"),
@@ -184,11 +185,11 @@ bool MeshPass::EnsureGpu() {
             "build");
         staticUnavailable = true;
     }
+    // The meshes' buffers; each draw's vertex arrays come from RunArrays.
+    if (vertexArrays) glBindVertexArray(0);
     for (int i = 0; i < MESH_COUNT; ++i) {
         const PrimitiveGeometry& g = geometry[i];
         GpuMesh& m = gpu[i];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(
@@ -200,30 +201,18 @@ bool MeshPass::EnsureGpu() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(g.GetIndices().size() * sizeof(std::uint16_t)),
                      g.GetIndices().data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(PrimitiveGeometry::Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(
-            0, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(
-            1, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
-        for (GLuint a = 2; a < 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
         m.count = static_cast<GLsizei>(g.GetIndices().size());
     }
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
-    glGenVertexArrays(1, &blobVao);
-    glBindVertexArray(blobVao);
     glGenBuffers(1, &blobVbo);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
+    if (vertexArrays) {
+        glGenVertexArrays(1, &blobVao);
+        glBindVertexArray(blobVao);
+        SetBlobArrays();
+        glBindVertexArray(0);
+    }
     gpuReady = true;
     return true;
 }
@@ -233,11 +222,11 @@ void MeshPass::Release() {
         for (GpuMesh& m : gpu) {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
-            glDeleteVertexArrays(1, &m.vao);
         }
         glDeleteBuffers(1, &blobVbo);
         glDeleteBuffers(1, &instanceVbo);
-        glDeleteVertexArrays(1, &blobVao);
+        if (blobVao) glDeleteVertexArrays(1, &blobVao);
+        for (const RunArray& r : runArrays) glDeleteVertexArrays(1, &r.vao);
         lit.Release();
         shadow.Release();
         depthOnly.Release();
@@ -251,6 +240,8 @@ void MeshPass::Forget() {
     gpu = {};
     blobVao = blobVbo = instanceVbo = 0;
     instanceBytes = 0;
+    runArrays.clear();
+    frontFaceMirrored = false;
     lit.Forget();
     shadow.Forget();
     depthOnly.Forget();
@@ -430,12 +421,39 @@ std::uint64_t MeshPass::StaticKey(const Engine::Camera& camera, glm::vec2 screen
 
 void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
     const GpuMesh& m = gpu[static_cast<size_t>(first.renderer->GetMesh())];
-    glFrontFace(first.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(m.vao);
+    SetFrontFace(first.mirrored);
+    BindRunArrays(m, static_cast<size_t>(first.instance) * sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
+    ++drawCalls;
+}
+
+void MeshPass::SetFrontFace(bool mirrored) {
+    if (mirrored == frontFaceMirrored) return;
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    frontFaceMirrored = mirrored;
+}
+
+void MeshPass::SetRunArrays(const GpuMesh& m, size_t base) {
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    constexpr GLsizei vertexStride = sizeof(PrimitiveGeometry::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(
+        0, 3, GL_FLOAT, GL_FALSE, vertexStride,
+        reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(
+        1, 3, GL_FLOAT, GL_FALSE, vertexStride,
+        reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
+    if (!vertexArrays)  // the UI's may be in force
+        for (GLuint a = 0; a < 2; ++a) glVertexAttribDivisor(a, 0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const size_t base = static_cast<size_t>(first.instance) * sizeof(Instance);
     const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint a = 2; a < 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     for (GLuint column = 0; column < 4; ++column)
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, model) + column * sizeof(glm::vec4)));
@@ -443,8 +461,43 @@ void MeshPass::DrawRun(const Item& first, int count, int& drawCalls) {
     glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal1)));
     glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal2)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
-    ++drawCalls;
+}
+
+void MeshPass::SetBlobArrays() {
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    if (!vertexArrays)  // the shared arrays may still hold a mesh's
+        for (GLuint a = 1; a < 10; ++a) glDisableVertexAttribArray(a);
+}
+
+void MeshPass::BindRunArrays(const GpuMesh& m, size_t base) {
+    if (!vertexArrays) {
+        SetRunArrays(m, base);
+        return;
+    }
+    for (const RunArray& r : runArrays)
+        if (r.vbo == m.vbo && r.base == base) {
+            glBindVertexArray(r.vao);
+            return;
+        }
+    if (runArrays.size() >= MAX_RUN_ARRAYS) {
+        // The scene has changed much since they were made: start again.
+        for (const RunArray& r : runArrays) glDeleteVertexArrays(1, &r.vao);
+        runArrays.clear();
+    }
+    RunArray r{m.vbo, base, 0};
+    glGenVertexArrays(1, &r.vao);
+    glBindVertexArray(r.vao);
+    SetRunArrays(m, base);
+    runArrays.push_back(r);
+}
+
+void MeshPass::BindBlobArrays() {
+    if (vertexArrays)
+        glBindVertexArray(blobVao);
+    else
+        SetBlobArrays();
 }
 
 void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls) {
@@ -472,10 +525,10 @@ void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) 
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depthOnly.Use();
-    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    depthOnly.Set(depthViewProjection, viewProjection);
     DrawItems(opaque, true, true, drawCalls);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
 }
 
 glm::vec2 MeshPass::ViewportOrigin() {
@@ -495,16 +548,15 @@ void MeshPass::DrawOpaque(bool statics, const Engine::Camera& camera, glm::vec2 
     lit.Use();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
-    glUniformMatrix4fv(litAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(litAt.light, 1, glm::value_ptr(LIGHT_DIRECTION));
-    glUniform3fv(litAt.camera, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(litAt.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
-    glUniform2fv(litAt.hazeRange, 1, glm::value_ptr(camera.GetHazeRange()));
-    glUniform2fv(litAt.screen, 1, glm::value_ptr(screenSize));
-    const glm::vec2 origin = ViewportOrigin();
-    glUniform2fv(litAt.origin, 1, glm::value_ptr(origin));
+    lit.Set(litAt.viewProjection, viewProjection);
+    lit.Set(litAt.light, LIGHT_DIRECTION);
+    lit.Set(litAt.camera, cameraPosition);
+    lit.Set(litAt.haze, glm::vec3(camera.GetBackgroundColor()));
+    lit.Set(litAt.hazeRange, camera.GetHazeRange());
+    lit.Set(litAt.screen, screenSize);
+    lit.Set(litAt.origin, ViewportOrigin());
     DrawItems(opaque, statics, true, drawCalls);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
 }
 
 void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& drawCalls) {
@@ -518,13 +570,13 @@ void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& dra
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -1.f);
     shadow.Use();
-    glUniformMatrix4fv(blobAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glBindVertexArray(blobVao);
+    shadow.Set(blobAt.viewProjection, viewProjection);
+    BindBlobArrays();
     for (const Blob& b : blobs) {
         if (b.isStatic != statics) continue;
-        glUniform3fv(blobAt.centre, 1, glm::value_ptr(b.centre));
-        glUniform2fv(blobAt.radius, 1, glm::value_ptr(b.radius));
-        glUniform1f(blobAt.strength, b.strength);
+        shadow.Set(blobAt.centre, b.centre);
+        shadow.Set(blobAt.radius, b.radius);
+        shadow.Set(blobAt.strength, b.strength);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++drawCalls;
     }
@@ -580,11 +632,10 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
         picture.Use();
-        const glm::vec2 origin = ViewportOrigin();
-        glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
+        picture.Set(pictureOrigin, ViewportOrigin());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, staticColor);
-        glBindVertexArray(blobVao);
+        BindBlobArrays();
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
         glDepthMask(GL_TRUE);
@@ -607,9 +658,9 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     // Far to near; neighbours of one kind still go in one draw.
     DrawItems(seeThrough, false, true, drawCalls);
 
-    glBindVertexArray(0);
+    if (vertexArrays) glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 }

@@ -63,6 +63,10 @@ public:
     // Compiles the programs now, so the first frame does not wait for them.
     void Prepare() { EnsureGpu(); }
 
+    // Whether to use vertex array objects (on by default; off where the driver has none):
+    // off, every draw sets its vertex attributes. Takes effect when the GL objects are made
+    // next (after Release or a lost context).
+    void SetVertexArrays(bool use) { vertexArrays = use; }
     // Whether the static parts may be drawn once into a picture (on by default); off, they
     // are drawn lit every frame.
     void SetStaticPictureAllowed(bool allowed) { staticAllowed = allowed; }
@@ -81,7 +85,6 @@ public:
 
 private:
     struct GpuMesh {
-        GLuint vao = 0;
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei count = 0;
@@ -131,6 +134,14 @@ private:
     // The items of `items` with this static flag, neighbours of one kind in one draw.
     void DrawItems(const std::vector<Item>& items, bool statics, bool merge, int& drawCalls);
     void DrawRun(const Item& first, int count, int& drawCalls);
+    // The vertex arrays of one draw: the mesh's vertices and the instances from byte `base`
+    // of the instance buffer; with vertex array objects one is kept for each mesh and base.
+    void BindRunArrays(const GpuMesh& mesh, size_t base);
+    void SetRunArrays(const GpuMesh& mesh, size_t base);
+    // The ground blobs' corners (also bound for the picture's draw, which reads none).
+    void BindBlobArrays();
+    void SetBlobArrays();
+    void SetFrontFace(bool mirrored);
 
     std::array<PrimitiveGeometry, MESH_COUNT> geometry;
     std::array<GpuMesh, MESH_COUNT> gpu{};
@@ -146,6 +157,16 @@ private:
     struct BlobUniforms {
         GLint viewProjection, centre, radius, strength;
     } blobAt{};
+    // Vertex array objects kept for the draws of recent frames, at most MAX_RUN_ARRAYS.
+    struct RunArray {
+        GLuint vbo;  // the mesh's
+        size_t base;
+        GLuint vao;
+    };
+    static constexpr size_t MAX_RUN_ARRAYS = 64;
+    std::vector<RunArray> runArrays;
+    bool vertexArrays = true;
+    bool frontFaceMirrored = false;  // the front face in force: GL_CW when mirrored
     GLuint blobVao = 0;
     GLuint blobVbo = 0;
     GLuint instanceVbo = 0;

@@ -2,6 +2,7 @@
 #include "platform/desktop/Renderer.h"
 
 #include "engine/Camera.h"
+#include "engine/Log.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/FrameStats.h"
@@ -28,6 +29,7 @@ void Renderer::Render(Engine::World& world) {
     drawCalls = 0;
     usedPopupPicture = false;
     const std::uint64_t callsBefore = GlCallCounter::GetCalls();
+    if (!featuresKnown) DetectFeatures();
     const glm::vec2 size = world.GetUI().GetScreenSize();
     const glm::ivec2 pixels(size);
     const Engine::Rect frame = world.GetUI().GetFrame();
@@ -98,12 +100,46 @@ void Renderer::DrawScene(const Engine::Camera* camera, glm::vec2 size, const Eng
     }
 }
 
+void Renderer::DetectFeatures() {
+    featuresKnown = true;
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);  // an OpenGL ES 2 context leaves it at 0
+    bool available = false;
+    if (major >= 3) {
+        GLuint probe = 0;
+        glGenVertexArrays(1, &probe);
+        available = probe != 0;
+        if (probe) glDeleteVertexArrays(1, &probe);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    vertexArrays = available && vertexArraysAllowed;
+    if (!vertexArrays)
+        Engine::Log::Info(
+            "RENDER: vertex array objects are not used ({}); every draw sets its vertex "
+            "attributes",
+            available ? "turned off" : "the GL driver has none");
+    meshPass.SetVertexArrays(vertexArrays);
+    uiPass.SetVertexArrays(vertexArrays);
+}
+
+void Renderer::SetVertexArraysAllowed(bool allowed) {
+    if (allowed == vertexArraysAllowed) return;
+    vertexArraysAllowed = allowed;
+    popupPicture.Release();
+    uiPass.Release();
+    meshPass.Release();
+    featuresKnown = false;
+}
+
 void Renderer::SetPopupPictureAllowed(bool allowed) {
     popupPictureAllowed = allowed;
     popupPicture.Invalidate();
 }
 
 void Renderer::OnContextLost() {
+    featuresKnown = false;
+    GlProgram::ForgetCurrent();
     popupPicture.Forget();
     uiPass.Forget();
     meshPass.Forget();

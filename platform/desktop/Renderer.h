@@ -1,10 +1,11 @@
 // The desktop renderer: draws the world at the end of each frame with OpenGL ES 3 into the
 // current context's back buffer, the 3D scene through the main camera, then the texts
-// placed in the scene, then the UI canvases. While a popup's veil covers the window and
-// nothing under it changes, the scene and the UI under the veil are a still picture
-// (PopupPicture). Counts its draw and GL calls. Every GL object can be
-// made again after the context is lost (OnContextLost), from data it keeps. Needs its GL
-// context current whenever it is called, including at destruction; main thread only.
+// placed in the scene, then the UI canvases. Uses vertex array objects where the driver has
+// them; without them (logged once) every draw sets its vertex attributes. While a popup's veil
+// covers the window and nothing under it changes, the scene and the UI under the veil are a still
+// picture (PopupPicture). Counts its draw and GL calls. Every GL object can be made again after the
+// context is lost (OnContextLost), from data it keeps. Needs its GL context current whenever it is
+// called, including at destruction; main thread only.
 #pragma once
 
 #include "engine/IRenderer.h"
@@ -50,6 +51,11 @@ public:
     const MeshPass& GetMeshPass() const { return meshPass; }
     MeshPass& GetMeshPass() { return meshPass; }
     const UiPass& GetUiPass() const { return uiPass; }
+    // Whether vertex array objects may be used (on by default, where the driver has them);
+    // off, every draw sets its vertex attributes, as on a driver without them. Makes the GL
+    // objects again; the context must be current.
+    void SetVertexArraysAllowed(bool allowed);
+    bool UsesVertexArrays() const { return vertexArrays; }
     // Whether the scene under a popup may be kept as a still picture (on by default), and
     // whether the last Render laid it over the window.
     void SetPopupPictureAllowed(bool allowed);
@@ -65,6 +71,9 @@ public:
 
 private:
     // The scene (or the clear without a camera) in the UI's frame.
+    // Whether the context has vertex array objects (and they are allowed), told to the
+    // passes; logged when they are not used.
+    void DetectFeatures();
     void DrawScene(const Engine::Camera* camera, glm::vec2 size, const Engine::Rect& frame);
 
     FontLibrary fonts;
@@ -74,6 +83,9 @@ private:
     UiPass uiPass{fonts};
     PopupPicture popupPicture;
     bool popupPictureAllowed = true;
+    bool vertexArraysAllowed = true;
+    bool vertexArrays = true;
+    bool featuresKnown = false;  // for this context
     bool usedPopupPicture = false;
     int drawCalls = 0;
     int glCalls = 0;

@@ -192,26 +192,12 @@ bool UiPass::EnsureGpu() {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
+    if (vertexArrays) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+    }
     glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     vboBytes = 0;
-    using V = UiBatcher::Vertex;
-    const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalise,
-                              std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, type, normalise, sizeof(V),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(V, position));
-    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv0));
-    attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv1));
-    attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color));
-    attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outlineColor));
-    attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(V, shape));
-    attribute(6, 2, GL_FLOAT, GL_FALSE, offsetof(V, params));
-    attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(V, radial));
     std::vector<GLushort> indices(static_cast<size_t>(UiBatcher::MAX_QUADS) * 6);
     for (int q = 0; q < UiBatcher::MAX_QUADS; ++q) {
         const auto v = static_cast<GLushort>(q * 4);
@@ -228,10 +214,36 @@ bool UiPass::EnsureGpu() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    if (vertexArrays) {
+        SetArrays();
+        glBindVertexArray(0);
+    }
     gpuReady = true;
     if (restorePages) RestorePages();
     return true;
+}
+
+void UiPass::SetArrays() {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    using V = UiBatcher::Vertex;
+    const auto attribute = [this](GLuint index, GLint size, GLenum type, GLboolean normalise,
+                                  std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalise, sizeof(V),
+                              reinterpret_cast<const void*>(offset));
+        if (!vertexArrays) glVertexAttribDivisor(index, 0);  // the scene's may be in force
+    };
+    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(V, position));
+    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv0));
+    attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv1));
+    attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color));
+    attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outlineColor));
+    attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(V, shape));
+    attribute(6, 2, GL_FLOAT, GL_FALSE, offsetof(V, params));
+    attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(V, radial));
+    if (!vertexArrays)
+        for (GLuint a = 8; a < 10; ++a) glDisableVertexAttribArray(a);
 }
 
 glm::ivec2 UiPass::PageSize(bool sprite) const {
@@ -468,7 +480,7 @@ void UiPass::Release() {
         DeleteTextures();
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
-        glDeleteVertexArrays(1, &vao);
+        if (vao) glDeleteVertexArrays(1, &vao);
     }
     for (GlProgram& p : programs) p.Release();
     Forget();
@@ -514,7 +526,10 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vao);
+    if (vertexArrays)
+        glBindVertexArray(vao);
+    else
+        SetArrays();
     Upload();
     glActiveTexture(GL_TEXTURE0);
     int current = -1;
@@ -525,7 +540,8 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
         if (p != current) {
             if (!EnsureProgram(b.program)) continue;
             programs[static_cast<size_t>(p)].Use();
-            glUniform2f(screenUniforms[static_cast<size_t>(p)], screenSize.x, screenSize.y);
+            programs[static_cast<size_t>(p)].Set(screenUniforms[static_cast<size_t>(p)],
+                                                 screenSize);
             current = p;
         }
         if (UsesPages(b.program)) {
@@ -549,7 +565,7 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
         ++drawCalls;
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
+    if (vertexArrays) glBindVertexArray(0);
 }
 
 }  // namespace Platform

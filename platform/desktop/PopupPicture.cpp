@@ -170,6 +170,17 @@ bool PopupPicture::IsSteady(std::uint64_t key) {
 bool PopupPicture::EnsureGpu(glm::ivec2 size) {
     if (unavailable) return false;
     if (!program.IsValid()) {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers > 0) {
+            // Copying a multisampled window needs its exact format; a GPU that multisamples
+            // draws the scene fast anyway.
+            Engine::Log::Info(
+                "RENDER: the scene under a popup is drawn every frame: the "
+                "window is multisampled");
+            unavailable = true;
+            return false;
+        }
         if (!program.Build("popup picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
             Engine::Log::Info(
                 "RENDER: the scene under a popup is drawn every frame: its "

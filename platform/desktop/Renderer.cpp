@@ -38,8 +38,9 @@ void Renderer::Render(Engine::World& world) {
     if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
     const std::span<const UiDrawCommand> commands = uiList.GetCommands();
-    const std::optional<size_t> veil =
-        popupPictureAllowed ? PopupPicture::FindVeil(commands, frame) : std::nullopt;
+    const std::optional<size_t> veil = popupPictureAllowed && !popupPicture.IsUnavailable()
+                                           ? PopupPicture::FindVeil(commands, frame)
+                                           : std::nullopt;
     if (!veil) {
         popupPicture.Invalidate();
         uiPass.Plan(commands);

@@ -74,6 +74,9 @@ public:
 
     // Rebuilds the quads and batches for `commands`.
     void Build(std::span<const UiDrawCommand> commands, ImageSource& images);
+    void Build(const std::vector<UiDrawCommand>& commands, ImageSource& images) {
+        Build(std::span<const UiDrawCommand>(commands), images);
+    }
 
     const std::vector<Vertex>& GetVertices() const { return vertices; }
     const std::vector<Batch>& GetBatches() const { return batches; }

@@ -45,7 +45,11 @@ TEST(PopupPictureTest, TheVeilIsTheLastPlainTranslucentRectangleOverTheWholeFram
         {"opaque", [](Command& c) { c.color.a = 1.f; }, false},
         {"clear", [](Command& c) { c.color.a = 0.f; }, false},
         {"rounded", [](Command& c) { c.cornerRadius = 10.f; }, false},
-        {"outlined", [](Command& c) { c.outline = {{1.f, 1.f, 1.f, 1.f}, 2.f}; }, false},
+        {"outlined",
+         [](Command& c) {
+             c.outline = {{1.f, 1.f, 1.f, 1.f}, 2.f};
+         },
+         false},
         {"clipped", [](Command& c) { c.clipped = true; }, false},
         {"partly filled",
          [](Command& c) {

@@ -131,7 +131,10 @@ TEST_F(RendererWindowTest, TheSceneUnderAPopupIsAStillPictureThatFollowsWhatChan
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"the floor's colour", [&] { floor->SetColor({0.1f, 0.8f, 0.2f, 1.f}); }},
+        {"the floor's colour",
+         [&] {
+             floor->SetColor({0.1f, 0.8f, 0.2f, 1.f});
+         }},
         {"the coin counter", [&] { coins->SetText("98765"); }},
     };
     Platform::Bitmap before = still;
@@ -169,7 +172,7 @@ TEST_F(RendererWindowTest, WithoutVertexArrayObjectsTheSamePictureTakesMoreGlCal
 
     Testing::RecordingLogSink log;
     Renderer().SetVertexArraysAllowed(false);  // as on a driver without them
-    host->CaptureFrame();                       // makes the GL objects again
+    host->CaptureFrame();                      // makes the GL objects again
     const Platform::Bitmap without = host->CaptureFrame();
     EXPECT_FALSE(Renderer().UsesVertexArrays());
     EXPECT_EQ(log.Count(LogLevel::Info, "vertex array objects are not used"), 1);

@@ -63,6 +63,12 @@ public:
     void Value(const T& v) {
         Bytes(&v, sizeof v);
     }
+    // A place to whole pixels: what moves by less under the veil (a text placed in the
+    // scene, breathing with the lifter) stands still.
+    void Place(const Engine::Rect& r) {
+        Value(glm::round(r.min));
+        Value(glm::round(r.max));
+    }
     void Text(std::string_view s) {
         Value(s.size());
         Bytes(s.data(), s.size());
@@ -117,10 +123,10 @@ std::uint64_t PopupPicture::HashCommands(std::span<const UiDrawCommand> commands
     Hasher h(seed);
     for (const UiDrawCommand& c : commands) {
         h.Value(c.kind);
-        h.Value(c.rect);
+        h.Place(c.rect);
         h.Value(c.color);
         h.Value(c.clipped);
-        if (c.clipped) h.Value(c.clip);
+        if (c.clipped) h.Place(c.clip);
         switch (c.kind) {
             case UiDrawCommand::Kind::Shape:
                 h.Value(c.cornerRadius);
@@ -146,7 +152,7 @@ std::uint64_t PopupPicture::HashCommands(std::span<const UiDrawCommand> commands
             if (c.fillAmount < 1.f) {
                 h.Value(c.fillOrigin);
                 h.Value(c.fillClockwise);
-                h.Value(c.fillRect);
+                h.Place(c.fillRect);
             }
         }
     }
@@ -161,9 +167,10 @@ std::uint64_t PopupPicture::HashWindow(std::uint64_t seed, glm::vec2 size,
     return h.Get();
 }
 
-bool PopupPicture::IsSteady(std::uint64_t key) {
-    const bool steady = key == lastKey;
-    lastKey = key;
+PopupPicture::Steady PopupPicture::Advance(std::uint64_t underKey, std::uint64_t wholeKey) {
+    const Steady steady{underKey == lastKey, wholeKey == lastWholeKey};
+    lastKey = underKey;
+    lastWholeKey = wholeKey;
     return steady;
 }
 
@@ -219,7 +226,7 @@ bool PopupPicture::EnsureGpu(glm::ivec2 size) {
     return true;
 }
 
-bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key) {
+bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key, bool whole) {
     valid = false;
     if (size.x <= 0 || size.y <= 0 || !EnsureGpu(size)) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -228,6 +235,7 @@ bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key) {
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     copiedKey = key;
+    copiedWhole = whole;
     valid = true;
     ++copies;
     return true;
@@ -250,6 +258,18 @@ void PopupPicture::Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine
     const glm::vec4 c = AsBytes(veil.color);
     const glm::vec4 color(glm::vec3(c) * c.a, c.a);
     const glm::vec4 box((veil.rect.min + veil.rect.max) * 0.5f, veil.rect.GetSize() * 0.5f);
+    Lay(size, r, box, color, drawCalls);
+}
+
+void PopupPicture::DrawWhole(glm::ivec2 size, int& drawCalls) {
+    const glm::vec2 s(size);
+    const glm::vec4 r[4] = {{0.f, 0.f, s.x, s.y}, {}, {}, {}};
+    Lay(size, r, glm::vec4(0.f), glm::vec4(0.f), drawCalls);
+}
+
+void PopupPicture::Lay(glm::ivec2 size, const glm::vec4 (&r)[4], glm::vec4 box, glm::vec4 color,
+                       int& drawCalls) {
+    const glm::vec2 s(size);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

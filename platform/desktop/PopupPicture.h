@@ -6,7 +6,9 @@
 // (the popup's panel) hides it. What lies under the veil is told apart by a hash of its
 // draw commands and of the scene's plan (its parts, their colours, the camera, the window's
 // size): a purchase that changes the held item or a resized window draws afresh, while the
-// small motions of the parts (the lifter's breath) stand still under the veil. A veil is the
+// small motions of the parts (the lifter's breath) stand still under the veil. Once the
+// popup too is the same as the frame before, the whole window is copied and laid back
+// alone until anything in it changes. A veil is the
 // last plain translucent rectangle over the whole UI frame. Where the copy cannot be made
 // (logged once), every frame is drawn as usual. Needs the GL context current; main thread
 // only.
@@ -46,21 +48,31 @@ public:
     // A hash of the window's size in pixels and of the UI's frame in it.
     static std::uint64_t HashWindow(std::uint64_t seed, glm::vec2 size, const Engine::Rect& frame);
 
-    // Whether the kept copy shows what `key` stands for; then Draw lays it over the window.
-    bool Shows(std::uint64_t key) const { return valid && key == copiedKey; }
-    // Whether the frame before had the same `key` (a steady picture worth copying), and
-    // remembers `key` for the next frame.
-    bool IsSteady(std::uint64_t key);
+    // Whether the kept copy shows what `key` stands for: what lies under the veil, or the
+    // `whole` window. Then Draw, or DrawWhole, lays it over the window.
+    bool Shows(std::uint64_t key, bool whole) const {
+        return valid && whole == copiedWhole && key == copiedKey;
+    }
+    // Whether the frame before had the same keys (a steady picture worth copying), for
+    // what lies under the veil and for the whole window; remembers them for the next frame.
+    struct Steady {
+        bool under;
+        bool whole;
+    };
+    Steady Advance(std::uint64_t underKey, std::uint64_t wholeKey);
     // Copies the window of `size` pixels (the frame drawn so far) into the texture as the
-    // picture of `key`; false (and from then on, logged once) when the copy cannot be made.
-    bool Copy(glm::ivec2 size, std::uint64_t key);
+    // picture of `key` (of the `whole` window or what lies under the veil); false (and from
+    // then on, logged once) when the copy cannot be made.
+    bool Copy(glm::ivec2 size, std::uint64_t key, bool whole);
     // Lays the copy over the window of `size` pixels, darkened inside the veil's rectangle
     // by its colour, left out inside `hole`. Adds its draw call to `drawCalls`.
     void Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine::Rect& hole, int& drawCalls);
+    // Lays the copy of the whole window over it. Adds its draw call to `drawCalls`.
+    void DrawWhole(glm::ivec2 size, int& drawCalls);
     // Forgets the copy (a frame without a veil).
     void Invalidate() {
         valid = false;
-        lastKey = 0;
+        lastKey = lastWholeKey = 0;
     }
     int GetCopies() const { return copies; }
     bool IsUnavailable() const { return unavailable; }
@@ -72,6 +84,8 @@ public:
 
 private:
     bool EnsureGpu(glm::ivec2 size);
+    void Lay(glm::ivec2 size, const glm::vec4 (&rects)[4], glm::vec4 box, glm::vec4 color,
+             int& drawCalls);
 
     GlProgram program;
     GLint rectsAt = -1, screenAt = -1, veilBoxAt = -1, veilColorAt = -1;
@@ -81,7 +95,9 @@ private:
     bool unavailable = false;
     bool valid = false;
     std::uint64_t copiedKey = 0;
+    bool copiedWhole = false;
     std::uint64_t lastKey = 0;
+    std::uint64_t lastWholeKey = 0;
     int copies = 0;
     // The uniforms' values in force, so unchanged ones are not set again.
     glm::vec4 rects[4]{};

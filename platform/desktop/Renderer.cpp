@@ -34,6 +34,9 @@ void Renderer::Render(Engine::World& world) {
     const glm::ivec2 pixels(size);
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
+    if (pixels != lastPixels) framesAtSize = 0;
+    lastPixels = pixels;
+    if (framesAtSize < SETTLE_FRAMES) ++framesAtSize;
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera);
     uiList.Collect(world, camera);
@@ -52,22 +55,33 @@ void Renderer::Render(Engine::World& world) {
         const std::uint64_t key = PopupPicture::HashCommands(
             commands.first(*veil),
             PopupPicture::HashWindow(camera ? meshPass.GetPlanKey(*camera) : 0, size, frame));
+        const std::uint64_t wholeKey = PopupPicture::HashCommands(commands.subspan(*veil), key);
+        const PopupPicture::Steady steady = popupPicture.Advance(key, wholeKey);
         const std::span<const UiDrawCommand> over = commands.subspan(*veil + 1);
-        if (popupPicture.Shows(key)) {
+        if (popupPicture.Shows(wholeKey, true)) {
+            // Nothing changed at all: the window as it was.
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            glViewport(0, 0, pixels.x, pixels.y);
+            popupPicture.DrawWhole(pixels, drawCalls);
+            usedPopupPicture = true;
+        } else if (popupPicture.Shows(key, false)) {
             uiPass.Plan(over);
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
             glViewport(0, 0, pixels.x, pixels.y);
             popupPicture.Draw(pixels, commands[*veil], PopupPicture::FindHole(over), drawCalls);
             uiPass.Submit(size, drawCalls);
             usedPopupPicture = true;
-            popupPicture.IsSteady(key);
-        } else if (popupPicture.IsSteady(key)) {
+            // The popup as it was the frame before: the whole window is kept from now on.
+            if (steady.whole) popupPicture.Copy(pixels, wholeKey, true);
+        } else if (steady.under) {
             // The same as the frame before: drawn once more under the veil, and copied.
             uiPass.Plan(commands.first(*veil));
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
             DrawScene(camera, size, frame);
             uiPass.Submit(size, drawCalls);
-            popupPicture.Copy(pixels, key);
+            // Not in the first frames after a resize: copied then, the gym showed darker
+            // than drawn a few frames later.
+            if (framesAtSize >= SETTLE_FRAMES) popupPicture.Copy(pixels, key, false);
             uiPass.Plan(commands.subspan(*veil));
             uiPass.Submit(size, drawCalls);
         } else {

@@ -86,6 +86,11 @@ private:
     bool vertexArraysAllowed = true;
     bool vertexArrays = true;
     bool featuresKnown = false;  // for this context
+    // Frames drawn at the window's size, up to SETTLE_FRAMES: the popup picture is copied
+    // only once a resized window has settled.
+    static constexpr int SETTLE_FRAMES = 8;
+    glm::ivec2 lastPixels{0};
+    int framesAtSize = 0;
     bool usedPopupPicture = false;
     int drawCalls = 0;
     int glCalls = 0;

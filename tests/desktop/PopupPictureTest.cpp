@@ -103,6 +103,11 @@ TEST(PopupPictureTest, TheHashFollowsEveryFieldThatShows) {
     const std::uint64_t key = Platform::PopupPicture::HashCommands(base, 7);
     EXPECT_EQ(Platform::PopupPicture::HashCommands(base, 7), key) << "the same frame, the same key";
     EXPECT_NE(Platform::PopupPicture::HashCommands(base, 8), key) << "another scene under it";
+    std::vector<Command> breathing = base;
+    breathing[1].rect.min.y += 0.2f;
+    breathing[1].rect.max.y += 0.2f;
+    EXPECT_EQ(Platform::PopupPicture::HashCommands(breathing, 7), key)
+        << "a text moving by less than half a pixel stands still";
 
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 // The renderer's ways of drawing less, in the window: the scene under an open popup laid
 // back as a still picture that looks as drawing it afresh does and follows what changes
-// under the veil (a part's colour, the coin counter, the window's size), and the path
+// under the veil (a part's colour, the coin counter, the window's size) and in the popup,
+// and the path
 // without vertex array objects, which draws the same picture with more GL calls and says
 // so once in the log. Skipped without a display.
 #include "apps/GameDriver.h"
@@ -117,10 +118,33 @@ TEST_F(RendererWindowTest, TheSceneUnderAPopupIsAStillPictureThatFollowsWhatChan
     host->CaptureFrame();
     EXPECT_TRUE(Renderer().UsedPopupPicture());
     EXPECT_EQ(Renderer().GetPopupPicture().GetCopies(), copies) << "nothing changed under it";
+    // Nothing changed in the popup either: the whole window, one draw.
+    const Platform::Bitmap whole = host->CaptureFrame();
+    EXPECT_TRUE(Renderer().UsedPopupPicture());
+    EXPECT_EQ(Renderer().GetDrawCalls(), 1);
     const Platform::Bitmap direct = Direct();
     EXPECT_FALSE(Renderer().UsedPopupPicture());
     EXPECT_EQ(Differing(still, direct), 0) << "the picture looks as the scene drawn afresh";
+    EXPECT_EQ(Differing(whole, direct), 0) << "and so does the whole window's";
     EXPECT_LT(draws, Renderer().GetDrawCalls()) << "and takes fewer draws";
+
+    // A change in the popup: drawn over the picture under the veil, then kept whole again.
+    UntilStill();
+    host->CaptureFrame();
+    ASSERT_EQ(Renderer().GetDrawCalls(), 1);
+    Label* name = Field("PopupBag.textName").GetComponent<Label>();
+    ASSERT_NE(name, nullptr);
+    name->SetText("Kettlebell");
+    // The first frame draws all again (the copy held the whole window), the next lays the
+    // picture under the veil with the popup over it, then the whole window again.
+    const Platform::Bitmap renamed = host->CaptureFrame();
+    EXPECT_GT(Differing(renamed, whole), 50) << "the new name shows";
+    EXPECT_EQ(Differing(host->CaptureFrame(), renamed), 0);
+    EXPECT_TRUE(Renderer().UsedPopupPicture());
+    EXPECT_GT(Renderer().GetDrawCalls(), 1) << "the popup drawn over the picture";
+    host->CaptureFrame();
+    EXPECT_EQ(Renderer().GetDrawCalls(), 1) << "whole again";
+    EXPECT_EQ(Differing(host->CaptureFrame(), Direct()), 0);
 
     MeshRenderer* floor = Floor();
     ASSERT_NE(floor, nullptr);
@@ -156,7 +180,7 @@ TEST_F(RendererWindowTest, TheSceneUnderAPopupIsAStillPictureThatFollowsWhatChan
     for (int i = 0; i < 30 && host->GetDrawableSize() != glm::ivec2(360, 640); ++i)
         host->RunFrame();
     ASSERT_EQ(host->GetDrawableSize(), glm::ivec2(360, 640)) << "the window manager did not resize";
-    host->RunFrames(2);
+    host->RunFrames(10);  // the picture waits for a resized window to settle
     const Platform::Bitmap small = UntilStill();
     EXPECT_TRUE(Renderer().UsedPopupPicture());
     ASSERT_EQ(small.GetWidth(), 360);

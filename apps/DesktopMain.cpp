@@ -23,6 +23,7 @@
 #include "platform/local/FileResourceReader.h"
 #include "platform/local/QuitSignals.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
                 : std::chrono::duration<double, std::milli>(shown - launched).count();
         std::cout << "STATS: " << host->GetStats().Describe() << ", static picture drawn "
                   << host->GetRenderer().GetMeshPass().GetStaticRedraws() << " times"
+                  << fmt::format(", GL calls per frame {:.1f}, popup picture copied {} times",
+                                 host->GetRenderer().GetMeanGlCalls(),
+                                 host->GetRenderer().GetPopupPicture().GetCopies())
                   << ", first frame " << firstFrameMs << " ms after launch\n";
     }
     return code;

@@ -3,9 +3,15 @@
 
 #include "engine/Log.h"
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
 #include <vector>
 
 namespace Platform {
+
+GLuint GlProgram::current = 0;
+
 namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
@@ -66,6 +72,7 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
         return false;
     }
     program = p;
+    values.reserve(16);
     return true;
 }
 
@@ -75,8 +82,47 @@ void GlProgram::Release() {
 }
 
 void GlProgram::Forget() {
+    if (program != 0 && current == program) current = 0;
     program = 0;
     uniforms.clear();
+    values.clear();
+}
+
+void GlProgram::Use() const {
+    if (current == program) return;
+    glUseProgram(program);
+    current = program;
+}
+
+void GlProgram::Set(GLint location, const float* data, int size) {
+    if (location < 0) return;
+    auto it = std::find_if(values.begin(), values.end(),
+                           [location](const Value& v) { return v.location == location; });
+    if (it == values.end()) {
+        values.push_back({location, size, {}});
+        it = values.end() - 1;
+    } else if (it->size == size && std::equal(data, data + size, it->data.begin())) {
+        return;
+    }
+    it->size = size;
+    std::copy(data, data + size, it->data.begin());
+    switch (size) {
+        case 1:
+            glUniform1f(location, data[0]);
+            break;
+        case 2:
+            glUniform2fv(location, 1, data);
+            break;
+        case 3:
+            glUniform3fv(location, 1, data);
+            break;
+        case 4:
+            glUniform4fv(location, 1, data);
+            break;
+        default:
+            glUniformMatrix4fv(location, 1, GL_FALSE, data);
+            break;
+    }
 }
 
 GLint GlProgram::Uniform(const char* uniformName) {

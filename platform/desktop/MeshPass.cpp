@@ -235,6 +235,7 @@ bool MeshPass::EnsureGpu() {
         gpuFailed = true;  // logged by the program
         return false;
     }
+    runArrays.reserve(MAX_RUN_ARRAYS);
     const auto litUniforms = [](GlProgram& program) {
         return LitUniforms{program.Uniform("uViewProjection"), program.Uniform("uLightDirection"),
                            program.Uniform("uCameraPosition"), program.Uniform("uHazeColor"),
@@ -271,13 +272,13 @@ bool MeshPass::EnsureGpu() {
             "build");
         staticUnavailable = true;
     }
+    // The meshes' buffers at every level; each draw's vertex arrays come from RunArrays.
+    if (vertexArrays) glBindVertexArray(0);
     for (int i = 0; i < MESH_COUNT; ++i)
         for (int level = 0; level < MeshDetail::LEVELS; ++level) {
             const PrimitiveGeometry& g = geometry[i][level];
             if (g.GetIndices().empty()) continue;  // a level the mesh does not have
             GpuMesh& m = gpu[i][level];
-            glGenVertexArrays(1, &m.vao);
-            glBindVertexArray(m.vao);
             glGenBuffers(1, &m.vbo);
             glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
             glBufferData(
@@ -289,33 +290,18 @@ bool MeshPass::EnsureGpu() {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(g.GetIndices().size() * sizeof(std::uint16_t)),
                          g.GetIndices().data(), GL_STATIC_DRAW);
-            constexpr GLsizei stride = sizeof(PrimitiveGeometry::Vertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(
-                0, 3, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(
-                1, 3, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
-            for (GLuint a = 2; a < 10; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
-            // The picture's placement of each instance, on only while the picture is drawn.
-            for (GLuint a = PICTURE_MODEL_ATTRIBUTE; a < PICTURE_MODEL_ATTRIBUTE + 4; ++a)
-                glVertexAttribDivisor(a, 1);
             m.count = static_cast<GLsizei>(g.GetIndices().size());
         }
     const float corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
-    glGenVertexArrays(1, &blobVao);
-    glBindVertexArray(blobVao);
     glGenBuffers(1, &blobVbo);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
+    if (vertexArrays) {
+        glGenVertexArrays(1, &blobVao);
+        glBindVertexArray(blobVao);
+        SetBlobArrays();
+        glBindVertexArray(0);
+    }
     gpuReady = true;
     return true;
 }
@@ -324,15 +310,15 @@ void MeshPass::Release() {
     if (gpuReady) {
         for (auto& levels : gpu)
             for (GpuMesh& m : levels) {
-                if (!m.vao) continue;
+                if (!m.vbo) continue;
                 glDeleteBuffers(1, &m.vbo);
                 glDeleteBuffers(1, &m.ibo);
-                glDeleteVertexArrays(1, &m.vao);
             }
         glDeleteBuffers(1, &blobVbo);
         glDeleteBuffers(1, &instanceVbo);
         if (pictureModelVbo) glDeleteBuffers(1, &pictureModelVbo);
-        glDeleteVertexArrays(1, &blobVao);
+        if (blobVao) glDeleteVertexArrays(1, &blobVao);
+        for (const RunArray& r : runArrays) glDeleteVertexArrays(1, &r.vao);
         lit.Release();
         shadow.Release();
         shifted.Release();
@@ -347,6 +333,9 @@ void MeshPass::Forget() {
     gpu = {};
     blobVao = blobVbo = instanceVbo = pictureModelVbo = 0;
     instanceBytes = pictureModelBytes = 0;
+    runArrays.clear();
+    frontFaceMirrored = false;
+    pictureAttributesOn = false;
     lit.Forget();
     shadow.Forget();
     shifted.Forget();
@@ -584,12 +573,39 @@ std::uint64_t MeshPass::StaticViewKey(const Engine::Camera& camera) const {
 
 void MeshPass::DrawRun(const Item& first, int count, bool fromPicture, int& drawCalls) {
     const GpuMesh& m = GpuOf(first);
-    glFrontFace(first.mirrored ? GL_CW : GL_CCW);
-    glBindVertexArray(m.vao);
+    SetFrontFace(first.mirrored);
+    BindRunArrays(m, static_cast<size_t>(first.instance) * sizeof(Instance), fromPicture);
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
+    ++drawCalls;
+}
+
+void MeshPass::SetFrontFace(bool mirrored) {
+    if (mirrored == frontFaceMirrored) return;
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    frontFaceMirrored = mirrored;
+}
+
+void MeshPass::SetRunArrays(const GpuMesh& m, size_t base, bool fromPicture) {
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    constexpr GLsizei vertexStride = sizeof(PrimitiveGeometry::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(
+        0, 3, GL_FLOAT, GL_FALSE, vertexStride,
+        reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(
+        1, 3, GL_FLOAT, GL_FALSE, vertexStride,
+        reinterpret_cast<const void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
+    if (!vertexArrays)  // the UI's may be in force
+        for (GLuint a = 0; a < 2; ++a) glVertexAttribDivisor(a, 0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const size_t base = static_cast<size_t>(first.instance) * sizeof(Instance);
     const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint a = 2; a < 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     for (GLuint column = 0; column < 4; ++column)
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, model) + column * sizeof(glm::vec4)));
@@ -597,22 +613,69 @@ void MeshPass::DrawRun(const Item& first, int count, bool fromPicture, int& draw
     glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal1)));
     glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal2)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    // The picture's placement of each instance, for the shifted draw only. Static instances
+    // come first, in the order the picture's placements were kept, so `base` finds them too.
+    // A vertex array object made without them leaves them off; the shared arrays drop them
+    // once the shifted draws are done.
     if (fromPicture) {
-        // Static instances come first, in the order the picture's placements were kept.
         glBindBuffer(GL_ARRAY_BUFFER, pictureModelVbo);
-        const size_t from = static_cast<size_t>(first.instance) * sizeof(glm::mat4);
+        const size_t from = base / sizeof(Instance) * sizeof(glm::mat4);
         for (GLuint column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(PICTURE_MODEL_ATTRIBUTE + column);
-            glVertexAttribPointer(PICTURE_MODEL_ATTRIBUTE + column, 4, GL_FLOAT, GL_FALSE,
-                                  sizeof(glm::mat4),
+            const GLuint a = PICTURE_MODEL_ATTRIBUTE + column;
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   reinterpret_cast<const void*>(from + column * sizeof(glm::vec4)));
         }
+        if (!vertexArrays) pictureAttributesOn = true;
+    } else if (pictureAttributesOn) {
+        SetPictureAttributesOff();
     }
-    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
-    ++drawCalls;
-    if (fromPicture)
-        for (GLuint column = 0; column < 4; ++column)
-            glDisableVertexAttribArray(PICTURE_MODEL_ATTRIBUTE + column);
+}
+
+void MeshPass::SetPictureAttributesOff() {
+    for (GLuint a = PICTURE_MODEL_ATTRIBUTE; a < PICTURE_MODEL_ATTRIBUTE + 4; ++a)
+        glDisableVertexAttribArray(a);
+    pictureAttributesOn = false;
+}
+
+void MeshPass::SetBlobArrays() {
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    if (!vertexArrays) {  // the shared arrays may still hold a mesh's
+        for (GLuint a = 1; a < 10; ++a) glDisableVertexAttribArray(a);
+        if (pictureAttributesOn) SetPictureAttributesOff();
+    }
+}
+
+void MeshPass::BindRunArrays(const GpuMesh& m, size_t base, bool fromPicture) {
+    if (!vertexArrays) {
+        SetRunArrays(m, base, fromPicture);
+        return;
+    }
+    for (const RunArray& r : runArrays)
+        if (r.vbo == m.vbo && r.base == base && r.fromPicture == fromPicture) {
+            glBindVertexArray(r.vao);
+            return;
+        }
+    if (runArrays.size() >= MAX_RUN_ARRAYS) {
+        // The scene has changed much since they were made: start again.
+        for (const RunArray& r : runArrays) glDeleteVertexArrays(1, &r.vao);
+        runArrays.clear();
+    }
+    RunArray r{m.vbo, base, fromPicture, 0};
+    glGenVertexArrays(1, &r.vao);
+    glBindVertexArray(r.vao);
+    SetRunArrays(m, base, fromPicture);
+    runArrays.push_back(r);
+}
+
+void MeshPass::BindBlobArrays() {
+    if (vertexArrays)
+        glBindVertexArray(blobVao);
+    else
+        SetBlobArrays();
 }
 
 void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merge, bool fromPicture,
@@ -641,10 +704,10 @@ void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) 
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depthOnly.Use();
-    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    depthOnly.Set(depthViewProjection, viewProjection);
     DrawItems(opaque, true, true, false, drawCalls);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
 }
 
 glm::vec2 MeshPass::ViewportOrigin() {
@@ -661,29 +724,27 @@ void MeshPass::DrawOpaque(bool statics, bool fromPicture, const Engine::Camera& 
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    const GlProgram& program = fromPicture ? shifted : lit;
+    GlProgram& program = fromPicture ? shifted : lit;
     const LitUniforms& at = fromPicture ? shiftedAt : litAt;
     program.Use();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
-    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(at.light, 1, glm::value_ptr(LIGHT_DIRECTION));
-    glUniform3fv(at.camera, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(at.haze, 1, glm::value_ptr(glm::vec3(camera.GetBackgroundColor())));
-    glUniform2fv(at.hazeRange, 1, glm::value_ptr(camera.GetHazeRange()));
-    glUniform2fv(at.screen, 1, glm::value_ptr(screenSize));
-    const glm::vec2 origin = ViewportOrigin();
-    glUniform2fv(at.origin, 1, glm::value_ptr(origin));
+    program.Set(at.viewProjection, viewProjection);
+    program.Set(at.light, LIGHT_DIRECTION);
+    program.Set(at.camera, cameraPosition);
+    program.Set(at.haze, glm::vec3(camera.GetBackgroundColor()));
+    program.Set(at.hazeRange, camera.GetHazeRange());
+    program.Set(at.screen, screenSize);
+    program.Set(at.origin, ViewportOrigin());
     if (fromPicture) {
-        glUniformMatrix4fv(shiftedViewProjection, 1, GL_FALSE,
-                           glm::value_ptr(pictureViewProjection));
+        program.Set(shiftedViewProjection, pictureViewProjection);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, staticDepth);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, staticColor);
     }
     DrawItems(opaque, statics, true, fromPicture, drawCalls);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
     glDepthFunc(GL_LEQUAL);
 }
 
@@ -698,13 +759,13 @@ void MeshPass::DrawBlobs(bool statics, const glm::mat4& viewProjection, int& dra
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -1.f);
     shadow.Use();
-    glUniformMatrix4fv(blobAt.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glBindVertexArray(blobVao);
+    shadow.Set(blobAt.viewProjection, viewProjection);
+    BindBlobArrays();
     for (const Blob& b : blobs) {
         if (b.isStatic != statics) continue;
-        glUniform3fv(blobAt.centre, 1, glm::value_ptr(b.centre));
-        glUniform2fv(blobAt.radius, 1, glm::value_ptr(b.radius));
-        glUniform1f(blobAt.strength, b.strength);
+        shadow.Set(blobAt.centre, b.centre);
+        shadow.Set(blobAt.radius, b.radius);
+        shadow.Set(blobAt.strength, b.strength);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++drawCalls;
     }
@@ -773,11 +834,10 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
             glDisable(GL_BLEND);
             glDepthMask(GL_FALSE);
             picture.Use();
-            const glm::vec2 origin = ViewportOrigin();
-            glUniform2fv(pictureOrigin, 1, glm::value_ptr(origin));
+            picture.Set(pictureOrigin, ViewportOrigin());
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, staticColor);
-            glBindVertexArray(blobVao);
+            BindBlobArrays();
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++drawCalls;
             glDepthMask(GL_TRUE);
@@ -803,11 +863,27 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     // Far to near; neighbours of one kind still go in one draw.
     DrawItems(seeThrough, false, true, false, drawCalls);
 
-    glBindVertexArray(0);
+    if (vertexArrays) glBindVertexArray(0);
+    if (pictureAttributesOn) SetPictureAttributesOff();  // only without vertex array objects
     glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
+    SetFrontFace(false);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+std::uint64_t MeshPass::GetPlanKey(const Engine::Camera& camera) const {
+    Fingerprint f;
+    f.Mix(camera.GetViewProjectionMatrix());
+    f.Mix(camera.GetBackgroundColor());
+    f.Mix(camera.GetHazeRange());
+    for (const std::vector<Item>* list : {&opaque, &seeThrough})
+        for (const Item& item : *list) {
+            f.Mix(item.renderer);
+            f.Mix(item.renderer->GetMesh());
+            f.Mix(item.renderer->GetColor());
+            f.Mix(item.level);
+        }
+    return f.Get();
 }
 
 }  // namespace Platform

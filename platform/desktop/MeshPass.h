@@ -62,9 +62,17 @@ public:
     // Opaque and see-through parts, and ground blobs, found by the last Plan.
     size_t GetPlannedParts() const { return opaque.size() + seeThrough.size(); }
     size_t GetPlannedBlobs() const { return blobs.size(); }
+    // A hash of what the last Plan found, leaving the parts' motion out: which parts, their
+    // meshes, detail levels and colours, and the camera's view, background and haze (for a
+    // picture that stands still while the parts only move).
+    std::uint64_t GetPlanKey(const Engine::Camera& camera) const;
     // Compiles the programs now, so the first frame does not wait for them.
     void Prepare() { EnsureGpu(); }
 
+    // Whether to use vertex array objects (on by default; off where the driver has none):
+    // off, every draw sets its vertex attributes. Takes effect when the GL objects are made
+    // next (after Release or a lost context).
+    void SetVertexArrays(bool use) { vertexArrays = use; }
     // Whether the static parts may be drawn once into a picture (on by default); off, they
     // are drawn lit every frame.
     void SetStaticPictureAllowed(bool allowed) { staticAllowed = allowed; }
@@ -92,7 +100,6 @@ public:
 
 private:
     struct GpuMesh {
-        GLuint vao = 0;
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei count = 0;
@@ -152,6 +159,17 @@ private:
     void DrawItems(const std::vector<Item>& items, bool statics, bool merge, bool fromPicture,
                    int& drawCalls);
     void DrawRun(const Item& first, int count, bool fromPicture, int& drawCalls);
+    // The vertex arrays of one draw: the mesh's vertices, the instances from byte `base` of
+    // the instance buffer and (fromPicture) their placements in the picture; with vertex
+    // array objects one is kept for each mesh at its level, base and fromPicture.
+    void BindRunArrays(const GpuMesh& mesh, size_t base, bool fromPicture);
+    void SetRunArrays(const GpuMesh& mesh, size_t base, bool fromPicture);
+    // The ground blobs' corners (also bound for the picture's draw, which reads none).
+    void BindBlobArrays();
+    void SetBlobArrays();
+    void SetFrontFace(bool mirrored);
+    // Turns the picture's placements (attributes 10 to 13) off in the shared vertex arrays.
+    void SetPictureAttributesOff();
 
     static size_t LevelOf(Engine::PrimitiveMesh mesh, int level) {
         return MeshDetail::HasLevels(mesh) ? static_cast<size_t>(level) : 0;
@@ -177,6 +195,20 @@ private:
     struct BlobUniforms {
         GLint viewProjection, centre, radius, strength;
     } blobAt{};
+    // Vertex array objects kept for the draws of recent frames, at most MAX_RUN_ARRAYS.
+    struct RunArray {
+        GLuint vbo;  // the mesh's at its level
+        size_t base;
+        bool fromPicture;  // with the picture's placements (attributes 10 to 13)
+        GLuint vao;
+    };
+    static constexpr size_t MAX_RUN_ARRAYS = 128;
+    std::vector<RunArray> runArrays;
+    bool vertexArrays = true;
+    bool frontFaceMirrored = false;  // the front face in force: GL_CW when mirrored
+    // Without vertex array objects: whether the shared vertex arrays have the picture's
+    // placements on (a shifted draw was the last to set them).
+    bool pictureAttributesOn = false;
     GLuint blobVao = 0;
     GLuint blobVbo = 0;
     GLuint instanceVbo = 0;

@@ -2,11 +2,16 @@
 #include "platform/desktop/Renderer.h"
 
 #include "engine/Camera.h"
+#include "engine/Log.h"
 #include "engine/UISystem.h"
 #include "engine/World.h"
 #include "platform/desktop/FrameStats.h"
+#include "platform/desktop/GlCallCounter.h"
 
 #include <GLES3/gl3.h>
+
+#include <optional>
+#include <span>
 
 namespace Platform {
 
@@ -14,6 +19,7 @@ Renderer::Renderer(std::vector<std::filesystem::path> fontFolders)
     : fonts(std::move(fontFolders)) {}
 
 Renderer::~Renderer() {
+    popupPicture.Release();
     uiPass.Release();
     meshPass.Release();
 }
@@ -21,7 +27,11 @@ Renderer::~Renderer() {
 void Renderer::Render(Engine::World& world) {
     const double start = FrameStats::GetThreadCpuSeconds();
     drawCalls = 0;
+    usedPopupPicture = false;
+    const std::uint64_t callsBefore = GlCallCounter::GetCalls();
+    if (!featuresKnown) DetectFeatures();
     const glm::vec2 size = world.GetUI().GetScreenSize();
+    const glm::ivec2 pixels(size);
     const Engine::Rect frame = world.GetUI().GetFrame();
     const Engine::Camera* camera = Engine::Camera::GetMain(world);
     if (!programsBuilt) {
@@ -30,14 +40,75 @@ void Renderer::Render(Engine::World& world) {
         // nothing is compiled after this frame.
         uiPass.Prepare();
         meshPass.Prepare();
+        if (popupPictureAllowed) popupPicture.Prepare();
         glReleaseShaderCompiler();
         programsBuilt = true;
     }
+    if (pixels != lastPixels) framesAtSize = 0;
+    lastPixels = pixels;
+    if (framesAtSize < SETTLE_FRAMES) ++framesAtSize;
     // What to draw, then the GL calls for it.
     if (camera) meshPass.Plan(world, *camera, frame.GetSize());
     uiList.Collect(world, camera);
-    uiPass.Plan(uiList.GetCommands());
-    const double planned = FrameStats::GetThreadCpuSeconds();
+    const std::span<const UiDrawCommand> commands = uiList.GetCommands();
+    const std::optional<size_t> veil = popupPictureAllowed && !popupPicture.IsUnavailable()
+                                           ? PopupPicture::FindVeil(commands, frame)
+                                           : std::nullopt;
+    if (!veil) {
+        popupPicture.Invalidate();
+        uiPass.Plan(commands);
+        planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+        DrawScene(camera, size, frame);
+        uiPass.Submit(size, drawCalls);
+    } else {
+        // What lies under the veil: the scene's plan, the window and the UI drawn before it.
+        const std::uint64_t key = PopupPicture::HashCommands(
+            commands.first(*veil),
+            PopupPicture::HashWindow(camera ? meshPass.GetPlanKey(*camera) : 0, size, frame));
+        const std::uint64_t wholeKey = PopupPicture::HashCommands(commands.subspan(*veil), key);
+        const PopupPicture::Steady steady = popupPicture.Advance(key, wholeKey);
+        const std::span<const UiDrawCommand> over = commands.subspan(*veil + 1);
+        if (popupPicture.Shows(wholeKey, true)) {
+            // Nothing changed at all: the window as it was.
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            glViewport(0, 0, pixels.x, pixels.y);
+            popupPicture.DrawWhole(pixels, drawCalls);
+            usedPopupPicture = true;
+        } else if (popupPicture.Shows(key, false)) {
+            uiPass.Plan(over);
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            glViewport(0, 0, pixels.x, pixels.y);
+            popupPicture.Draw(pixels, commands[*veil], PopupPicture::FindHole(over), drawCalls);
+            uiPass.Submit(size, drawCalls);
+            usedPopupPicture = true;
+            // The popup as it was the frame before: the whole window is kept from now on.
+            if (steady.whole) popupPicture.Copy(pixels, wholeKey, true);
+        } else if (steady.under) {
+            // The same as the frame before: drawn once more under the veil, and copied.
+            uiPass.Plan(commands.first(*veil));
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            DrawScene(camera, size, frame);
+            uiPass.Submit(size, drawCalls);
+            // Not in the first frames after a resize: copied then, the gym showed darker
+            // than drawn a few frames later.
+            if (framesAtSize >= SETTLE_FRAMES) popupPicture.Copy(pixels, key, false);
+            uiPass.Plan(commands.subspan(*veil));
+            uiPass.Submit(size, drawCalls);
+        } else {
+            uiPass.Plan(commands);
+            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
+            DrawScene(camera, size, frame);
+            uiPass.Submit(size, drawCalls);
+        }
+    }
+    const double end = FrameStats::GetThreadCpuSeconds();
+    glCalls = static_cast<int>(GlCallCounter::GetCalls() - callsBefore);
+    glCallSum += glCalls;
+    ++renders;
+    renderCpuSeconds = end - start;
+}
+
+void Renderer::DrawScene(const Engine::Camera* camera, glm::vec2 size, const Engine::Rect& frame) {
     if (camera) {
         // The scene inside the UI's frame; its clear (not held to the viewport) fills the
         // bars beside a portrait frame with the camera's background.
@@ -52,14 +123,50 @@ void Renderer::Render(Engine::World& world) {
         glClearColor(DEFAULT_BACKGROUND.r, DEFAULT_BACKGROUND.g, DEFAULT_BACKGROUND.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    uiPass.Submit(size, drawCalls);
-    const double end = FrameStats::GetThreadCpuSeconds();
-    planCpuSeconds = planned - start;
-    renderCpuSeconds = end - start;
+}
+
+void Renderer::DetectFeatures() {
+    featuresKnown = true;
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);  // an OpenGL ES 2 context leaves it at 0
+    bool available = false;
+    if (major >= 3) {
+        GLuint probe = 0;
+        glGenVertexArrays(1, &probe);
+        available = probe != 0;
+        if (probe) glDeleteVertexArrays(1, &probe);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    vertexArrays = available && vertexArraysAllowed;
+    if (!vertexArrays)
+        Engine::Log::Info(
+            "RENDER: vertex array objects are not used ({}); every draw sets its vertex "
+            "attributes",
+            available ? "turned off" : "the GL driver has none");
+    meshPass.SetVertexArrays(vertexArrays);
+    uiPass.SetVertexArrays(vertexArrays);
+}
+
+void Renderer::SetVertexArraysAllowed(bool allowed) {
+    if (allowed == vertexArraysAllowed) return;
+    vertexArraysAllowed = allowed;
+    popupPicture.Release();
+    uiPass.Release();
+    meshPass.Release();
+    featuresKnown = false;
+}
+
+void Renderer::SetPopupPictureAllowed(bool allowed) {
+    popupPictureAllowed = allowed;
+    popupPicture.Invalidate();
 }
 
 void Renderer::OnContextLost() {
     programsBuilt = false;
+    featuresKnown = false;
+    GlProgram::ForgetCurrent();
+    popupPicture.Forget();
     uiPass.Forget();
     meshPass.Forget();
 }

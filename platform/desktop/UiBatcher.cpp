@@ -91,7 +91,7 @@ int UiBatcher::QuantizeTextSize(float pixelSize) {
     return std::min((size + step / 2) / step * step, FontLibrary::MAX_PIXEL_SIZE);
 }
 
-void UiBatcher::Build(const std::vector<UiDrawCommand>& commands, ImageSource& images) {
+void UiBatcher::Build(std::span<const UiDrawCommand> commands, ImageSource& images) {
     quads.clear();
     batches.clear();
     for (const UiDrawCommand& c : commands) {
@@ -158,7 +158,8 @@ void UiBatcher::AddShape(const UiDrawCommand& c) {
     SetAll(q.corners, &Vertex::shape, glm::vec4(c.rect.min, c.rect.max));
     SetAll(q.corners, &Vertex::params, glm::vec2(c.cornerRadius, outline));
     const bool radial = c.fillMethod == Engine::FillMethod::Radial360 && c.fillAmount < 1.f;
-    Place(radial ? Program::RadialShape : Program::Shape, 0, c, q);
+    const bool plain = c.cornerRadius <= 0.f && outline == 0.f;
+    Place(radial ? Program::RadialShape : plain ? Program::Plain : Program::Shape, 0, c, q);
 }
 
 void UiBatcher::AddSprite(const UiDrawCommand& c, ImageSource& images) {

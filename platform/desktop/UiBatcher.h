@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +22,10 @@ namespace Platform {
 
 class UiBatcher {
 public:
-    // The ways a quad is drawn, one GL program each.
-    enum class Program : std::uint8_t { Shape, Sprite, Text, RadialShape, RadialSprite };
-    static constexpr int PROGRAM_COUNT = 5;
+    // The ways a quad is drawn, one GL program each. Plain: a rectangle without rounded
+    // corners, outline or radial fill, which needs none of the shape program's work.
+    enum class Program : std::uint8_t { Shape, Sprite, Text, RadialShape, RadialSprite, Plain };
+    static constexpr int PROGRAM_COUNT = 6;
 
     // Quads per frame at most (16-bit indices); more are left out, logged once.
     static constexpr int MAX_QUADS = 16384;
@@ -71,7 +73,10 @@ public:
     UiBatcher();
 
     // Rebuilds the quads and batches for `commands`.
-    void Build(const std::vector<UiDrawCommand>& commands, ImageSource& images);
+    void Build(std::span<const UiDrawCommand> commands, ImageSource& images);
+    void Build(const std::vector<UiDrawCommand>& commands, ImageSource& images) {
+        Build(std::span<const UiDrawCommand>(commands), images);
+    }
 
     const std::vector<Vertex>& GetVertices() const { return vertices; }
     const std::vector<Batch>& GetBatches() const { return batches; }

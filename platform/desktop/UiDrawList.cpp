@@ -115,12 +115,22 @@ void UiDrawList::DropCovered() {
         }
         if (c.kind == UiDrawCommand::Kind::Shape && c.color.a >= 1.f &&
             c.fillMethod == Engine::FillMethod::None) {
-            // The largest rectangle inside the rounded corners, within the clip when clipped.
-            const float inset = c.cornerRadius * 0.3f;
-            Engine::Rect inner{c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)};
-            if (c.clipped)
-                inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
-            if (inner.min.x < inner.max.x && inner.min.y < inner.max.y) covers.push_back(inner);
+            // Inside the rounded corners: the largest square-cornered rectangle, and the two
+            // bands between opposite corners (a wide panel's sides), within the clip when
+            // clipped.
+            const float radius =
+                std::min(c.cornerRadius, 0.5f * std::min(c.rect.GetSize().x, c.rect.GetSize().y));
+            const float inset = radius * 0.3f;
+            const Engine::Rect inside[3] = {
+                {c.rect.min + glm::vec2(inset), c.rect.max - glm::vec2(inset)},
+                {c.rect.min + glm::vec2(0.f, radius), c.rect.max - glm::vec2(0.f, radius)},
+                {c.rect.min + glm::vec2(radius, 0.f), c.rect.max - glm::vec2(radius, 0.f)}};
+            for (Engine::Rect inner : inside) {
+                if (c.clipped)
+                    inner = {glm::max(inner.min, c.clip.min), glm::min(inner.max, c.clip.max)};
+                if (inner.min.x < inner.max.x && inner.min.y < inner.max.y) covers.push_back(inner);
+                if (radius <= 0.f) break;  // all three the same
+            }
         }
     }
     size_t kept = 0;

@@ -53,7 +53,8 @@ void main() {
 }
 )";
 
-// SHAPE: a rounded rectangle with an outline band outside its edge. SPRITE: the tinted
+// SHAPE: a rounded rectangle with an outline band outside its edge. PLAIN: a rectangle,
+// its edges softened alike. SPRITE: the tinted
 // layer with the fixed layer over it, both premultiplied. TEXT: fill coverage in red,
 // outline coverage in green. RADIAL: cut to a radial fill. Output is premultiplied.
 constexpr const char* UI_FRAGMENT = R"(
@@ -81,7 +82,10 @@ float RadialMask(vec2 p) {
 #endif
 
 void main() {
-#if defined(SHAPE)
+#if defined(PLAIN)
+    vec2 e = clamp(vBox.zw + 0.5 - abs(vPixel - vBox.xy), 0.0, 1.0);
+    vec4 result = vFill * min(e.x, e.y);
+#elif defined(SHAPE)
     vec2 q = abs(vPixel - vBox.xy) - vBox.zw + vParams.x;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.x;
     float inside = clamp(0.5 - d, 0.0, 1.0);
@@ -116,6 +120,8 @@ const char* ProgramName(Program p) {
             return "UI shapes with a radial fill";
         case Program::RadialSprite:
             return "UI sprites with a radial fill";
+        case Program::Plain:
+            return "UI rectangles";
     }
     return "UI";
 }
@@ -125,8 +131,13 @@ std::string Source(Program p, const char* body) {
     if (p == Program::Shape || p == Program::RadialShape) s += "#define SHAPE\n";
     if (p == Program::Sprite || p == Program::RadialSprite) s += "#define SPRITE\n";
     if (p == Program::Text) s += "#define TEXT\n";
+    if (p == Program::Plain) s += "#define PLAIN\n";
     if (p == Program::RadialShape || p == Program::RadialSprite) s += "#define RADIAL\n";
     return s + body;
+}
+
+bool UsesPages(Program p) {
+    return p != Program::Shape && p != Program::RadialShape && p != Program::Plain;
 }
 
 bool UsesSpritePages(Program p) {
@@ -179,33 +190,19 @@ bool UiPass::EnsureGpu() {
     // A program the driver cannot build leaves out its kind of quads (logged once); the
     // others still draw.
     bool any = false;
-    for (Program p : {Program::Shape, Program::Sprite, Program::Text})
+    for (Program p : {Program::Shape, Program::Plain, Program::Sprite, Program::Text})
         any = EnsureProgram(p) || any;
     if (!any) {
         gpuFailed = true;
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
+    if (vertexArrays) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+    }
     glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     vboBytes = 0;
-    using V = UiBatcher::Vertex;
-    const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalise,
-                              std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, type, normalise, sizeof(V),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(V, position));
-    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv0));
-    attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv1));
-    attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color));
-    attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outlineColor));
-    attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(V, shape));
-    attribute(6, 2, GL_FLOAT, GL_FALSE, offsetof(V, params));
-    attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(V, radial));
     std::vector<GLushort> indices(static_cast<size_t>(UiBatcher::MAX_QUADS) * 6);
     for (int q = 0; q < UiBatcher::MAX_QUADS; ++q) {
         const auto v = static_cast<GLushort>(q * 4);
@@ -222,10 +219,36 @@ bool UiPass::EnsureGpu() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    if (vertexArrays) {
+        SetArrays();
+        glBindVertexArray(0);
+    }
     gpuReady = true;
     if (restorePages) RestorePages();
     return true;
+}
+
+void UiPass::SetArrays() {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    using V = UiBatcher::Vertex;
+    const auto attribute = [this](GLuint index, GLint size, GLenum type, GLboolean normalise,
+                                  std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalise, sizeof(V),
+                              reinterpret_cast<const void*>(offset));
+        if (!vertexArrays) glVertexAttribDivisor(index, 0);  // the scene's may be in force
+    };
+    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(V, position));
+    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv0));
+    attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(V, uv1));
+    attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, color));
+    attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(V, outlineColor));
+    attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(V, shape));
+    attribute(6, 2, GL_FLOAT, GL_FALSE, offsetof(V, params));
+    attribute(7, 4, GL_FLOAT, GL_FALSE, offsetof(V, radial));
+    if (!vertexArrays)
+        for (GLuint a = 8; a < 10; ++a) glDisableVertexAttribArray(a);
 }
 
 glm::ivec2 UiPass::PageSize(bool sprite) const {
@@ -502,7 +525,7 @@ void UiPass::Release() {
         DeleteTextures();
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
-        glDeleteVertexArrays(1, &vao);
+        if (vao) glDeleteVertexArrays(1, &vao);
     }
     for (GlProgram& p : programs) p.Release();
     Forget();
@@ -532,7 +555,7 @@ void UiPass::Upload() {
                   VERTEX_BUFFER_FLOOR);
 }
 
-void UiPass::Plan(const std::vector<UiDrawCommand>& commands) {
+void UiPass::Plan(std::span<const UiDrawCommand> commands) {
     planned = EnsureGpu();
     if (!planned) return;
     const std::uint64_t textsBefore = textGeneration;
@@ -550,7 +573,10 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vao);
+    if (vertexArrays)
+        glBindVertexArray(vao);
+    else
+        SetArrays();
     Upload();
     glActiveTexture(GL_TEXTURE0);
     int current = -1;
@@ -561,10 +587,11 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
         if (p != current) {
             if (!EnsureProgram(b.program)) continue;
             programs[static_cast<size_t>(p)].Use();
-            glUniform2f(screenUniforms[static_cast<size_t>(p)], screenSize.x, screenSize.y);
+            programs[static_cast<size_t>(p)].Set(screenUniforms[static_cast<size_t>(p)],
+                                                 screenSize);
             current = p;
         }
-        if (b.program != Program::Shape && b.program != Program::RadialShape) {
+        if (UsesPages(b.program)) {
             const std::vector<Page>& pages = UsesSpritePages(b.program) ? spritePages : textPages;
             const GLuint id = pages[static_cast<size_t>(b.page)].texture;
             if (id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
@@ -585,7 +612,7 @@ void UiPass::Submit(glm::vec2 screenSize, int& drawCalls) {
         ++drawCalls;
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
+    if (vertexArrays) glBindVertexArray(0);
 }
 
 }  // namespace Platform

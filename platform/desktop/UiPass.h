@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,7 @@ public:
     }
     // The two halves of Draw: the quads and batches (GL only for pictures new to the
     // atlases), then the GL calls for them.
-    void Plan(const std::vector<UiDrawCommand>& commands);
+    void Plan(std::span<const UiDrawCommand> commands);
     void Submit(glm::vec2 screenSize, int& drawCalls);
     const UiBatcher& GetBatcher() const { return batcher; }
 
@@ -70,6 +71,11 @@ public:
     void Release();
     // Forgets the GL objects without deleting them: their context is gone.
     void Forget();
+
+    // Whether to use a vertex array object (on by default; off where the driver has none):
+    // off, each frame sets the vertex attributes. Takes effect when the GL objects are made
+    // next (after Release or a lost context).
+    void SetVertexArrays(bool use) { vertexArrays = use; }
 
     size_t GetCachedTextCount() const { return texts.size(); }
     // How many times the text atlas was emptied to make room.
@@ -143,6 +149,8 @@ private:
     // Adds an empty sprite or text page and answers its index.
     size_t AddPage(bool sprite);
     void Upload();
+    // The vertex attributes and index buffer of the quads, into the bound vertex array.
+    void SetArrays();
     void DeleteTextures();
 
     FontLibrary& fonts;
@@ -151,6 +159,7 @@ private:
     std::array<GlProgram, UiBatcher::PROGRAM_COUNT> programs;
     std::array<GLint, UiBatcher::PROGRAM_COUNT> screenUniforms{};
     std::array<bool, UiBatcher::PROGRAM_COUNT> programFailed{};
+    bool vertexArrays = true;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;

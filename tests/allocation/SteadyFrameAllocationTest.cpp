@@ -38,6 +38,7 @@ TEST(SteadyFrameAllocationTest, TheRenderPlanAllocatesNothingWithOrWithoutTheBag
         for (int i = 0; i < FRAMES; ++i) plan.Plan();
         EXPECT_EQ(counter.GetCount(), 0u) << "expected no allocation in " << FRAMES << " plans";
         EXPECT_GT(plan.GetList().GetCommands().size(), 0u) << "the plan drew the screen";
+        EXPECT_EQ(plan.FoundVeil(), bagOpen) << "the bag's veil, and none on the game screen";
     }
 }
 

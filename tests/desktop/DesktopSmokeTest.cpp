@@ -252,8 +252,14 @@ TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) 
     EXPECT_LE(d.differing, direct.GetWidth() / 4) << "largest difference " << d.worst;
 }
 
-TEST_F(DesktopSmokeTest, ALiftsCameraMoveShiftsThePictureWithoutRedrawsAndLooksTheSame) {
+// With vertex array objects, and without them as on a driver that has none: both set up
+// the shifted draw's placements in the picture.
+class ShiftedPictureTest : public DesktopSmokeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShiftedPictureTest, ALiftsCameraMoveShiftsThePictureWithoutRedrawsAndLooksTheSame) {
+    host->GetRenderer().SetVertexArraysAllowed(GetParam());
     Play("wait 1\n");  // the first framing of the camera done
+    ASSERT_EQ(host->GetRenderer().UsesVertexArrays(), GetParam());
     Platform::MeshPass& meshes = host->GetRenderer().GetMeshPass();
     const int redraws = meshes.GetStaticRedraws();
     const int shifts = meshes.GetStaticShifts();
@@ -276,6 +282,11 @@ TEST_F(DesktopSmokeTest, ALiftsCameraMoveShiftsThePictureWithoutRedrawsAndLooksT
     EXPECT_LE(d.differing, direct.GetWidth()) << "largest difference " << d.worst;
     // A texel of another surface (taken without the depth check) differs far more.
     EXPECT_LE(Compare(direct, shifted, 24).differing, 10);
+    // And the colours did come from the picture, a frame old in many pixels by a little:
+    // without the picture's placements every fetch fails its depth check and the gym is lit
+    // afresh (the same as drawn directly but for the blobs, some 150 pixels).
+    EXPECT_GT(Compare(direct, shifted, 0).differing, 10 * direct.GetWidth())
+        << "the shifted draw took its colours from the picture";
 
     Play("wait 1\n");
     EXPECT_EQ(meshes.GetStaticRedraws(), redraws + 1) << "drawn afresh once, as the view rests";
@@ -283,6 +294,12 @@ TEST_F(DesktopSmokeTest, ALiftsCameraMoveShiftsThePictureWithoutRedrawsAndLooksT
     EXPECT_TRUE(meshes.UsedStaticPicture());
     EXPECT_FALSE(meshes.ShiftedStaticPicture());
 }
+
+INSTANTIATE_TEST_SUITE_P(VertexArrays, ShiftedPictureTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithVertexArrayObjects"
+                                               : "WithoutVertexArrayObjects";
+                         });
 
 }  // namespace
 }  // namespace Engine

@@ -40,11 +40,13 @@ public:
     std::vector<std::string> texts;
 };
 
+// A rounded shape (a button's): corners of 6 pixels.
 Platform::UiDrawCommand Shape(glm::vec2 min, glm::vec2 max) {
     Platform::UiDrawCommand c;
     c.kind = Platform::UiDrawCommand::Kind::Shape;
     c.rect = {min, max};
     c.fillRect = c.rect;
+    c.cornerRadius = 6.f;
     return c;
 }
 
@@ -220,6 +222,47 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
     EXPECT_EQ(batcher.GetBatches()[0].program, Program::RadialShape);
     EXPECT_EQ(batcher.GetVertices()[0].radial, glm::vec4(50.f, 25.f, 0.5f * 3.14159265f, -0.4f))
         << "centre, start angle at the top, clockwise amount";
+}
+
+TEST(UiBatcherTest, PlainRectanglesGoWithoutTheShapeProgram) {
+    struct Case {
+        const char* what;
+        float radius;
+        Outline outline;
+        FillMethod fill;
+        Program program;
+    };
+    const Case cases[] = {
+        {"a veil", 0.f, {}, FillMethod::None, Program::Plain},
+        {"an invisible outline",
+         0.f,
+         {{1.f, 1.f, 1.f, 0.f}, 4.f},
+         FillMethod::None,
+         Program::Plain},
+        {"a horizontal fill", 0.f, {}, FillMethod::Horizontal, Program::Plain},
+        {"rounded corners", 2.f, {}, FillMethod::None, Program::Shape},
+        {"an outline", 0.f, {{1.f, 1.f, 1.f, 1.f}, 3.f}, FillMethod::None, Program::Shape},
+        {"a radial fill", 0.f, {}, FillMethod::Radial360, Program::RadialShape},
+    };
+    FixedImages images;
+    Platform::UiBatcher batcher;
+    for (const Case& c : cases) {
+        Platform::UiDrawCommand shape = Shape({10.f, 20.f}, {110.f, 70.f});
+        shape.cornerRadius = c.radius;
+        shape.outline = c.outline;
+        shape.fillMethod = c.fill;
+        shape.fillAmount = c.fill == FillMethod::None ? 1.f : 0.5f;
+        batcher.Build({shape}, images);
+        ASSERT_EQ(batcher.GetBatches().size(), 1u) << c.what;
+        EXPECT_EQ(batcher.GetBatches()[0].program, c.program) << c.what;
+        // Either way the quad reaches a pixel past the edge for its soft edge and knows its box.
+        const auto& v = batcher.GetVertices();
+        EXPECT_EQ(v[0].shape, glm::vec4(10.f, 20.f, 110.f, 70.f)) << c.what;
+        if (c.fill == FillMethod::None)
+            EXPECT_EQ(v[0].position, glm::vec2(9.f, 19.f) -
+                                         glm::vec2(c.outline.IsVisible() ? c.outline.width : 0.f))
+                << c.what;
+    }
 }
 
 TEST(UiBatcherTest, TextSizesAreRenderedInStepsWithinTheFontsRange) {

@@ -347,17 +347,24 @@ TEST_F(UiDrawListTest, ScrollViewsClipScaledObjectsShrinkAndCoveredOnesAreLeftOu
     shrunk.SetFontSize(40.f);
     Image& hidden = MakeImage("hidden", {540.f, 400.f}, {100.f, 100.f});
     hidden.SetColor({1.f, 0.f, 0.f, 1.f});
+    // Along the panel's right side, past its inner rectangle but between its corners.
+    MakeImage("side", {820.f, 400.f}, {30.f, 100.f}).SetColor({0.f, 1.f, 0.f, 1.f});
+    // In its rounded corner, where the panel leaves it in sight.
+    Image& corner = MakeImage("corner", {830.f, 590.f}, {10.f, 10.f});
+    corner.SetColor({0.f, 0.f, 1.f, 1.f});
     Image& panel = MakeImage("panel", {540.f, 400.f}, {600.f, 400.f});
     panel.SetCornerRadius(40.f);
 
     const std::vector<Platform::UiDrawCommand>& commands = Collect();
-    ASSERT_EQ(commands.size(), 4u) << "viewport, its label, the shrunk label, the panel";
+    ASSERT_EQ(commands.size(), 5u)
+        << "viewport, its label, the shrunk label, the corner square, the panel";
     EXPECT_TRUE(commands[1].clipped);
     ExpectRect(commands[1].clip, {170.f, 430.f}, {370.f, 530.f}, "the clip in pixels");
     EXPECT_EQ(commands[2].text, "half");
     EXPECT_FLOAT_EQ(commands[2].pixelSize, 10.f) << "40 at half the reference size and half scale";
-    EXPECT_EQ(commands[3].color, panel.GetColor())
-        << "the red square under the opaque panel is left out";
+    EXPECT_EQ(commands[3].color, corner.GetColor())
+        << "the red square and the green bar under the opaque panel are left out";
+    EXPECT_EQ(commands[4].color, panel.GetColor());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The render pass's CPU side on the game scene, without GL: the scene walk and ground
-// shadows of the mesh pass, the UI draw list (with text fitting) and its batches, on the
-// game screen or with the item bag open over it. For the allocation tests and the render
+// shadows of the mesh pass, the UI draw list (with text fitting), the popup picture's veil
+// and hash of what lies under it, and the batches, on the game screen or with the item bag
+// open over it. For the allocation tests and the render
 // benchmark; the program links the desktop platform library.
 #pragma once
 
@@ -11,11 +12,15 @@
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/MeshPass.h"
 #include "platform/desktop/PictureLibrary.h"
+#include "platform/desktop/PopupPicture.h"
 #include "platform/desktop/UiBatcher.h"
 #include "platform/desktop/UiDrawList.h"
 #include "platform/local/FileResourceReader.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -48,12 +53,27 @@ public:
         Plan();
     }
 
-    // One frame's plan: meshes, the UI list, its batches.
+    // One frame's plan: meshes, the UI list, the popup's veil and what lies under it (as
+    // the renderer works it out), the batches of what is drawn.
     void Plan() {
         meshes.Plan(*world, *camera, world->GetUI().GetFrame().GetSize());
         list->Collect(*world, camera);
-        batcher.Build(list->GetCommands(), images);
+        const std::span<const Platform::UiDrawCommand> commands = list->GetCommands();
+        veil = Platform::PopupPicture::FindVeil(commands, world->GetUI().GetFrame());
+        if (!veil) {
+            batcher.Build(commands, images);
+            return;
+        }
+        underVeil = Platform::PopupPicture::HashCommands(
+            commands.first(*veil), Platform::PopupPicture::HashWindow(
+                                       meshes.GetPlanKey(*camera), world->GetUI().GetScreenSize(),
+                                       world->GetUI().GetFrame()));
+        hole = Platform::PopupPicture::FindHole(commands.subspan(*veil + 1));
+        batcher.Build(commands.subspan(*veil + 1), images);
     }
+    // Whether the last Plan found a popup's veil, and the hash of what lies under it.
+    bool FoundVeil() const { return veil.has_value(); }
+    std::uint64_t GetUnderVeil() const { return underVeil; }
 
     const Platform::MeshPass& GetMeshes() const { return meshes; }
     const Platform::UiDrawList& GetList() const { return *list; }
@@ -90,6 +110,9 @@ private:
     Platform::MeshPass meshes;
     Platform::UiBatcher batcher;
     PlacedImages images;
+    std::optional<size_t> veil;
+    std::uint64_t underVeil = 0;
+    Engine::Rect hole;
 };
 
 }  // namespace Testing

@@ -35,7 +35,7 @@ std::vector<LogHistory::Line> InOrder(const Ring& ring) {
     return ordered;
 }
 
-const ProcessStatics::Registrar resetBetweenRuns([] { LogHistory::Disable(); });
+const ProcessStatics::Registrar resetLogHistory([] { LogHistory::Disable(); });
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace {
 
 // Filled during static initialisation and only read afterwards: these describe the
 // program's classes, not state of a run, so they are never reset.
-std::vector<const EventHandlerMethod*>& Registered() {
+std::vector<const EventHandlerMethod*>& RegisteredEventHandlers() {
     static std::vector<const EventHandlerMethod*> registered;
     return registered;
 }
@@ -31,7 +31,7 @@ EventHandlerMethod::EventHandlerMethod(const EventHandlerClass& (*declaringClass
       invoker(invoker),
       parameterType(parameterType),
       declarations(declarations) {
-    Registered().push_back(this);
+    RegisteredEventHandlers().push_back(this);
 }
 
 std::string EventHandlerMethod::GetFullName() const {
@@ -39,7 +39,7 @@ std::string EventHandlerMethod::GetFullName() const {
 }
 
 const std::vector<const EventHandlerMethod*>& EventHandlerMethod::All() {
-    return Registered();
+    return RegisteredEventHandlers();
 }
 
 void EventHandlerMethod::ThrowParameterMismatch(std::string_view eventName, const BaseEvent& evt,

@@ -11,7 +11,7 @@ namespace {
 
 // Filled during static initialisation and only read afterwards: these describe the
 // program's classes, not state of a run, so they are never reset.
-std::vector<const EventType*>& Registered() {
+std::vector<const EventType*>& RegisteredEventTypes() {
     static std::vector<const EventType*> registered;
     return registered;
 }
@@ -26,7 +26,7 @@ std::unordered_map<std::type_index, const EventType*>& ByType() {
 EventType::EventType(const std::type_info& (*typeId)(),
                      std::initializer_list<EventAttribute> declarations)
     : type(&typeId()), declarations(declarations) {
-    Registered().push_back(this);
+    RegisteredEventTypes().push_back(this);
     ByType().emplace(std::type_index(*type), this);
 }
 
@@ -35,7 +35,7 @@ std::string EventType::GetName() const {
 }
 
 const std::vector<const EventType*>& EventType::All() {
-    return Registered();
+    return RegisteredEventTypes();
 }
 
 const EventType* EventType::Find(const std::type_info& type) {

@@ -15,7 +15,7 @@
 namespace TesselCommon {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetBetweenRuns([] {
+const Engine::ProcessStatics::Registrar resetSoundManager([] {
     SoundManager::INSTANCE.Reset();
     SoundManager::onVibration = true;
     SoundManager::onSound = true;

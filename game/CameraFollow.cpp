@@ -11,7 +11,7 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { CameraFollow::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetCameraFollow([] { CameraFollow::INSTANCE.Reset(); });
 
 Engine::Camera& MainCamera(const Engine::World& world) {
     Engine::Camera* camera = Engine::Camera::GetMain(world);

@@ -21,7 +21,7 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { Character::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetCharacter([] { Character::INSTANCE.Reset(); });
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { CoinFly::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetCoinFly([] { CoinFly::INSTANCE.Reset(); });
 
 }  // namespace
 

@@ -25,7 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-const Engine::ProcessStatics::Registrar resetInstance([] { GameConfig::INSTANCE.reset(); });
+const Engine::ProcessStatics::Registrar resetGameConfig([] { GameConfig::INSTANCE.reset(); });
 
 // A value as an error line may quote it: its JSON text, cut short when long.
 std::string Shown(const json& value) {

@@ -38,7 +38,7 @@ namespace Game {
 namespace {
 
 Engine::Handle<GameController> instance;
-const Engine::ProcessStatics::Registrar resetInstance([] { instance = {}; });
+const Engine::ProcessStatics::Registrar resetGameController([] { instance = {}; });
 
 // A remote waiting period in seconds; one that is not positive would run the routine every
 // frame (offers that come back as soon as they are declined), so it is logged and the

@@ -18,7 +18,9 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { ViewCurrentItem::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetViewCurrentItem([] {
+    ViewCurrentItem::INSTANCE.Reset();
+});
 
 constexpr float X2_SPEED_FACTOR = 0.5f;
 // The share of the lifting phase after which the lift counts: the item is overhead.

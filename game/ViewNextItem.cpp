@@ -18,7 +18,7 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { ViewNextItem::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetViewNextItem([] { ViewNextItem::INSTANCE.Reset(); });
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { ViewNextItem2::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetViewNextItem2([] { ViewNextItem2::INSTANCE.Reset(); });
 
 }  // namespace
 

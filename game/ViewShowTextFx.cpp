@@ -8,7 +8,9 @@
 namespace Game {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { ViewShowTextFx::INSTANCE.Reset(); });
+const Engine::ProcessStatics::Registrar resetViewShowTextFx([] {
+    ViewShowTextFx::INSTANCE.Reset();
+});
 
 }  // namespace
 

@@ -23,7 +23,7 @@
 namespace Tessel {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetState([] {
+const Engine::ProcessStatics::Registrar resetFirebaseManager([] {
     FirebaseManager::firebaseInitialized = false;
     FirebaseManager::remoteConfigSettled = false;
     FirebaseManager::remoteConfigStarted = false;

@@ -9,7 +9,9 @@ RemoteConfig RemoteConfig::CONFIG;
 
 namespace {
 
-const Engine::ProcessStatics::Registrar resetConfig([] { RemoteConfig::CONFIG = RemoteConfig{}; });
+const Engine::ProcessStatics::Registrar resetRemoteConfig([] {
+    RemoteConfig::CONFIG = RemoteConfig{};
+});
 
 }  // namespace
 

@@ -9,7 +9,7 @@ Engine::Handle<SceneManager> SceneManager::INSTANCE;
 
 namespace {
 
-const Engine::ProcessStatics::Registrar resetInstance([] { SceneManager::INSTANCE = {}; });
+const Engine::ProcessStatics::Registrar resetSceneManager([] { SceneManager::INSTANCE = {}; });
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 namespace Tessel {
 namespace {
 
-const Engine::ProcessStatics::Registrar resetState([] {
+const Engine::ProcessStatics::Registrar resetSplashScene([] {
     SplashScene::isInitialized = false;
     SplashScene::gameInit = nullptr;
 });

@@ -29,7 +29,7 @@ std::deque<AdShowRecord> recentShows;
 std::uint64_t showCount = 0;
 std::function<void(const std::string&)> closedEarlyListener;
 
-const Engine::ProcessStatics::Registrar resetState([] {
+const Engine::ProcessStatics::Registrar resetTesselAdsSdk([] {
     s_adsManager.reset();
     s_lastTimeShowInter = INITIAL_LAST_TIME_SHOW_INTER;
     isRemoveAds = false;

@@ -28,7 +28,9 @@ TesselConfig TesselConfig::CONFIG;
 
 namespace {
 
-const Engine::ProcessStatics::Registrar resetConfig([] { TesselConfig::CONFIG = TesselConfig{}; });
+const Engine::ProcessStatics::Registrar resetTesselConfig([] {
+    TesselConfig::CONFIG = TesselConfig{};
+});
 
 using StringField = std::string TesselConfig::*;
 

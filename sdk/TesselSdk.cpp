@@ -24,7 +24,7 @@ float TesselSdk::lastTimeLogPlay = 0.f;
 
 namespace {
 
-const Engine::ProcessStatics::Registrar resetState([] {
+const Engine::ProcessStatics::Registrar resetTesselSdk([] {
     TesselSdk::timeInstall = 0.f;
     TesselSdk::isInitialized = false;
     TesselSdk::lastTimeLogAds = 0.f;

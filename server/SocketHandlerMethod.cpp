@@ -9,7 +9,7 @@ namespace {
 
 // Filled during static initialisation and only read afterwards: these describe the
 // program's classes, not state of a run, so they are never reset.
-std::vector<const SocketHandlerMethod*>& Registered() {
+std::vector<const SocketHandlerMethod*>& RegisteredSocketHandlers() {
     static std::vector<const SocketHandlerMethod*> registered;
     return registered;
 }
@@ -24,7 +24,7 @@ SocketHandlerMethod::SocketHandlerMethod(const TesselCommon::EventHandlerClass& 
       line(line),
       describe(describe),
       invoker(invoker) {
-    Registered().push_back(this);
+    RegisteredSocketHandlers().push_back(this);
 }
 
 std::string SocketHandlerMethod::GetFullName() const {
@@ -39,7 +39,7 @@ std::vector<const SocketHandlerMethod*> SocketHandlerMethod::Of(
         std::vector<const SocketHandlerMethod*> handlers;
     };
     std::vector<DeclaringClass> classes;
-    for (const SocketHandlerMethod* handler : Registered()) {
+    for (const SocketHandlerMethod* handler : RegisteredSocketHandlers()) {
         const TesselCommon::EventHandlerClass& type = handler->GetDeclaringClass();
         if (!type.IsClassOf(component)) continue;
         auto it = std::find_if(classes.begin(), classes.end(),

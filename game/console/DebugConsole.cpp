@@ -39,7 +39,7 @@ DebugConsoleAnswer lastAnswer;
 std::uint64_t runCount = 0;
 Engine::Handle<DebugConsolePanel> panel;
 
-const Engine::ProcessStatics::Registrar resetBetweenRuns([] {
+const Engine::ProcessStatics::Registrar resetDebugConsole([] {
     started = false;
     resetAsked = false;
     lastAnswer = {};

@@ -15,7 +15,7 @@ namespace {
 // Up to four rectangles (the window around the hole), six corners each; the fragment
 // darkens the copy by the veil as the UI pass would blend it (8-bit colour, coverage of
 // its box, premultiplied).
-constexpr const char* PICTURE_VERTEX = R"(#version 300 es
+constexpr const char* POPUP_PICTURE_VERTEX = R"(#version 300 es
 uniform vec4 uRects[4];
 uniform vec2 uScreen;
 void main() {
@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-constexpr const char* PICTURE_FRAGMENT = R"(#version 300 es
+constexpr const char* POPUP_PICTURE_FRAGMENT = R"(#version 300 es
 precision highp float;
 uniform sampler2D uPicture;
 uniform vec4 uVeilBox;    // centre, half size
@@ -188,7 +188,7 @@ bool PopupPicture::EnsureProgram() {
             unavailable = true;
             return false;
         }
-        if (!program.Build("popup picture", PICTURE_VERTEX, PICTURE_FRAGMENT)) {
+        if (!program.Build("popup picture", POPUP_PICTURE_VERTEX, POPUP_PICTURE_FRAGMENT)) {
             Engine::Log::Info(
                 "RENDER: the scene under a popup is drawn every frame: its "
                 "picture's program does not build");

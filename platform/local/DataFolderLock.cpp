@@ -3,6 +3,7 @@
 #include "platform/local/DataFolderLock.h"
 
 #include "engine/Log.h"
+#include "platform/local/ErrnoText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,10 +15,6 @@
 
 namespace Platform {
 namespace {
-
-std::string ErrnoText(int error) {
-    return std::system_category().message(error);
-}
 
 int OpenRetrying(const char* path, int flags) {
     for (;;) {

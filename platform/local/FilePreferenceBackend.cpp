@@ -37,6 +37,7 @@
 #include "platform/local/FilePreferenceBackend.h"
 
 #include "engine/Log.h"
+#include "platform/local/ErrnoText.h"
 #include "platform/local/StoreFiles.h"
 
 #include <fcntl.h>
@@ -66,10 +67,6 @@ using Type = Engine::PreferenceSnapshot::Type;
 
 constexpr const char* FORMAT_NAME = "lift-prefs";
 constexpr int FORMAT_VERSION = 1;
-
-std::string ErrnoText(int error) {
-    return std::system_category().message(error);
-}
 
 // ---- Encoding --------------------------------------------------------------------------
 

@@ -7,15 +7,13 @@
 #include "tools/clipgen/NoiseSource.h"
 #include "tools/clipgen/StateVariableFilter.h"
 #include "tools/clipgen/StereoMix.h"
+#include "tools/clipgen/TwoPi.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace ClipGen {
 namespace {
-
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
 struct SoundInfo {
     ClipSynth::Sound sound;

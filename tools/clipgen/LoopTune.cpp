@@ -6,14 +6,13 @@
 #include "tools/clipgen/NoiseSource.h"
 #include "tools/clipgen/Phasor.h"
 #include "tools/clipgen/StateVariableFilter.h"
+#include "tools/clipgen/TwoPi.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace ClipGen {
 namespace {
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double BEAT = 60.0 / LoopTune::BEATS_PER_MINUTE;
 constexpr double BAR = BEAT * LoopTune::BEATS_PER_BAR;
 

@@ -5,6 +5,7 @@
 #include "apps/GameDriver.h"
 #include "engine/World.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/desktop/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ namespace {
 class StartUpOrderWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
+        if (!Testing::HasDisplay()) GTEST_SKIP() << Testing::NO_DISPLAY;
         char pattern[] = "/tmp/lift-start-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/GlWindow.h"
 #include "platform/desktop/Screenshot.h"
+#include "tests/desktop/GameWindowTest.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@ constexpr float DRAWN = 48.f;
 class UiPassAtlasWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 "
-                            "540x960x24\"";
+        if (!Testing::HasDisplay()) GTEST_SKIP() << Testing::NO_DISPLAY;
         GlWindow::Options options;
         options.title = "Lifting Game (atlas test)";
         options.vsync = false;

@@ -22,7 +22,7 @@ using Engine::Testing::DevGameServer;
 using Engine::Testing::TempFolder;
 using Json = nlohmann::json;
 
-Json Answer(ChildProcess& child) {
+Json DriverAnswer(ChildProcess& child) {
     const std::optional<std::string> line = child.ReadLine();
     return line ? Json::parse(*line) : Json();
 }
@@ -38,10 +38,11 @@ TEST(LeaderboardScenarioTest, TheDriverShowsTheTopRowsWithTheGamesScore_SpawnsPr
     ASSERT_TRUE(
         child.Write("server 10\nproperty score 4200\nleaderboard 0 10\n"
                     "leaderboard 0\nleaderboard 0 -1\nquit\n"));
-    EXPECT_EQ(Answer(child)["sessionOpen"], true) << data.Read("stderr.txt") << server.Output();
-    EXPECT_EQ(Answer(child)["ok"], true);
+    EXPECT_EQ(DriverAnswer(child)["sessionOpen"], true)
+        << data.Read("stderr.txt") << server.Output();
+    EXPECT_EQ(DriverAnswer(child)["ok"], true);
 
-    const Json board = Answer(child);
+    const Json board = DriverAnswer(child);
     ASSERT_EQ(board["ok"], true) << board.dump() << "\n" << data.Read("stderr.txt");
     EXPECT_EQ(board["leaderBoardId"], 0);
     ASSERT_EQ(board["rows"].size(), 2u) << board.dump();
@@ -53,12 +54,12 @@ TEST(LeaderboardScenarioTest, TheDriverShowsTheTopRowsWithTheGamesScore_SpawnsPr
         (Json{{"id", others[0]}, {"rank", 2}, {"properties", {{"name", "Bo"}, {"score", "500"}}}}));
 
     for (const char* bad : {"leaderboard 0", "leaderboard 0 -1"}) {
-        const Json refused = Answer(child);
+        const Json refused = DriverAnswer(child);
         EXPECT_EQ(refused["ok"], false) << bad;
         EXPECT_EQ(refused.value("error", "").rfind("leaderboard needs BOARD and N", 0), 0u)
             << bad << ": " << refused.dump();
     }
-    EXPECT_EQ(Answer(child)["ok"], true);
+    EXPECT_EQ(DriverAnswer(child)["ok"], true);
     const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the refused commands count as failed ones";

@@ -16,7 +16,7 @@
 namespace Apps {
 namespace {
 
-struct ProgramRun {
+struct AdsOptionRun {
     nlohmann::json ads;                 // the `ads` part of `state`
     std::vector<std::string> adsLines;  // the log lines about the test network's settings
     std::string log;
@@ -26,7 +26,7 @@ class TestAdsOptionTest : public ::testing::Test {
 protected:
     // The driver with `variable` as LIFT_TEST_ADS (unset when empty) and `option` as
     // --test-ads (not given when empty), answering `state`.
-    ProgramRun Play(const std::string& variable, const std::string& option) {
+    AdsOptionRun Play(const std::string& variable, const std::string& option) {
         const std::string errors = (folder / "stderr.txt").string();
         std::string command = "printf 'state\\nquit\\n' | ";
         command +=
@@ -42,7 +42,7 @@ protected:
                 output.append(buffer.data(), n);
             EXPECT_EQ(::pclose(pipe), 0) << command;
         }
-        ProgramRun run;
+        AdsOptionRun run;
         std::istringstream lines(output);
         std::string first;
         std::getline(lines, first);
@@ -62,7 +62,7 @@ protected:
 TEST_F(TestAdsOptionTest, TheOptionWinsOverTheVariable_SpawnsProcess) {
     EXPECT_EQ(Play("", "").ads["mode"], "reward") << "the defaults";
     EXPECT_EQ(Play("mode=close", "").ads["mode"], "close") << "the variable alone";
-    const ProgramRun both = Play("mode=close", "mode=nofill");
+    const AdsOptionRun both = Play("mode=close", "mode=nofill");
     EXPECT_EQ(both.ads["mode"], "nofill");
     EXPECT_EQ(
         both.adsLines,
@@ -72,8 +72,8 @@ TEST_F(TestAdsOptionTest, TheOptionWinsOverTheVariable_SpawnsProcess) {
 
 TEST_F(TestAdsOptionTest, SettingsNotUnderstoodAreNamedAsTheVariableNamesThem_SpawnsProcess) {
     const std::string settings = "mode=sometimes,delay=0,fill=2";
-    const ProgramRun option = Play("", settings);
-    const ProgramRun variable = Play(settings, "");
+    const AdsOptionRun option = Play("", settings);
+    const AdsOptionRun variable = Play(settings, "");
     ASSERT_EQ(option.adsLines.size(), 2u) << option.log;
     EXPECT_NE(option.adsLines[0].find("ADS: test network setting 'mode=sometimes' not understood"),
               std::string::npos)

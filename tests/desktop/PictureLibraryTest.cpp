@@ -94,7 +94,7 @@ TEST(PictureLibraryTest, MissingOrUnreadableFilesGetTheCheckerAndOneLogLineEach)
     Platform::Bitmap two(2, 1);
     two.SetPixel(0, 0, {255, 0, 0, 255});
     two.SetPixel(1, 0, {0, 0, 255, 128});
-    World world{WorldOptions{.resourceReader = std::make_unique<Testing::MemoryResources>(
+    World world{WorldOptions{.resourceReader = std::make_unique<::Testing::MemoryResources>(
                                  std::map<std::string, std::string, std::less<>>{
                                      {"Icons/Two.png", EncodePng(two)},
                                      {"Icons/Broken.png", "not a picture at all"},

@@ -12,12 +12,12 @@ namespace {
 
 using Command = Platform::UiDrawCommand;
 
-const Rect FRAME{{0.f, 0.f}, {540.f, 960.f}};
+const Rect SCREEN{{0.f, 0.f}, {540.f, 960.f}};
 
 Command Veil() {
     Command c;
     c.kind = Command::Kind::Shape;
-    c.rect = FRAME;
+    c.rect = SCREEN;
     c.fillRect = c.rect;
     c.color = {0.f, 0.f, 0.f, 0.6f};
     return c;
@@ -63,13 +63,13 @@ TEST(PopupPictureTest, TheVeilIsTheLastPlainTranslucentRectangleOverTheWholeFram
         std::vector<Command> list{Panel({{10.f, 10.f}, {100.f, 60.f}}, 4.f), Veil(),
                                   Panel({{40.f, 100.f}, {500.f, 800.f}}, 56.f)};
         c.change(list[1]);
-        const auto found = Platform::PopupPicture::FindVeil(list, FRAME);
+        const auto found = Platform::PopupPicture::FindVeil(list, SCREEN);
         EXPECT_EQ(found.has_value(), c.veil) << c.what;
         if (c.veil && found) EXPECT_EQ(*found, 1u) << c.what;
     }
     // Two popups: the upper one's veil, with the lower popup in the picture under it.
     std::vector<Command> two{Veil(), Panel({{40.f, 100.f}, {500.f, 800.f}}, 56.f), Veil()};
-    EXPECT_EQ(Platform::PopupPicture::FindVeil(two, FRAME), 2u);
+    EXPECT_EQ(Platform::PopupPicture::FindVeil(two, SCREEN), 2u);
 }
 
 TEST(PopupPictureTest, TheHoleIsInsideTheLargestOpaquePanelsCornersInWholePixels) {

@@ -194,7 +194,7 @@ TEST_F(RendererWindowTest, WithoutVertexArrayObjectsTheSamePictureTakesMoreGlCal
     ASSERT_TRUE(Renderer().UsesVertexArrays()) << "the driver has vertex array objects";
     const int callsWith = Renderer().GetGlCalls();
 
-    Testing::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     Renderer().SetVertexArraysAllowed(false);  // as on a driver without them
     host->CaptureFrame();                      // makes the GL objects again
     const Platform::Bitmap without = host->CaptureFrame();

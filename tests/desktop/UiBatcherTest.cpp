@@ -41,7 +41,7 @@ public:
 };
 
 // A rounded shape (a button's): corners of 6 pixels.
-Platform::UiDrawCommand Shape(glm::vec2 min, glm::vec2 max) {
+Platform::UiDrawCommand ShapeCommand(glm::vec2 min, glm::vec2 max) {
     Platform::UiDrawCommand c;
     c.kind = Platform::UiDrawCommand::Kind::Shape;
     c.rect = {min, max};
@@ -50,17 +50,18 @@ Platform::UiDrawCommand Shape(glm::vec2 min, glm::vec2 max) {
     return c;
 }
 
-Platform::UiDrawCommand Sprite(glm::vec2 min, glm::vec2 max, std::string_view path = "UI/coin") {
+Platform::UiDrawCommand SpriteCommand(glm::vec2 min, glm::vec2 max,
+                                      std::string_view path = "UI/coin") {
     static const Platform::Bitmap picture(4, 4);
-    Platform::UiDrawCommand c = Shape(min, max);
+    Platform::UiDrawCommand c = ShapeCommand(min, max);
     c.kind = Platform::UiDrawCommand::Kind::Sprite;
     c.spritePath = path;
     c.picture = &picture;
     return c;
 }
 
-Platform::UiDrawCommand Text(glm::vec2 min, glm::vec2 max, std::string_view text) {
-    Platform::UiDrawCommand c = Shape(min, max);
+Platform::UiDrawCommand TextCommand(glm::vec2 min, glm::vec2 max, std::string_view text) {
+    Platform::UiDrawCommand c = ShapeCommand(min, max);
     c.kind = Platform::UiDrawCommand::Kind::Text;
     c.text = text;
     c.pixelSize = 20.f;
@@ -69,9 +70,9 @@ Platform::UiDrawCommand Text(glm::vec2 min, glm::vec2 max, std::string_view text
 
 // A button: its shape, an icon and a caption over it, `x` pixels from the left.
 void AddButton(std::vector<Platform::UiDrawCommand>& list, float x) {
-    list.push_back(Shape({x, 0.f}, {x + 80.f, 40.f}));
-    list.push_back(Sprite({x + 5.f, 5.f}, {x + 35.f, 35.f}));
-    list.push_back(Text({x + 40.f, 0.f}, {x + 80.f, 40.f}, "Buy"));
+    list.push_back(ShapeCommand({x, 0.f}, {x + 80.f, 40.f}));
+    list.push_back(SpriteCommand({x + 5.f, 5.f}, {x + 35.f, 35.f}));
+    list.push_back(TextCommand({x + 40.f, 0.f}, {x + 80.f, 40.f}, "Buy"));
 }
 
 // Which batch each quad went to, in command order, and the batches' programs.
@@ -111,8 +112,8 @@ TEST(UiBatcherTest, AQuadNeverMovesUnderOneItCoversThatWasDrawnBefore) {
     // join the button's shape batch, and its own caption comes after it.
     std::vector<Platform::UiDrawCommand> list;
     AddButton(list, 0.f);
-    list.push_back(Shape({-10.f, -10.f}, {200.f, 100.f}));
-    list.push_back(Text({10.f, 10.f}, {190.f, 90.f}, "Panel"));
+    list.push_back(ShapeCommand({-10.f, -10.f}, {200.f, 100.f}));
+    list.push_back(TextCommand({10.f, 10.f}, {190.f, 90.f}, "Panel"));
     FixedImages images;
     Platform::UiBatcher batcher;
     batcher.Build(list, images);
@@ -131,14 +132,14 @@ TEST(UiBatcherTest, AQuadNeverMovesUnderOneItCoversThatWasDrawnBefore) {
 TEST(UiBatcherTest, ClipRectanglesAndAtlasPagesKeepBatchesApart) {
     std::vector<Platform::UiDrawCommand> list;
     for (int i = 0; i < 4; ++i) {
-        Platform::UiDrawCommand c = Shape({i * 50.f, 0.f}, {i * 50.f + 40.f, 40.f});
+        Platform::UiDrawCommand c = ShapeCommand({i * 50.f, 0.f}, {i * 50.f + 40.f, 40.f});
         c.clipped = i >= 2;  // the last two inside a scrolling list's viewport
         c.clip = {{100.f, 0.f}, {170.f, 30.f}};
         list.push_back(c);
     }
-    list.push_back(Sprite({0.f, 50.f}, {40.f, 90.f}, "UI/coin"));
-    list.push_back(Sprite({50.f, 50.f}, {90.f, 90.f}, "2/other"));
-    Platform::UiDrawCommand outside = Shape({300.f, 0.f}, {340.f, 40.f});
+    list.push_back(SpriteCommand({0.f, 50.f}, {40.f, 90.f}, "UI/coin"));
+    list.push_back(SpriteCommand({50.f, 50.f}, {90.f, 90.f}, "2/other"));
+    Platform::UiDrawCommand outside = ShapeCommand({300.f, 0.f}, {340.f, 40.f});
     outside.clipped = true;
     outside.clip = {{0.f, 0.f}, {10.f, 10.f}};  // clipped away entirely: not drawn
     list.push_back(outside);
@@ -189,7 +190,7 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
     FixedImages images;
     Platform::UiBatcher batcher;
     for (const Case& c : cases) {
-        Platform::UiDrawCommand s = Sprite({0.f, 0.f}, {100.f, 50.f});
+        Platform::UiDrawCommand s = SpriteCommand({0.f, 0.f}, {100.f, 50.f});
         s.fillMethod = c.method;
         s.fillOrigin = c.origin;
         s.fillAmount = 0.25f;
@@ -206,13 +207,13 @@ TEST(UiBatcherTest, PartialFillsAreCutInTheGeometryAndRadialOnesMasked) {
         EXPECT_NEAR(v[3].uv0.y, c.uvMax.y, 1e-6f) << what;
         EXPECT_EQ(batcher.GetBatches()[0].program, Program::Sprite) << what;
     }
-    Platform::UiDrawCommand empty = Sprite({0.f, 0.f}, {100.f, 50.f});
+    Platform::UiDrawCommand empty = SpriteCommand({0.f, 0.f}, {100.f, 50.f});
     empty.fillMethod = FillMethod::Horizontal;
     empty.fillAmount = 0.f;
     batcher.Build({empty}, images);
     EXPECT_TRUE(batcher.GetBatches().empty()) << "an empty fill draws nothing";
 
-    Platform::UiDrawCommand radial = Shape({0.f, 0.f}, {100.f, 50.f});
+    Platform::UiDrawCommand radial = ShapeCommand({0.f, 0.f}, {100.f, 50.f});
     radial.fillMethod = FillMethod::Radial360;
     radial.fillOrigin = FillOrigin::Top;
     radial.fillAmount = 0.4f;
@@ -247,7 +248,7 @@ TEST(UiBatcherTest, PlainRectanglesGoWithoutTheShapeProgram) {
     FixedImages images;
     Platform::UiBatcher batcher;
     for (const Case& c : cases) {
-        Platform::UiDrawCommand shape = Shape({10.f, 20.f}, {110.f, 70.f});
+        Platform::UiDrawCommand shape = ShapeCommand({10.f, 20.f}, {110.f, 70.f});
         shape.cornerRadius = c.radius;
         shape.outline = c.outline;
         shape.fillMethod = c.fill;

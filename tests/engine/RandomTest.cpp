@@ -53,7 +53,7 @@ TEST(RandomTest, IntDrawCoversItsHalfOpenRange) {
     EXPECT_EQ(Random::RangeInt(4, 1), 4);
 }
 
-std::vector<float> Draws() {
+std::vector<float> RangeDraws() {
     std::vector<float> out;
     for (int i = 0; i < 8; ++i) out.push_back(Random::Range(0.f, 1000.f));
     return out;
@@ -64,13 +64,13 @@ TEST(RandomTest, SeedRepeatsAndANewWorldReseeds) {
     {
         World world;
         Random::Seed(42);
-        first = Draws();
+        first = RangeDraws();
         Random::Seed(42);
-        EXPECT_EQ(Draws(), first);
+        EXPECT_EQ(RangeDraws(), first);
         Random::Seed(42);
     }
     World next;  // a fresh start: the generator is seeded from the clock again
-    EXPECT_NE(Draws(), first);
+    EXPECT_NE(RangeDraws(), first);
 }
 
 }  // namespace

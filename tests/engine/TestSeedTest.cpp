@@ -16,7 +16,7 @@ namespace Engine {
 namespace {
 
 // What a test meets: the shared generator's draws and a generator seeded through NewSeed.
-std::vector<std::uint64_t> Draws() {
+std::vector<std::uint64_t> SeededDraws() {
     std::vector<std::uint64_t> out;
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint64_t>(Random::RangeInt(0, 1 << 30)));
@@ -46,23 +46,23 @@ TEST_F(TestSeedTest, TheVariableReplaysTheDrawsInEveryWorld) {
         ::Testing::TestSeed seed;
         EXPECT_EQ(seed.Get(), 20261225u);
         World world;
-        first = Draws();
+        first = SeededDraws();
     }
     {
         World world;
         ::Testing::TestSeed seed;  // made after the world: the seed applies at once
-        second = Draws();
+        second = SeededDraws();
     }
     {
         ::Testing::TestSeed seed;
         { World before; }
         World restart;  // a second start of the same test replays as well
-        restarted = Draws();
+        restarted = SeededDraws();
     }
     EXPECT_EQ(second, first);
     EXPECT_EQ(restarted, first);
     World unseeded;
-    EXPECT_NE(Draws(), first) << "without a seed the clock seeds again";
+    EXPECT_NE(SeededDraws(), first) << "without a seed the clock seeds again";
 }
 
 TEST_F(TestSeedTest, ASeedThatIsNotANumberFailsAndAFreshOneIsUsed) {

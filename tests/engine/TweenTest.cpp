@@ -19,7 +19,7 @@
 namespace Engine {
 namespace {
 
-constexpr float DT = 0.1f;
+constexpr float TWEEN_DT = 0.1f;
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF_F = std::numeric_limits<float>::infinity();
 
@@ -36,18 +36,18 @@ std::string Show(glm::vec3 v) {
 
 class TweenTest : public ::testing::Test {
 protected:
-    // Steps frames of DT until `done` holds (at most `limit`); returns the frames stepped.
+    // Steps frames of TWEEN_DT until `done` holds (at most `limit`); returns the frames stepped.
     template <typename Predicate>
     int StepUntil(Predicate done, int limit = 200) {
         int frames = 0;
         while (!done() && frames < limit) {
-            world.Step(DT);
+            world.Step(TWEEN_DT);
             ++frames;
         }
         return frames;
     }
     void StepFrames(int frames) {
-        for (int i = 0; i < frames; ++i) world.Step(DT);
+        for (int i = 0; i < frames; ++i) world.Step(TWEEN_DT);
     }
 
     ::Testing::RecordingLogSink log;  // first: it outlives the world's teardown
@@ -125,7 +125,7 @@ TEST_F(TweenTest, EachKindReachesItsValueOnScheduleAndCompletesOnce) {
         EXPECT_EQ(c.read(target), moved);
         EXPECT_EQ(completions, 1) << "a completion runs once";
         world.Destroy(parent);
-        world.Step(DT);
+        world.Step(TWEEN_DT);
     }
     EXPECT_EQ(tweens.GetRunningCount(), 0);
 }
@@ -158,7 +158,7 @@ TEST_F(TweenTest, TimeModeDecidesWhetherTheTimeScaleApplies) {
         SCOPED_TRACE(testing::Message()
                      << "real time " << (c.mode == TimeMode::Real) << ", scale " << c.timeScale);
         world.GetClock().SetTimeScale(c.timeScale);
-        world.Step(DT);  // the scale takes effect from the next frame
+        world.Step(TWEEN_DT);  // the scale takes effect from the next frame
         Transform& t = world.CreateObject("t").GetTransform();
         bool done = false;
         tweens.MoveLocal(t, {1.f, 0.f, 0.f}, 1.f,
@@ -194,11 +194,11 @@ TEST_F(TweenTest, WhatStartsInAFrameBeginsInTheNextOne) {
     EXPECT_EQ(o.GetTransform().GetLocalScale(), glm::vec3(1.f))
         << "no motion in the frame it was started in";
     EXPECT_EQ(c->calledFrame, 0u) << "a call without delay waits for the next frame";
-    world.Step(DT);
+    world.Step(TWEEN_DT);
     EXPECT_TRUE(Near(glm::vec3(1.5f), o.GetTransform().GetLocalScale()))
         << "0.1 s of 0.2 s into the tween";
     EXPECT_EQ(c->calledFrame, 4u);
-    world.Step(DT);
+    world.Step(TWEEN_DT);
     EXPECT_EQ(c->completedFrame, 5u)
         << "0.2 s at 0.1 s a frame is two frames after the start frame";
 }
@@ -218,7 +218,7 @@ TEST_F(TweenTest, DelayedCallRunsOnceOnRealTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << ", scale " << c.timeScale);
         world.GetClock().SetTimeScale(c.timeScale);
-        world.Step(DT);
+        world.Step(TWEEN_DT);
         int calls = 0;
         TweenHandle h = tweens.DelayedCall(c.delay, [&] { ++calls; });
         EXPECT_EQ(StepUntil([&] { return calls > 0; }, 1000), c.expectedFrames);
@@ -316,7 +316,7 @@ TEST_F(TweenTest, CompletionMayChainTheNextTweenOnTheSameTarget) {
     EXPECT_EQ(t.GetPosition(), glm::vec3(0.f)) << "the chained move begins in the next frame";
     StepFrames(4);
     EXPECT_TRUE(coin.IsActiveSelf()) << "0.7 s in";
-    world.Step(DT);
+    world.Step(TWEEN_DT);
     EXPECT_EQ(t.GetPosition(), glm::vec3(0.f, 100.f, 0.f));
     EXPECT_FALSE(coin.IsActiveSelf()) << "the burst lasts 0.8 s";
     EXPECT_EQ(tweens.GetRunningCount(), 100);
@@ -331,7 +331,7 @@ TEST_F(TweenTest, NewerTweenOnTheSameValueWinsWithoutStoppingTheOlder) {
     StepFrames(2);
     EXPECT_TRUE(Near({0.f, 4.f, 0.f}, t.GetLocalPosition()));
     tweens.MoveLocal(t, {0.f, -10.f, 0.f}, 1.f, {.ease = Ease::Linear});
-    world.Step(DT);
+    world.Step(TWEEN_DT);
     // The newer tween begins from where the older one has just put the target (6) and,
     // advanced after it, decides the value: 6 + (-10 - 6) * 0.1.
     EXPECT_TRUE(Near({0.f, 4.4f, 0.f}, t.GetLocalPosition()));
@@ -418,7 +418,7 @@ TEST_F(TweenTest, BadDurationIsLoggedAndEndsInTheNextFrame) {
         tweens.DelayedCall(d, [&] { ++calls; });
         EXPECT_EQ(log.Count(LogLevel::Warning, "TWEEN: a scale tween on 'Popup' asked for"), 1);
         EXPECT_EQ(log.Count(LogLevel::Warning, "TWEEN: a delayed call asked for"), 1);
-        world.Step(DT);
+        world.Step(TWEEN_DT);
         EXPECT_EQ(t.GetLocalScale(), glm::vec3(0.f));
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(calls, 1);

@@ -25,7 +25,7 @@
 namespace Engine {
 namespace {
 
-constexpr float DT = 1.f / 60.f;
+constexpr float UI_DT = 1.f / 60.f;
 
 // Journals pointer-down calls next to the clicks of the same object's button.
 class PressRecorder : public Component, public IPointerDownHandler {
@@ -66,7 +66,7 @@ protected:
     // Taps at a canvas position (the screen is the reference resolution, so they agree).
     void TapAt(glm::vec2 p) {
         world.QueueTap(p);
-        world.Step(DT);
+        world.Step(UI_DT);
     }
 
     ::Testing::RecordingLogSink log;
@@ -158,13 +158,13 @@ TEST_F(UITest, ButtonCoveredByALaterSiblingIsNotHit) {
     TapResult r = world.GetUI().TapObject("btnSell");
     EXPECT_EQ(r.status, TapStatus::Covered);
     EXPECT_EQ(r.coveredBy, "cover");
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_EQ(journal.size(), 1u) << "a refused tap is not queued";
 
     // Moving the button above the cover makes it reachable again.
     button.GetTransform().SetAsLastSibling();
     EXPECT_TRUE(world.GetUI().TapObject("btnSell").IsOk());
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_EQ(journal.back(), "btnSell.click");
 }
 
@@ -202,40 +202,40 @@ TEST_F(UITest, AHeldTapKeepsTheButtonPressedUntilItsReleaseThenItEasesBack) {
     Button& button = MakeButton("btnHold", {540.f, 960.f});
     Button& other = MakeButton("btnOther", {540.f, 300.f});
     world.QueueTap({540.f, 960.f}, true);
-    world.Step(DT);
+    world.Step(UI_DT);
     for (int frame = 0; frame < 60; ++frame) {  // a second with the finger down
         ASSERT_TRUE(button.IsPressed() && button.IsHeld()) << "frame " << frame;
         ASSERT_EQ(button.GetPressScale(), Button::PRESSED_SCALE) << "frame " << frame;
         ASSERT_EQ(button.GetPressAmount(), 1.f);
-        world.Step(DT);
+        world.Step(UI_DT);
     }
     EXPECT_FALSE(other.IsPressed());
     world.QueueRelease();
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_FALSE(button.IsHeld());
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_TRUE(button.IsPressed()) << "easing back";
     const float easing = button.GetPressScale();
     EXPECT_GT(easing, Button::PRESSED_SCALE);
     EXPECT_LT(easing, 1.f);
-    for (int frame = 0; frame * DT < Button::PRESS_RELEASE_SECONDS + 2 * DT; ++frame)
-        world.Step(DT);
+    for (int frame = 0; frame * UI_DT < Button::PRESS_RELEASE_SECONDS + 2 * UI_DT; ++frame)
+        world.Step(UI_DT);
     EXPECT_FALSE(button.IsPressed());
     EXPECT_EQ(button.GetPressScale(), 1.f);
 
     // A tap that is not held (a driver's) springs back at once; a release without a held
     // press changes nothing.
     world.QueueTap({540.f, 960.f});
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_FALSE(button.IsHeld());
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_GT(button.GetPressScale(), Button::PRESSED_SCALE);
     world.QueueRelease();
-    world.Step(DT);
+    world.Step(UI_DT);
 
     // Turning it off ends a held press.
     world.QueueTap({540.f, 960.f}, true);
-    world.Step(DT);
+    world.Step(UI_DT);
     button.SetInteractable(false);
     EXPECT_FALSE(button.IsPressed());
 }
@@ -273,7 +273,7 @@ TEST_F(UITest, PointerDownRunsBeforeTheClickAndLabelsLetTapsThrough) {
 
     EXPECT_TRUE(world.GetUI().TapObject("caption").IsOk())
         << "a label's tap goes to the button above it";
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_EQ(journal, (std::vector<std::string>{"btnLift.down", "btnLift.click"}));
     EXPECT_TRUE(button.IsPressed());
     EXPECT_LT(button.GetPressScale(), 1.f);
@@ -320,7 +320,7 @@ TEST_F(UITest, TheLastTapIsTimedOnTheUnscaledClockWhateverItHits) {
     MakeButton("btn", {540.f, 960.f});
     EXPECT_FALSE(world.GetUI().GetLastTapRealtime().has_value()) << "no tap yet";
     world.GetClock().SetTimeScale(0.f);
-    for (int i = 0; i < 30; ++i) world.Step(DT);
+    for (int i = 0; i < 30; ++i) world.Step(UI_DT);
     TapAt({540.f, 960.f});
     const double tapped = world.GetClock().GetRealtimeSinceStartup();
     ASSERT_TRUE(world.GetUI().GetLastTapRealtime().has_value());
@@ -383,16 +383,16 @@ TEST_F(UITest, ScrollViewMovesItsGridByDragAndClipsWhatLiesOutside) {
         << "the last row lies below the view";
 
     world.QueueScroll({200.f, 500.f}, {0.f, 1000.f});  // a long drag up stops at the bottom
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_FLOAT_EQ(view.GetScrollOffset(), 320.f);
     EXPECT_EQ(world.GetUI().TapObject("cell0").status, TapStatus::Clipped);
     ASSERT_TRUE(world.GetUI().TapObject("cell8").IsOk());
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_EQ(journal, std::vector<std::string>{"cell8"});
 
     world.QueueScroll({200.f, 500.f}, {0.f, -120.f});
     world.QueueScroll({600.f, 500.f}, {0.f, -120.f});  // outside the view: dropped
-    world.Step(DT);
+    world.Step(UI_DT);
     EXPECT_FLOAT_EQ(view.GetScrollOffset(), 200.f);
 }
 

@@ -20,7 +20,7 @@
 namespace TesselCommon {
 namespace {
 
-constexpr float DT = 1.f / 60.f;
+constexpr float POPUP_DT = 1.f / 60.f;
 
 struct Counts {
     int begin = 0;
@@ -85,7 +85,7 @@ protected:
             });
     }
     void Step(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) world.Step(DT);
+        for (int i = 0; i < static_cast<int>(seconds / POPUP_DT + 0.5f); ++i) world.Step(POPUP_DT);
     }
     static float BodyScale(TestPopup& popup) {
         return popup.body->GetTransform().GetLocalScale().x;
@@ -185,7 +185,7 @@ TEST_F(PopupBaseTest, WithoutBodyOrAnimationShowCompletesAtOnce) {
     popup.body = nullptr;
     popup.Close();
     EXPECT_TRUE(popup.GetGameObject().IsDestroying()) << "without a body Close destroys at once";
-    world.Step(DT);
+    world.Step(POPUP_DT);
     EXPECT_FALSE(TestPopup::IsCreated());
 
     TestPopup& bare = TestPopup::INSTANCE();
@@ -198,7 +198,7 @@ TEST_F(PopupBaseTest, WithoutBodyOrAnimationShowCompletesAtOnce) {
     TestPopup& again = TestPopup::INSTANCE();
     EXPECT_NE(&again, &bare);
     again.Show();
-    world.Step(DT);
+    world.Step(POPUP_DT);
     ASSERT_TRUE(TestPopup::IsCreated());
     EXPECT_TRUE(TestPopup::INSTANCE().GetGameObject().IsActiveInHierarchy());
 }
@@ -243,7 +243,7 @@ TEST_F(PopupBaseTest, AMissingTemplateIsLoggedAndAnEmptyObjectStandsIn) {
     popup.Show();
     EXPECT_EQ(counts.complete, 1) << "no body: shown at once";
     popup.Close();
-    world.Step(DT);
+    world.Step(POPUP_DT);
     EXPECT_FALSE(MissingPopup::IsCreated());
 }
 
@@ -267,7 +267,7 @@ TEST_F(PopupBaseTest, SingletonFindsOrMakesOnePerTypeUntilQuitting) {
     EXPECT_EQ(counts.init, 1);
 
     world.Destroy(made->GetGameObject());
-    world.Step(DT);
+    world.Step(POPUP_DT);
     EXPECT_EQ(ServiceB::Instance(), nullptr) << "after a B singleton was destroyed";
     EXPECT_EQ(ServiceA::Instance(), &found) << "statics are per type";
 }
@@ -278,7 +278,7 @@ TEST_F(PopupBaseTest, BaseInstanceStoresItselfOrIsMade) {
     EXPECT_FALSE(made.GetGameObject().SurvivesSceneChange());
     EXPECT_EQ(&Changer::INSTANCE(), &made);
     world.Destroy(made.GetGameObject());
-    world.Step(DT);
+    world.Step(POPUP_DT);
     Changer& woken = *world.CreateObject("own").AddComponent<Changer>();
     EXPECT_EQ(&Changer::INSTANCE(), &woken);
 }

@@ -16,7 +16,7 @@
 namespace TesselCommon {
 namespace {
 
-constexpr float DT = 1.f / 60.f;
+constexpr float SCENE_DT = 1.f / 60.f;
 // Frames that only stop a hang: a load takes Scenes::LOAD_FRAMES frames and a tick or two.
 constexpr int FRAME_LIMIT = 100;
 
@@ -34,13 +34,13 @@ protected:
 
     // Frames until the changer's load has ended; fails the test on a hang.
     void RunUntilChanged(SceneManager& changer) {
-        for (int i = 0; i < FRAME_LIMIT && changer.isChangeScene; ++i) world.Step(DT);
+        for (int i = 0; i < FRAME_LIMIT && changer.isChangeScene; ++i) world.Step(SCENE_DT);
         ASSERT_FALSE(changer.isChangeScene)
             << "the load did not end in " << FRAME_LIMIT << " frames";
     }
     // Frames until the reload of `scene` has built it `count` times.
     void RunUntilBuilt(const std::string& scene, int count) {
-        for (int i = 0; i < FRAME_LIMIT && builds[scene] < count; ++i) world.Step(DT);
+        for (int i = 0; i < FRAME_LIMIT && builds[scene] < count; ++i) world.Step(SCENE_DT);
         ASSERT_EQ(builds[scene], count) << scene << " built";
     }
     std::string Active() { return world.GetScenes().GetActiveSceneName(); }
@@ -99,14 +99,14 @@ TEST_F(SceneManagerTest, ReloadSceneLoadsTheCurrentSceneAgainAndKeepsTheNames) {
 }
 
 TEST_F(SceneManagerTest, AnUnknownSceneEndsTheLoadAtOnceWithNoChange) {
-    Testing::RecordingLogSink log;
+    ::Testing::RecordingLogSink log;
     SceneManager& changer = SceneManager::INSTANCE();
     changer.ChangeScene("Nowhere");
     EXPECT_FALSE(changer.isChangeScene) << "ended before any frame ran";
     EXPECT_EQ(changer.currentScene, "Nowhere") << "the name is remembered as asked";
     EXPECT_EQ(changer.oldScene, "Splash");
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "'Nowhere'"), 1);
-    for (int i = 0; i < 10; ++i) world.Step(DT);
+    for (int i = 0; i < 10; ++i) world.Step(SCENE_DT);
     EXPECT_EQ(Active(), "Splash");
     EXPECT_TRUE(builds.empty()) << "no scene was built";
 }
@@ -114,7 +114,7 @@ TEST_F(SceneManagerTest, AnUnknownSceneEndsTheLoadAtOnceWithNoChange) {
 TEST_F(SceneManagerTest, AChangeAskedForWhileOneLoadsReplacesIt) {
     SceneManager& changer = SceneManager::INSTANCE();
     changer.ChangeScene("Game");
-    world.Step(DT);  // the load of "Game" is under way
+    world.Step(SCENE_DT);  // the load of "Game" is under way
     ASSERT_TRUE(changer.isChangeScene);
     changer.ChangeScene("Other");
     RunUntilChanged(changer);
@@ -126,7 +126,7 @@ TEST_F(SceneManagerTest, AChangeAskedForWhileOneLoadsReplacesIt) {
 
     // A reload while a change loads replaces it too, and ends the change when it ends.
     changer.ChangeScene("Game");
-    world.Step(DT);
+    world.Step(SCENE_DT);
     changer.ReloadScene();
     RunUntilChanged(changer);
     EXPECT_EQ(builds["Game"], 1);

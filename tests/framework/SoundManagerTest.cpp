@@ -34,7 +34,7 @@ namespace {
 using Engine::HapticKind;
 using Engine::HapticRequest;
 
-constexpr float DT = 1.f / 60.f;
+constexpr float SOUND_DT = 1.f / 60.f;
 const std::string CLICK = BtnSound::DEFAULT_SOUND_NAME;
 
 class SoundManagerTest : public ::testing::Test {
@@ -252,7 +252,7 @@ TEST_F(SoundManagerTest, HapticsAreRequestedOnlyWhileVibrationIsOn) {
 TEST_F(SoundManagerTest, WithoutManagerOrSourceNothingPlaysAndSettingsStillStore) {
     Engine::GameObject& managerObject = SoundBuilder::BuildSoundManager(world);
     world.Destroy(managerObject);
-    world.Step(DT);
+    world.Step(SOUND_DT);
     EXPECT_FALSE(SoundManager::INSTANCE) << "a destroyed manager reads as absent";
     SoundManager::Play(SoundConstant::MUSIC);
     SoundManager::Stop(SoundConstant::MUSIC);
@@ -294,21 +294,21 @@ TEST_F(SoundManagerTest, BtnSoundPlaysOnPointerDownBeforeTheClick) {
     sell.AddComponent<BtnSound>();  // one too many: removed
     makeButton("btnLift", 300.f).GetComponent<BtnSound>()->soundName = SoundConstant::LIFT;
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "second BtnSound"), 1);
-    world.Step(DT);
+    world.Step(SOUND_DT);
 
     ASSERT_TRUE(world.GetUI().TapObject("btnSell").IsOk());
-    world.Step(DT);
+    world.Step(SOUND_DT);
     EXPECT_EQ(journal, (std::vector<std::string>{"btnSell.click with 1 playing"}));
     EXPECT_EQ(Started(CLICK).size(), 1u);
 
     ASSERT_TRUE(world.GetUI().TapObject("btnLift").IsOk());
-    world.Step(DT);
+    world.Step(SOUND_DT);
     EXPECT_EQ(Started(SoundConstant::LIFT).size(), 1u);
     EXPECT_EQ(Started(CLICK).size(), 1u);
 
     SoundManager::OnSound(false);
     ASSERT_TRUE(world.GetUI().TapObject("btnSell").IsOk());
-    world.Step(DT);
+    world.Step(SOUND_DT);
     EXPECT_EQ(Started(CLICK).size(), 1u) << "effects off: the click is silent";
     EXPECT_EQ(journal.size(), 3u) << "but the buttons still work";
 }

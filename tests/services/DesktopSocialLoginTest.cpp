@@ -24,7 +24,7 @@ namespace {
 using Engine::LogLevel;
 using Json = nlohmann::json;
 
-std::vector<Json> ReadLines(const std::filesystem::path& file) {
+std::vector<Json> ReadAttributionLines(const std::filesystem::path& file) {
     std::vector<Json> lines;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
@@ -104,7 +104,7 @@ TEST_F(DesktopSocialLoginTest, ActivationsGoIntoTheAttributionRunFileOnceInitial
     EXPECT_EQ(answers.completes.size(), 1u);
     attribution.Flush();
 
-    const std::vector<Json> lines = ReadLines(attribution.GetPath());
+    const std::vector<Json> lines = ReadAttributionLines(attribution.GetPath());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["kind"], "start");
     EXPECT_EQ(lines[1]["kind"], DesktopSocialLogin::ACTIVATION_KIND);
@@ -125,7 +125,8 @@ TEST_F(DesktopSocialLoginTest, AFailedInitialisationRecordsNoActivation) {
     world.Step(0.25f);
     login.ActivateApp();
     attribution.Flush();
-    EXPECT_EQ(ReadLines(attribution.GetPath()).size(), 1u) << "the attribution's start alone";
+    EXPECT_EQ(ReadAttributionLines(attribution.GetPath()).size(), 1u)
+        << "the attribution's start alone";
 }
 
 TEST_F(DesktopSocialLoginTest, CoverShowsTheGameAgainAfterItsRealTimeWhileGameTimeStands) {

@@ -71,7 +71,7 @@ TEST(WebSocketFramingTest, HeadersCarryTheLengthInTheSmallestFormAndTheMaskRound
     };
     const Case cases[] = {
         {0, 6, 0}, {125, 6, 125}, {126, 8, 126}, {65535, 8, 126}, {65536, 14, 127}};
-    Testing::TestSeed seed;
+    ::Testing::TestSeed seed;
     std::mt19937_64 random(seed.Get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

@@ -83,12 +83,13 @@ command -v aarch64-linux-gnu-g++ >/dev/null ||
 # The tree: no window, no benchmarks, no sanitizers (they do not run under qemu-user), -O1
 # without NDEBUG (the checks stay on; the emulated tests run several times faster than at
 # -O0), no debug information (the link and the build are the shorter for it).
+# A unity build (LIFT_UNITY_BUILD), as the test command's native trees.
 JOBS=${LIFT_JOBS:-$(nproc)}
 DIR=${LIFT_CROSS_DIR:-build-arm64}
 cmake -S . -B "$DIR" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-aarch64.cmake" \
   -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1" ${LIFT_CROSS_CMAKE_ARGS:-} \
-  -DLIFT_WINDOW=OFF -DLIFT_BUILD_BENCH=OFF -DLIFT_SANITIZE=OFF >/dev/null
+  -DLIFT_WINDOW=OFF -DLIFT_BUILD_BENCH=OFF -DLIFT_SANITIZE=OFF -DLIFT_UNITY_BUILD=ON >/dev/null
 cmake --build "$DIR" -j "$JOBS"
 
 # The Node.js peers and redis-server the tests start are the host's programs: the ARM64

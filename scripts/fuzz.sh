@@ -69,10 +69,11 @@ if [ -f build-fuzz/CMakeCache.txt ] &&
   rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
 fi
 # -O1 with line tables: quick to build on a small CI machine, fast enough to fuzz, and
-# stack traces that name the lines.
+# stack traces that name the lines. The libraries as unity builds (LIFT_UNITY_BUILD), as
+# in the test command's other trees.
 cmake -S "$FIXED_SOURCE" -B "$FIXED_SOURCE/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_FUZZ" \
   -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DLIFT_FUZZ=ON \
-  -DLIFT_BUILD_TESTS=OFF -DLIFT_BUILD_BENCH=OFF >/dev/null
+  -DLIFT_BUILD_TESTS=OFF -DLIFT_BUILD_BENCH=OFF -DLIFT_UNITY_BUILD=ON >/dev/null
 cmake --build "$FIXED_SOURCE/build-fuzz" -j "$JOBS" --target "${TARGETS[@]}"
 
 # Leaks are checked by the tests; a fuzz input that ends in a leak report is not a crash

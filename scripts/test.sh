@@ -19,11 +19,16 @@ scripts/check-format.sh
 JOBS=${LIFT_JOBS:-$(nproc)}
 # Line tables only (-g1): the sanitizers' reports still name the lines, and the tree builds
 # about an eighth faster than with full debug information (use -g in a tree of your own
-# to step through it in gdb).
+# to step through it in gdb). Both trees are unity builds (LIFT_UNITY_BUILD: each target's
+# sources joined eight to a file), which spares the compiler parsing the same headers for
+# every source, most of a small machine's build time; a tree of the default settings still
+# compiles each source on its own.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DLIFT_SANITIZE=ON >/dev/null
+  -DLIFT_SANITIZE=ON -DLIFT_UNITY_BUILD=ON >/dev/null
 cmake --build build-test -j "$JOBS"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The release configuration (-O2) of the programs the README runs and of the benchmarks,
+# so that it keeps compiling; the test tree above builds them only at -O0.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_UNITY_BUILD=ON >/dev/null
 cmake --build build -j "$JOBS" --target lift_bench lift_headless lift_game_app
 
 # Without a display, so the windowed test skips here and runs below on its own display.

@@ -400,6 +400,12 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
 void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize) {
     opaque.clear();
     seeThrough.clear();
+    std::swap(lastLevels, levels);
+    levels.clear();
+    const auto levelBefore = [this](const Engine::MeshRenderer* r) {
+        const auto at = std::lower_bound(lastLevels.begin(), lastLevels.end(), PartLevel{r, -1});
+        return at != lastLevels.end() && at->first == r ? at->second : -1;
+    };
     const glm::mat4 view = camera.GetViewMatrix();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     world.ForEachObject([&](Engine::GameObject& object) {
@@ -411,12 +417,15 @@ void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera, glm::v
             const bool solid = r->GetColor().a >= 1.f;
             // A mirrored object turns its triangles round on screen.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
-            const int level = MeshDetail::ForPart(r->GetMesh(), model, viewProjection, screenSize);
+            const int level = MeshDetail::ForPart(r->GetMesh(), model, viewProjection, screenSize,
+                                                  levelBefore(r));
+            levels.emplace_back(r, level);
             (solid ? opaque : seeThrough)
                 .push_back({r, model, depth, solid && r->IsStatic(), mirrored, level, 0});
         }
         return true;
     });
+    std::sort(levels.begin(), levels.end());
     // Opaque parts by static flag, mesh and turn, so each kind is one instanced draw.
     const auto kindOf = [](const Item& i) {
         return std::tuple(!i.isStatic, i.renderer->GetMesh(), i.level, i.mirrored);

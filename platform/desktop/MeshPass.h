@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -250,6 +251,11 @@ private:
 
     std::vector<Item> opaque;
     std::vector<Item> seeThrough;
+    // Each part's own level (before levels join) in the last frame and in this one, by
+    // renderer, sorted for lookup: the detail rule's memory.
+    using PartLevel = std::pair<const Engine::MeshRenderer*, int>;
+    std::vector<PartLevel> lastLevels;
+    std::vector<PartLevel> levels;
     std::vector<Blob> blobs;
     std::vector<Group> groups;
     std::vector<Instance> instances;

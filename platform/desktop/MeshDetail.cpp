@@ -41,8 +41,14 @@ int MeshDetail::ForRadius(float radiusPixels) {
     return FINEST;
 }
 
+int MeshDetail::ForRadius(float radiusPixels, int previous) {
+    const int wanted = ForRadius(radiusPixels);
+    if (previous < 0 || previous > FINEST || wanted >= previous) return wanted;
+    return std::min(previous, ForRadius(radiusPixels / COARSER_MARGIN));
+}
+
 int MeshDetail::ForPart(Engine::PrimitiveMesh mesh, const glm::mat4& model,
-                        const glm::mat4& viewProjection, glm::vec2 screenSize) {
+                        const glm::mat4& viewProjection, glm::vec2 screenSize, int previous) {
     if (!HasLevels(mesh)) return 0;
     const float scale =
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -58,7 +64,7 @@ int MeshDetail::ForPart(Engine::PrimitiveMesh mesh, const glm::mat4& model,
     const float across = row(0) * screenSize.x * 0.5f;
     const float up = row(1) * screenSize.y * 0.5f;
     const float pixelsPerUnit = std::max(across, up) / centre.w;
-    return ForRadius(RoundRadius(mesh) * scale * pixelsPerUnit);
+    return ForRadius(RoundRadius(mesh) * scale * pixelsPerUnit, previous);
 }
 
 MeshDetail::PerLevel MeshDetail::JoinLevels(const PerLevel& partsAtLevel,

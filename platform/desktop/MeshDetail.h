@@ -31,12 +31,19 @@ public:
     // `radiusPixels`; the finest for anything larger than the finest level serves, and for
     // a radius that is not a number.
     static int ForRadius(float radiusPixels);
+    // A part drawn at a finer level goes coarser only once the coarser cut's chord falls
+    // within this share of SILHOUETTE_TOLERANCE, so a part whose size wavers about the edge
+    // of two levels (the lifter's breath) keeps its cut instead of switching every frame.
+    static constexpr float COARSER_MARGIN = 0.75f;
+    // ForRadius for a part drawn at `previous` the frame before (-1: none): finer at once
+    // when its size needs it, coarser only past COARSER_MARGIN.
+    static int ForRadius(float radiusPixels, int previous);
     // The level for a part of `mesh` placed by `model`, seen through `viewProjection` on a
-    // frame of `screenSize` pixels: its largest round radius, projected at its centre's
-    // distance. The finest level for a part at or behind the camera's plane; 0 for meshes
-    // without levels.
+    // frame of `screenSize` pixels, drawn at `previous` the frame before (-1: none): its
+    // largest round radius, projected at its centre's distance. The finest level for a part
+    // at or behind the camera's plane; 0 for meshes without levels.
     static int ForPart(Engine::PrimitiveMesh mesh, const glm::mat4& model,
-                       const glm::mat4& viewProjection, glm::vec2 screenSize);
+                       const glm::mat4& viewProjection, glm::vec2 screenSize, int previous = -1);
     // One instanced draw costs about as much as this many more triangles (llvmpipe: the
     // driver's set-up of a draw against its vertex work).
     static constexpr int DRAW_TRIANGLES = 400;

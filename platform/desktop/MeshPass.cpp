@@ -347,6 +347,7 @@ void MeshPass::Forget() {
     staticSize = glm::ivec2(0);
     staticRule.Invalidate();
     staticUnavailable = false;
+    copyFailed = copyChecked = false;
 }
 
 void MeshPass::ReleaseStaticTarget() {
@@ -399,6 +400,12 @@ bool MeshPass::EnsureStaticTarget(glm::ivec2 size) {
 void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera, glm::vec2 screenSize) {
     opaque.clear();
     seeThrough.clear();
+    std::swap(lastLevels, levels);
+    levels.clear();
+    const auto levelBefore = [this](const Engine::MeshRenderer* r) {
+        const auto at = std::lower_bound(lastLevels.begin(), lastLevels.end(), PartLevel{r, -1});
+        return at != lastLevels.end() && at->first == r ? at->second : -1;
+    };
     const glm::mat4 view = camera.GetViewMatrix();
     const glm::mat4 viewProjection = camera.GetViewProjectionMatrix();
     world.ForEachObject([&](Engine::GameObject& object) {
@@ -410,12 +417,15 @@ void MeshPass::Gather(Engine::World& world, const Engine::Camera& camera, glm::v
             const bool solid = r->GetColor().a >= 1.f;
             // A mirrored object turns its triangles round on screen.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
-            const int level = MeshDetail::ForPart(r->GetMesh(), model, viewProjection, screenSize);
+            const int level = MeshDetail::ForPart(r->GetMesh(), model, viewProjection, screenSize,
+                                                  levelBefore(r));
+            levels.emplace_back(r, level);
             (solid ? opaque : seeThrough)
                 .push_back({r, model, depth, solid && r->IsStatic(), mirrored, level, 0});
         }
         return true;
     });
+    std::sort(levels.begin(), levels.end());
     // Opaque parts by static flag, mesh and turn, so each kind is one instanced draw.
     const auto kindOf = [](const Item& i) {
         return std::tuple(!i.isStatic, i.renderer->GetMesh(), i.level, i.mirrored);
@@ -696,6 +706,46 @@ void MeshPass::DrawItems(const std::vector<Item>& items, bool statics, bool merg
     }
 }
 
+void MeshPass::LayPicture(glm::ivec2 size, int& drawCalls) {
+    ++drawCalls;
+    copiedStaticPicture = CopyPicture(size);
+    if (copiedStaticPicture) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    picture.Use();
+    picture.Set(pictureOrigin, ViewportOrigin());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, staticColor);
+    BindBlobArrays();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+bool MeshPass::CopyPicture(glm::ivec2 size) {
+    if (!copyAllowed || copyFailed) return false;
+    if (!copyChecked)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    const glm::ivec2 origin(ViewportOrigin());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo);
+    glBlitFramebuffer(0, 0, size.x, size.y, origin.x, origin.y, origin.x + size.x,
+                      origin.y + size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (copyChecked) return true;
+    // Checked once per context: the window's colour buffer may be of a kind the picture's
+    // cannot be copied into.
+    copyChecked = true;
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return true;
+    copyFailed = true;
+    Engine::Log::Info(
+        "RENDER: the static picture cannot be copied onto the window (GL error 0x{:x}); it "
+        "is drawn by its program instead",
+        error);
+    return false;
+}
+
 void MeshPass::DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -787,6 +837,7 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
     };
     usedStaticPicture = false;
     shiftedStaticPicture = false;
+    copiedStaticPicture = false;
     if (!EnsureGpu()) {
         clear();
         return;
@@ -827,19 +878,9 @@ void MeshPass::Submit(const Engine::Camera& camera, glm::vec2 screenSize, int& d
             glActiveTexture(GL_TEXTURE0);
             DrawOpaque(true, false, camera, screenSize, drawCalls, GL_LESS);
         } else {
-            // The picture as it is over the whole window (a cheaper fetch than the shifted
-            // one), then the static parts' depth alone, so moving parts still pass behind.
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            picture.Use();
-            picture.Set(pictureOrigin, ViewportOrigin());
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, staticColor);
-            BindBlobArrays();
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++drawCalls;
+            // The picture as it is over the frame, then the static parts' depth alone, so
+            // moving parts still pass behind.
+            LayPicture(size, drawCalls);
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             DrawStaticDepth(viewProjection, drawCalls);

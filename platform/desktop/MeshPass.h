@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -76,6 +77,12 @@ public:
     // Whether the static parts may be drawn once into a picture (on by default); off, they
     // are drawn lit every frame.
     void SetStaticPictureAllowed(bool allowed) { staticAllowed = allowed; }
+    // Whether the picture, where it shows the view of now, is copied onto the window
+    // (glBlitFramebuffer, on by default: a software renderer copies it row by row, four
+    // times faster than drawing it) or drawn by its program, as where the copy failed.
+    void SetPictureCopyAllowed(bool allowed) { copyAllowed = allowed; }
+    // Whether the last frame that showed the picture as drawn copied it.
+    bool CopiedStaticPicture() const { return copiedStaticPicture; }
     // Times the static picture was drawn afresh, and frames that showed it shifted to a view
     // it was not drawn for (StaticPictureRule); whether the last frame showed it, and
     // shifted.
@@ -144,6 +151,10 @@ private:
     // Keeps the camera and the static parts' placements the picture was just drawn with.
     void KeepPicturePlacement(const glm::mat4& viewProjection);
     void DrawStaticDepth(const glm::mat4& viewProjection, int& drawCalls);
+    // The picture over the frame's viewport as it was drawn: copied where the driver can,
+    // else drawn by its program.
+    void LayPicture(glm::ivec2 size, int& drawCalls);
+    bool CopyPicture(glm::ivec2 size);
     bool EnsureStaticTarget(glm::ivec2 size);
     void ReleaseStaticTarget();
     // The lower left corner of the current GL viewport: where the scene's frame starts in
@@ -229,6 +240,10 @@ private:
     size_t pictureModelBytes = 0;
     bool staticAllowed = true;
     bool staticUnavailable = false;  // decided once per context, logged once
+    bool copyAllowed = true;
+    bool copyFailed = false;  // the copy raised a GL error once in this context (logged)
+    bool copyChecked = false;
+    bool copiedStaticPicture = false;
     int staticRedraws = 0;
     int staticShifts = 0;
     bool usedStaticPicture = false;
@@ -236,6 +251,11 @@ private:
 
     std::vector<Item> opaque;
     std::vector<Item> seeThrough;
+    // Each part's own level (before levels join) in the last frame and in this one, by
+    // renderer, sorted for lookup: the detail rule's memory.
+    using PartLevel = std::pair<const Engine::MeshRenderer*, int>;
+    std::vector<PartLevel> lastLevels;
+    std::vector<PartLevel> levels;
     std::vector<Blob> blobs;
     std::vector<Group> groups;
     std::vector<Instance> instances;

@@ -1,55 +1,19 @@
-// Finding the veil, hashing what lies under it, copying the window and laying it back.
+// Finding the veil, hashing what it covers, copying the window and laying it back.
 #include "platform/desktop/PopupPicture.h"
 
 #include "engine/Log.h"
 
 #include <glm/common.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
-#include <algorithm>
-#include <cstring>
+#include <string_view>
 
 namespace Platform {
 namespace {
-
-// Up to four rectangles (the window around the hole), six corners each; the fragment
-// darkens the copy by the veil as the UI pass would blend it (8-bit colour, coverage of
-// its box, premultiplied).
-constexpr const char* POPUP_PICTURE_VERTEX = R"(#version 300 es
-uniform vec4 uRects[4];
-uniform vec2 uScreen;
-void main() {
-    vec4 r = uRects[gl_VertexID / 6];
-    int corner = gl_VertexID % 6;
-    vec2 p = vec2(corner == 1 || corner == 4 || corner == 5 ? r.z : r.x,
-                  corner == 2 || corner == 3 || corner == 5 ? r.w : r.y);
-    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* POPUP_PICTURE_FRAGMENT = R"(#version 300 es
-precision highp float;
-uniform sampler2D uPicture;
-uniform vec4 uVeilBox;    // centre, half size
-uniform vec4 uVeilColor;  // premultiplied
-out vec4 fragColor;
-void main() {
-    vec4 below = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
-    vec2 e = clamp(uVeilBox.zw + 0.5 - abs(gl_FragCoord.xy - uVeilBox.xy), 0.0, 1.0);
-    vec4 veil = uVeilColor * (e.x * e.y);
-    fragColor = veil + below * (1.0 - veil.a);
-}
-)";
 
 bool IsPlainShape(const UiDrawCommand& c) {
     return c.kind == UiDrawCommand::Kind::Shape && c.cornerRadius <= 0.f &&
            !c.outline.IsVisible() &&
            (c.fillMethod == Engine::FillMethod::None || c.fillAmount >= 1.f);
-}
-
-// The colour as the UI pass's vertices carry it: 8 bits a channel.
-glm::vec4 AsBytes(glm::vec4 c) {
-    return glm::floor(glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f) / 255.f;
 }
 
 class Hasher {
@@ -95,27 +59,6 @@ std::optional<size_t> PopupPicture::FindVeil(std::span<const UiDrawCommand> comm
             return i;
     }
     return std::nullopt;
-}
-
-Engine::Rect PopupPicture::FindHole(std::span<const UiDrawCommand> commands) {
-    Engine::Rect best{};
-    float bestArea = 0.f;
-    for (const UiDrawCommand& c : commands) {
-        if (c.kind != UiDrawCommand::Kind::Shape || c.color.a < 1.f ||
-            c.fillMethod != Engine::FillMethod::None)
-            continue;
-        // Inside the rounded corners (as the draw list's covering rule), in whole pixels.
-        const float inset = c.cornerRadius * 0.3f;
-        Engine::Rect r{glm::ceil(c.rect.min + glm::vec2(inset)),
-                       glm::floor(c.rect.max - glm::vec2(inset))};
-        if (c.clipped)
-            r = {glm::max(r.min, glm::ceil(c.clip.min)), glm::min(r.max, glm::floor(c.clip.max))};
-        const glm::vec2 size = r.GetSize();
-        if (size.x <= 0.f || size.y <= 0.f || size.x * size.y <= bestArea) continue;
-        best = r;
-        bestArea = size.x * size.y;
-    }
-    return best;
 }
 
 std::uint64_t PopupPicture::HashCommands(std::span<const UiDrawCommand> commands,
@@ -167,47 +110,49 @@ std::uint64_t PopupPicture::HashWindow(std::uint64_t seed, glm::vec2 size,
     return h.Get();
 }
 
-PopupPicture::Steady PopupPicture::Advance(std::uint64_t underKey, std::uint64_t wholeKey) {
-    const Steady steady{underKey == lastKey, wholeKey == lastWholeKey};
-    lastKey = underKey;
-    lastWholeKey = wholeKey;
+std::uint64_t PopupPicture::Combine(std::uint64_t first, std::uint64_t second) {
+    Hasher h(first);
+    h.Value(second);
+    return h.Get();
+}
+
+PopupPicture::Steady PopupPicture::Advance(const Keys& keys) {
+    const Steady steady{keys.under == lastKey, keys.over == lastOverKey,
+                        keys.whole == lastWholeKey};
+    lastKey = keys.under;
+    lastOverKey = keys.over;
+    lastWholeKey = keys.whole;
     return steady;
 }
 
-bool PopupPicture::EnsureProgram() {
+PopupPicture::Stale PopupPicture::MayLayStale(const Steady& steady, const Keys& keys) {
+    if (!valid || steady.under || keys.veil != copied.veil || staleFrames >= MAX_STALE_FRAMES)
+        return Stale::No;
+    if (copiedWhole && keys.over != copied.over) return Stale::No;
+    ++staleFrames;
+    return copiedWhole ? Stale::Whole : Stale::Under;
+}
+
+bool PopupPicture::Prepare() {
     if (unavailable) return false;
-    if (!program.IsValid()) {
-        GLint sampleBuffers = 0;
-        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-        if (sampleBuffers > 0) {
-            // Copying a multisampled window needs its exact format; a GPU that multisamples
-            // draws the scene fast anyway.
-            Engine::Log::Info(
-                "RENDER: the scene under a popup is drawn every frame: the "
-                "window is multisampled");
-            unavailable = true;
-            return false;
-        }
-        if (!program.Build("popup picture", POPUP_PICTURE_VERTEX, POPUP_PICTURE_FRAGMENT)) {
-            Engine::Log::Info(
-                "RENDER: the scene under a popup is drawn every frame: its "
-                "picture's program does not build");
-            unavailable = true;
-            return false;
-        }
-        program.Use();
-        glUniform1i(program.Uniform("uPicture"), 0);
-        rectsAt = program.Uniform("uRects");
-        screenAt = program.Uniform("uScreen");
-        veilBoxAt = program.Uniform("uVeilBox");
-        veilColorAt = program.Uniform("uVeilColor");
-        uniformsSet = false;
+    if (checked) return true;
+    checked = true;
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers > 0) {
+        // Copying a multisampled window needs its exact format; a GPU that multisamples
+        // draws the scene fast anyway.
+        Engine::Log::Info(
+            "RENDER: the scene under a popup is drawn every frame: the window is "
+            "multisampled");
+        unavailable = true;
+        return false;
     }
     return true;
 }
 
 bool PopupPicture::EnsureGpu(glm::ivec2 size) {
-    if (!EnsureProgram()) return false;
+    if (!Prepare()) return false;
     if (texture && textureSize == size) return true;
     if (texture) glDeleteTextures(1, &texture);
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -231,85 +176,59 @@ bool PopupPicture::EnsureGpu(glm::ivec2 size) {
     return true;
 }
 
-bool PopupPicture::Copy(glm::ivec2 size, std::uint64_t key, bool whole) {
+bool PopupPicture::Copy(glm::ivec2 size, const Keys& keys, bool whole) {
     valid = false;
     if (size.x <= 0 || size.y <= 0 || !EnsureGpu(size)) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glDisable(GL_SCISSOR_TEST);
+    if (copies == 0)
+        while (glGetError() != GL_NO_ERROR) {
+        }
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    copiedKey = key;
+    if (copies == 0) {
+        // Checked at the first copy: the window's colour buffer may be of a kind the
+        // texture's cannot take.
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            Engine::Log::Info(
+                "RENDER: the scene under a popup is drawn every frame: the window cannot be "
+                "copied (GL error 0x{:x})",
+                error);
+            Release();
+            unavailable = true;
+            return false;
+        }
+    }
+    copiedKey = whole ? keys.whole : keys.under;
+    copied = keys;
     copiedWhole = whole;
+    staleFrames = 0;
     valid = true;
     ++copies;
     return true;
 }
 
-void PopupPicture::Draw(glm::ivec2 size, const UiDrawCommand& veil, const Engine::Rect& hole,
-                        int& drawCalls) {
-    const glm::vec2 s(size);
-    const Engine::Rect h{glm::clamp(hole.min, glm::vec2(0.f), s),
-                         glm::clamp(hole.max, glm::vec2(0.f), s)};
-    glm::vec4 r[4]{};
-    if (h.min.x < h.max.x && h.min.y < h.max.y) {
-        r[0] = {0.f, 0.f, s.x, h.min.y};
-        r[1] = {0.f, h.max.y, s.x, s.y};
-        r[2] = {0.f, h.min.y, h.min.x, h.max.y};
-        r[3] = {h.max.x, h.min.y, s.x, h.max.y};
-    } else {
-        r[0] = {0.f, 0.f, s.x, s.y};
-    }
-    const glm::vec4 c = AsBytes(veil.color);
-    const glm::vec4 color(glm::vec3(c) * c.a, c.a);
-    const glm::vec4 box((veil.rect.min + veil.rect.max) * 0.5f, veil.rect.GetSize() * 0.5f);
-    Lay(size, r, box, color, drawCalls);
-}
-
-void PopupPicture::DrawWhole(glm::ivec2 size, int& drawCalls) {
-    const glm::vec2 s(size);
-    const glm::vec4 r[4] = {{0.f, 0.f, s.x, s.y}, {}, {}, {}};
-    Lay(size, r, glm::vec4(0.f), glm::vec4(0.f), drawCalls);
-}
-
-void PopupPicture::Lay(glm::ivec2 size, const glm::vec4 (&r)[4], glm::vec4 box, glm::vec4 color,
-                       int& drawCalls) {
-    const glm::vec2 s(size);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    program.Use();
-    if (!uniformsSet || std::memcmp(r, rects, sizeof r) != 0) {
-        glUniform4fv(rectsAt, 4, glm::value_ptr(r[0]));
-        std::copy(std::begin(r), std::end(r), rects);
-    }
-    if (!uniformsSet || s != screen) glUniform2fv(screenAt, 1, glm::value_ptr(screen = s));
-    if (!uniformsSet || box != veilBox) glUniform4fv(veilBoxAt, 1, glm::value_ptr(veilBox = box));
-    if (!uniformsSet || color != veilColor)
-        glUniform4fv(veilColorAt, 1, glm::value_ptr(veilColor = color));
-    uniformsSet = true;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(0);
-    glDrawArrays(GL_TRIANGLES, 0, 24);
+void PopupPicture::Lay(glm::ivec2 size, int& drawCalls) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls;
-    glDepthMask(GL_TRUE);
 }
 
 void PopupPicture::Release() {
     if (texture) glDeleteTextures(1, &texture);
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    program.Release();
     Forget();
 }
 
 void PopupPicture::Forget() {
     texture = fbo = 0;
     textureSize = glm::ivec2(0);
-    program.Forget();
     unavailable = false;
-    uniformsSet = false;
+    checked = false;
     Invalidate();
 }
 

@@ -61,44 +61,51 @@ void Renderer::Render(Engine::World& world) {
         DrawScene(camera, size, frame);
         uiPass.Submit(size, drawCalls);
     } else {
-        // What lies under the veil: the scene's plan, the window and the UI drawn before it.
-        const std::uint64_t key = PopupPicture::HashCommands(
-            commands.first(*veil),
-            PopupPicture::HashWindow(camera ? meshPass.GetPlanKey(*camera) : 0, size, frame));
-        const std::uint64_t wholeKey = PopupPicture::HashCommands(commands.subspan(*veil), key);
-        const PopupPicture::Steady steady = popupPicture.Advance(key, wholeKey);
+        // The veil and what lies under it: the scene's plan, the window and the UI drawn
+        // before it; then the popup over the veil.
+        const std::span<const UiDrawCommand> under = commands.first(*veil + 1);
         const std::span<const UiDrawCommand> over = commands.subspan(*veil + 1);
-        if (popupPicture.Shows(wholeKey, true)) {
-            // Nothing changed at all: the window as it was.
+        PopupPicture::Keys keys{};
+        keys.veil = PopupPicture::HashCommands(commands.subspan(*veil, 1), 0);
+        keys.under = PopupPicture::HashCommands(
+            under,
+            PopupPicture::HashWindow(camera ? meshPass.GetPlanKey(*camera) : 0, size, frame));
+        keys.over = PopupPicture::HashCommands(over, 0);
+        keys.whole = PopupPicture::Combine(keys.under, keys.over);
+        const PopupPicture::Steady steady = popupPicture.Advance(keys);
+        const PopupPicture::Stale stale =
+            popupPicture.Shows(keys.whole, true) || popupPicture.Shows(keys.under, false)
+                ? PopupPicture::Stale::No
+                : popupPicture.MayLayStale(steady, keys);
+        glViewport(0, 0, pixels.x, pixels.y);
+        if (popupPicture.Shows(keys.whole, true) || stale == PopupPicture::Stale::Whole) {
+            // Nothing changed at all (or only what lies under the veil, still changing):
+            // the window as it was.
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
-            glViewport(0, 0, pixels.x, pixels.y);
-            popupPicture.DrawWhole(pixels, drawCalls);
+            popupPicture.Lay(pixels, drawCalls);
             usedPopupPicture = true;
-        } else if (popupPicture.Shows(key, false)) {
+        } else if (popupPicture.Shows(keys.under, false) || stale == PopupPicture::Stale::Under) {
             uiPass.Plan(over);
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
-            glViewport(0, 0, pixels.x, pixels.y);
-            popupPicture.Draw(pixels, commands[*veil], PopupPicture::FindHole(over), drawCalls);
+            popupPicture.Lay(pixels, drawCalls);
             uiPass.Submit(size, drawCalls);
             usedPopupPicture = true;
             // The popup as it was the frame before: the whole window is kept from now on.
-            if (steady.whole) popupPicture.Copy(pixels, wholeKey, true);
-        } else if (steady.under) {
-            // The same as the frame before: drawn once more under the veil, and copied.
-            uiPass.Plan(commands.first(*veil));
-            planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
-            DrawScene(camera, size, frame);
-            uiPass.Submit(size, drawCalls);
-            // Not in the first frames after a resize: copied then, the gym showed darker
-            // than drawn a few frames later.
-            if (framesAtSize >= SETTLE_FRAMES) popupPicture.Copy(pixels, key, false);
-            uiPass.Plan(commands.subspan(*veil));
-            uiPass.Submit(size, drawCalls);
+            if (steady.whole && popupPicture.Shows(keys.under, false))
+                popupPicture.Copy(pixels, keys, true);
         } else {
-            uiPass.Plan(commands);
+            // Drawn afresh and copied: up to the veil while the popup over it changes, else
+            // the whole window. Not in the first frames after a resize: copied then, the
+            // gym showed darker than drawn a few frames later.
+            const bool copy = framesAtSize >= SETTLE_FRAMES;
+            uiPass.Plan(under);
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
             DrawScene(camera, size, frame);
             uiPass.Submit(size, drawCalls);
+            if (copy && !steady.over) popupPicture.Copy(pixels, keys, false);
+            uiPass.Plan(over);
+            uiPass.Submit(size, drawCalls);
+            if (copy && steady.over) popupPicture.Copy(pixels, keys, true);
         }
     }
     const double end = FrameStats::GetThreadCpuSeconds();

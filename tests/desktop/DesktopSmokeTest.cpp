@@ -241,6 +241,14 @@ TEST_F(DesktopSmokeTest, TheStaticPictureShowsWhatDrawingTheGymEveryFrameShows) 
     const Platform::Bitmap cached = host->CaptureFrame();
     ASSERT_TRUE(meshes.UsedStaticPicture()) << "a single-sampled window uses the picture";
     EXPECT_EQ(meshes.GetStaticRedraws(), redraws) << "nothing static changed";
+    EXPECT_TRUE(meshes.CopiedStaticPicture()) << "Mesa copies the picture onto the window";
+
+    // Drawn by its program, as where the copy fails: the same pixels.
+    meshes.SetPictureCopyAllowed(false);
+    const Platform::Bitmap drawn = host->CaptureFrame();
+    meshes.SetPictureCopyAllowed(true);
+    EXPECT_FALSE(meshes.CopiedStaticPicture());
+    EXPECT_EQ(Compare(drawn, cached, 0).differing, 0);
 
     meshes.SetStaticPictureAllowed(false);
     const Platform::Bitmap direct = host->CaptureFrame();

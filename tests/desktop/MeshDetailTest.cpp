@@ -45,6 +45,34 @@ TEST(MeshDetail, ChoosesTheCoarsestCutWhoseOutlineStaysWithinHalfAPixel) {
     }
 }
 
+TEST(MeshDetail, APartGoesFinerAtOnceButCoarserOnlyWithRoomToSpare) {
+    struct Case {
+        float radiusPixels;
+        int previous;
+        int level;
+    };
+    const Case cases[] = {
+        {14.f, -1, 1},  // no memory: as ForRadius
+        {14.f, 2, 2},   // level 1 serves, but within a quarter of the tolerance's edge
+        {10.f, 2, 1},   // level 1 serves with room to spare
+        {4.f, 4, 0},    // a part far smaller: straight to the coarsest that serves
+        {20.f, 1, 2},   // grown past level 1: finer at once
+        {30.f, 1, 3},  {14.f, 7, 1},  // a level that does not exist is no memory
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeshDetail::ForRadius(c.radiusPixels, c.previous), c.level)
+            << "radius " << c.radiusPixels << " from level " << c.previous;
+    // Wavering about the edge between levels 1 and 2 (14.6 and 15 pixels): one switch.
+    int level = -1, switches = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const int next = MeshDetail::ForRadius(frame % 2 ? 14.5f : 15.2f, level);
+        switches += level >= 0 && next != level;
+        level = next;
+    }
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(switches, 0);
+}
+
 struct PartCase {
     const char* what;
     PrimitiveMesh mesh;

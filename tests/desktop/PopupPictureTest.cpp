@@ -72,27 +72,6 @@ TEST(PopupPictureTest, TheVeilIsTheLastPlainTranslucentRectangleOverTheWholeFram
     EXPECT_EQ(Platform::PopupPicture::FindVeil(two, SCREEN), 2u);
 }
 
-TEST(PopupPictureTest, TheHoleIsInsideTheLargestOpaquePanelsCornersInWholePixels) {
-    std::vector<Command> list{Panel({{40.2f, 100.5f}, {499.6f, 800.f}}, 50.f),
-                              Panel({{60.f, 120.f}, {480.f, 300.f}}, 0.f)};
-    Command seeThrough = Panel({{0.f, 0.f}, {540.f, 960.f}}, 0.f);
-    seeThrough.color.a = 0.9f;  // larger, but the picture shows through it
-    list.push_back(seeThrough);
-    const Rect hole = Platform::PopupPicture::FindHole(list);
-    EXPECT_EQ(hole.min, glm::vec2(56.f, 116.f)) << "inset by 0.3 of the radius, rounded inwards";
-    EXPECT_EQ(hole.max, glm::vec2(484.f, 785.f));
-
-    Command clipped = Panel({{0.f, 0.f}, {540.f, 960.f}}, 0.f);
-    clipped.clipped = true;
-    clipped.clip = {{100.5f, 200.5f}, {300.f, 400.f}};
-    const Rect inClip = Platform::PopupPicture::FindHole(std::vector<Command>{clipped});
-    EXPECT_EQ(inClip.min, glm::vec2(101.f, 201.f));
-    EXPECT_EQ(inClip.max, glm::vec2(300.f, 400.f));
-    EXPECT_EQ(Platform::PopupPicture::FindHole(std::vector<Command>{seeThrough}).GetSize(),
-              glm::vec2(0.f))
-        << "nothing opaque: no hole";
-}
-
 TEST(PopupPictureTest, TheHashFollowsEveryFieldThatShows) {
     Command text;
     text.kind = Command::Kind::Text;

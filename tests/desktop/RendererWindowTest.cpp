@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "game/SceneFieldMap.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/PopupPicture.h"
 #include "tests/support/DriverRun.h"
 #include "tests/support/RecordingLogSink.h"
 
@@ -161,16 +162,20 @@ TEST_F(RendererWindowTest, TheSceneUnderAPopupIsAStillPictureThatFollowsWhatChan
          }},
         {"the coin counter", [&] { coins->SetText("98765"); }},
     };
-    Platform::Bitmap before = still;
+    Platform::Bitmap before = UntilStill();
     for (const Change& c : changes) {
         c.apply();
+        // The first frame of a change keeps the picture (the change may go on), the next,
+        // with nothing changed since, draws afresh.
+        EXPECT_EQ(Differing(host->CaptureFrame(), before), 0) << c.what << ": one frame later";
+        EXPECT_TRUE(Renderer().UsedPopupPicture()) << c.what;
         host->CaptureFrame();
-        EXPECT_FALSE(Renderer().UsedPopupPicture()) << c.what << ": drawn afresh at once";
+        EXPECT_FALSE(Renderer().UsedPopupPicture()) << c.what << ": drawn afresh";
         const Platform::Bitmap after = UntilStill();
         EXPECT_TRUE(Renderer().UsedPopupPicture()) << c.what << ": still again";
         EXPECT_EQ(Differing(after, Direct()), 0) << c.what;
         EXPECT_GT(Differing(after, before), 100) << c.what << " shows under the veil";
-        before = after;
+        before = UntilStill();  // the copy again, after Direct's frame without it
     }
 
     // A smaller window: the picture is made again at its size.
@@ -185,6 +190,33 @@ TEST_F(RendererWindowTest, TheSceneUnderAPopupIsAStillPictureThatFollowsWhatChan
     EXPECT_TRUE(Renderer().UsedPopupPicture());
     ASSERT_EQ(small.GetWidth(), 360);
     EXPECT_EQ(Differing(small, Direct()), 0) << "the smaller window's picture";
+}
+
+TEST_F(RendererWindowTest, WhatKeepsChangingUnderTheVeilWaitsUntilItHoldsStillOrHalfASecond) {
+    Play("wait 0.3\ntap GameController.btnBag\nwait 0.6\n");
+    const Platform::Bitmap still = UntilStill();
+    ASSERT_TRUE(Renderer().UsedPopupPicture());
+    Label* coins = Field("GameController.textCoin").GetComponent<Label>();
+    ASSERT_NE(coins, nullptr);
+    // A counter under the veil stepping every frame, as through a lift's camera move: the
+    // picture stays, one draw a frame, until the change has gone on for too long.
+    int value = 1000;
+    int stale = 0;
+    for (; stale < Platform::PopupPicture::MAX_STALE_FRAMES; ++stale) {
+        coins->SetText(std::to_string(++value));
+        const Platform::Bitmap frame = host->CaptureFrame();
+        ASSERT_TRUE(Renderer().UsedPopupPicture()) << "frame " << stale;
+        EXPECT_EQ(Renderer().GetDrawCalls(), 1) << "frame " << stale;
+        EXPECT_EQ(Differing(frame, still), 0) << "frame " << stale;
+    }
+    coins->SetText(std::to_string(++value));
+    host->CaptureFrame();
+    EXPECT_FALSE(Renderer().UsedPopupPicture()) << "drawn afresh after half a second";
+    // Then it holds still: the picture again, as it is now.
+    const Platform::Bitmap after = UntilStill();
+    EXPECT_TRUE(Renderer().UsedPopupPicture());
+    EXPECT_EQ(Differing(after, Direct()), 0);
+    EXPECT_GT(Differing(after, still), 50) << "the last count shows";
 }
 
 TEST_F(RendererWindowTest, WithoutVertexArrayObjectsTheSamePictureTakesMoreGlCallsAndOneLogLine) {

@@ -1,6 +1,6 @@
 // The render pass's CPU side on the game scene, without GL: the scene walk and ground
 // shadows of the mesh pass, the UI draw list (with text fitting), the popup picture's veil
-// and hash of what lies under it, and the batches, on the game screen or with the item bag
+// and hash of it with what lies under it, and the batches, on the game screen or with the item bag
 // open over it. For the allocation tests and the render
 // benchmark; the program links the desktop platform library.
 #pragma once
@@ -65,13 +65,13 @@ public:
             return;
         }
         underVeil = Platform::PopupPicture::HashCommands(
-            commands.first(*veil), Platform::PopupPicture::HashWindow(
-                                       meshes.GetPlanKey(*camera), world->GetUI().GetScreenSize(),
-                                       world->GetUI().GetFrame()));
-        hole = Platform::PopupPicture::FindHole(commands.subspan(*veil + 1));
+            commands.first(*veil + 1),
+            Platform::PopupPicture::HashWindow(meshes.GetPlanKey(*camera),
+                                               world->GetUI().GetScreenSize(),
+                                               world->GetUI().GetFrame()));
         batcher.Build(commands.subspan(*veil + 1), images);
     }
-    // Whether the last Plan found a popup's veil, and the hash of what lies under it.
+    // Whether the last Plan found a popup's veil, and the hash of it with what lies under it.
     bool FoundVeil() const { return veil.has_value(); }
     std::uint64_t GetUnderVeil() const { return underVeil; }
 
@@ -112,7 +112,6 @@ private:
     PlacedImages images;
     std::optional<size_t> veil;
     std::uint64_t underVeil = 0;
-    Engine::Rect hole;
 };
 
 }  // namespace Testing

@@ -2,8 +2,9 @@
 // soft shading and a little distance haze, a soft shadow blob on the ground under each
 // group of objects, then the see-through meshes far to near. Round meshes are cut as finely
 // as their size on screen needs (MeshDetail). The static opaque parts (and their blobs) are
-// lit once into a picture, which later frames lay over the window before the static parts'
-// depth alone (no shading); while the camera or the parts move, the static parts are drawn
+// lit once into a picture, which later frames copy onto the window (a framebuffer blit;
+// drawn by a program where the copy fails) before the static parts' depth alone (no
+// shading); while the camera or the parts move, the static parts are drawn
 // instead with their colours fetched from the picture where each surface point stood (the
 // picture shifted to the view of now), and the picture is drawn afresh when
 // StaticPictureRule says so. Where that cannot be had (a multisampled window, an incomplete

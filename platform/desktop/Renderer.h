@@ -2,10 +2,11 @@
 // current context's back buffer, the 3D scene through the main camera, then the texts
 // placed in the scene, then the UI canvases. Uses vertex array objects where the driver has
 // them; without them (logged once) every draw sets its vertex attributes. While a popup's veil
-// covers the window and nothing under it changes, the scene and the UI under the veil are a still
-// picture (PopupPicture). Counts its draw and GL calls. Every GL object can be made again after the
-// context is lost (OnContextLost), from data it keeps. Needs its GL context current whenever it is
-// called, including at destruction; main thread only.
+// covers the window, the scene, the UI under the veil and the veil are a still picture copied
+// back onto the window, and what keeps changing under the veil waits (PopupPicture). Counts its
+// draw and GL calls. Every GL object can be made again after the context is lost (OnContextLost),
+// from data it keeps. Needs its GL context current whenever it is called, including at destruction;
+// main thread only.
 #pragma once
 
 #include "engine/IRenderer.h"

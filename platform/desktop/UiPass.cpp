@@ -34,6 +34,7 @@ flat out vec4 vLine;
 flat out vec4 vBox;
 flat out vec2 vParams;
 flat out vec4 vRadial;
+flat out float vOverlay;  // sprites: whether a fixed layer lies over the tinted one
 void main() {
     vPixel = aPosition;
     vUv0 = aUv0;
@@ -49,6 +50,7 @@ void main() {
     vBox = vec4((aShape.xy + aShape.zw) * 0.5, halfSize);
     vParams = vec2(min(aParams.x, min(halfSize.x, halfSize.y)), aParams.y);
     vRadial = aRadial;
+    vOverlay = aUv1.x < 0.0 ? 0.0 : 1.0;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -67,6 +69,7 @@ flat in vec4 vLine;
 flat in vec4 vBox;
 flat in vec2 vParams;
 flat in vec4 vRadial;
+flat in float vOverlay;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 
@@ -92,7 +95,9 @@ void main() {
     float grown = vParams.y > 0.0 ? clamp(0.5 - (d - vParams.y), 0.0, 1.0) : 0.0;
     vec4 result = vFill * inside + vLine * max(grown - inside, 0.0);
 #elif defined(SPRITE)
-    vec4 fixedLayer = texture(uAtlas, vUv1) * vFill.a;
+    // The fixed layer's fetch only where there is one (a quad's flag is the same over it).
+    vec4 fixedLayer = vec4(0.0);
+    if (vOverlay > 0.5) fixedLayer = texture(uAtlas, vUv1) * vFill.a;
     vec4 result = fixedLayer + texture(uAtlas, vUv0) * vFill * (1.0 - fixedLayer.a);
 #else
     vec2 coverage = texture(uAtlas, vUv0).rg;
@@ -147,6 +152,8 @@ bool UsesSpritePages(Program p) {
 // Mip levels of sprite pages past the first; placed pictures keep a gutter of 2^levels
 // pixels, so no level samples a neighbour.
 constexpr int SPRITE_MIP_LEVELS = 3;
+// The fixed layer's texture coordinates of a sprite without one.
+const Engine::Rect NO_OVERLAY{{-1.f, -1.f}, {-1.f, -1.f}};
 constexpr int SPRITE_GUTTER = 1 << SPRITE_MIP_LEVELS;
 
 // The vertex buffer's smallest store (about 220 quads), so the first frames of a screen do
@@ -367,13 +374,13 @@ UiBatcher::Region UiPass::SpriteRegion(const Bitmap& picture, const Bitmap* over
     UiBatcher::Region out;
     out.page = pageIndex;
     out.uv = {origin / side, (origin + glm::vec2(picture.GetWidth(), picture.GetHeight())) / side};
-    // Without an overlay every corner samples the middle of the clear cell.
+    // Without an overlay every corner says so (the program fetches no fixed layer then).
     out.uv1 =
         overlay
             ? Engine::Rect{overlayOrigin / side,
                            (overlayOrigin + glm::vec2(overlay->GetWidth(), overlay->GetHeight())) /
                                side}
-            : Engine::Rect{overlayOrigin / side, overlayOrigin / side};
+            : NO_OVERLAY;
     out.width = picture.GetWidth();
     out.height = picture.GetHeight();
     return out;

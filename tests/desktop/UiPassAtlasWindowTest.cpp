@@ -10,6 +10,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -113,6 +114,49 @@ TEST_F(UiPassAtlasWindowTest, AGrowingPageKeepsEveryPictureWhereItIsDrawnFrom) {
     pass->Forget();
     EXPECT_EQ(Draw(PICTURES).GetData(), grown.GetData()) << "after the context was lost";
     EXPECT_EQ(pass->GetSpritePageHeights(), std::vector<int>{UiPass::SPRITE_PAGE_SIZE});
+}
+
+TEST_F(UiPassAtlasWindowTest, AFixedLayerShowsOverItsPictureAndOnlyThere) {
+    // One batch: a red picture tinted blue-less with a white overlay on its left half, then
+    // a green picture without an overlay.
+    Bitmap red(SIDE, SIDE), green(SIDE, SIDE), overlay(SIDE, SIDE);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            red.SetPixel(x, y, {220, 40, 40, 255});
+            green.SetPixel(x, y, {40, 200, 60, 255});
+            overlay.SetPixel(x, y, x < SIDE / 2 ? glm::u8vec4(255) : glm::u8vec4(0));
+        }
+    std::vector<UiDrawCommand> commands(2);
+    commands[0].kind = commands[1].kind = UiDrawCommand::Kind::Sprite;
+    commands[0].rect = RectOf(0);
+    commands[0].spritePath = "Test/red";
+    commands[0].picture = &red;
+    commands[0].overlayPath = "Test/white-left";
+    commands[0].overlay = &overlay;
+    commands[0].color = {1.f, 1.f, 0.5f, 1.f};
+    commands[1].rect = RectOf(1);
+    commands[1].spritePath = "Test/green";
+    commands[1].picture = &green;
+    const glm::ivec2 size = window->GetDrawableSize();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    int drawCalls = 0;
+    pass->Draw(commands, glm::vec2(size), drawCalls);
+    const Bitmap shot = Screenshot::Capture(size.x, size.y);
+    const auto at = [&shot](int i, float across) {
+        const Engine::Rect r = RectOf(i);
+        const glm::vec2 p(r.min.x + across * DRAWN, r.GetCenter().y);
+        return shot.GetPixel(static_cast<int>(p.x), shot.GetHeight() - 1 - static_cast<int>(p.y));
+    };
+    const glm::u8vec4 white = at(0, 0.25f), tinted = at(0, 0.75f), plain = at(1, 0.5f);
+    EXPECT_GE(std::min({white.r, white.g, white.b}), 250) << "the overlay's opaque half";
+    EXPECT_NEAR(tinted.r, 220, 2) << "the picture through the overlay's clear half";
+    EXPECT_NEAR(tinted.g, 40, 2);
+    EXPECT_NEAR(tinted.b, 20, 2) << "the picture takes the tint, the overlay does not";
+    EXPECT_NEAR(plain.r, 40, 2) << "no fixed layer over the picture without one";
+    EXPECT_NEAR(plain.g, 200, 2);
+    EXPECT_NEAR(plain.b, 60, 2);
 }
 
 }  // namespace

@@ -200,7 +200,6 @@ bool PopupPicture::Copy(glm::ivec2 size, const Keys& keys, bool whole) {
             return false;
         }
     }
-    copiedKey = whole ? keys.whole : keys.under;
     copied = keys;
     copiedWhole = whole;
     staleFrames = 0;

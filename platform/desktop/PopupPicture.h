@@ -49,7 +49,7 @@ public:
     // Whether the kept copy shows what `key` stands for: the veil and what lies under it, or
     // the `whole` window. Then Lay copies it onto the window.
     bool Shows(std::uint64_t key, bool whole) const {
-        return valid && whole == copiedWhole && key == copiedKey;
+        return valid && whole == copiedWhole && key == (whole ? copied.whole : copied.under);
     }
     // What a frame shows under and over the veil: hashes of the veil with what lies under
     // it (`under`), of the veil alone, of the popup over it, and of the whole window.
@@ -110,7 +110,6 @@ private:
     bool unavailable = false;
     bool checked = false;
     bool valid = false;
-    std::uint64_t copiedKey = 0;
     Keys copied{};
     bool copiedWhole = false;
     int staleFrames = 0;

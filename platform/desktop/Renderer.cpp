@@ -73,26 +73,26 @@ void Renderer::Render(Engine::World& world) {
         keys.over = PopupPicture::HashCommands(over, 0);
         keys.whole = PopupPicture::Combine(keys.under, keys.over);
         const PopupPicture::Steady steady = popupPicture.Advance(keys);
-        const PopupPicture::Stale stale =
-            popupPicture.Shows(keys.whole, true) || popupPicture.Shows(keys.under, false)
-                ? PopupPicture::Stale::No
-                : popupPicture.MayLayStale(steady, keys);
+        const bool showsWhole = popupPicture.Shows(keys.whole, true);
+        const bool showsUnder = popupPicture.Shows(keys.under, false);
+        const PopupPicture::Stale stale = showsWhole || showsUnder
+                                              ? PopupPicture::Stale::No
+                                              : popupPicture.MayLayStale(steady, keys);
         glViewport(0, 0, pixels.x, pixels.y);
-        if (popupPicture.Shows(keys.whole, true) || stale == PopupPicture::Stale::Whole) {
+        if (showsWhole || stale == PopupPicture::Stale::Whole) {
             // Nothing changed at all (or only what lies under the veil, still changing):
             // the window as it was.
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
             popupPicture.Lay(pixels, drawCalls);
             usedPopupPicture = true;
-        } else if (popupPicture.Shows(keys.under, false) || stale == PopupPicture::Stale::Under) {
+        } else if (showsUnder || stale == PopupPicture::Stale::Under) {
             uiPass.Plan(over);
             planCpuSeconds = FrameStats::GetThreadCpuSeconds() - start;
             popupPicture.Lay(pixels, drawCalls);
             uiPass.Submit(size, drawCalls);
             usedPopupPicture = true;
             // The popup as it was the frame before: the whole window is kept from now on.
-            if (steady.whole && popupPicture.Shows(keys.under, false))
-                popupPicture.Copy(pixels, keys, true);
+            if (steady.whole && showsUnder) popupPicture.Copy(pixels, keys, true);
         } else {
             // Drawn afresh and copied: up to the veil while the popup over it changes, else
             // the whole window. Not in the first frames after a resize: copied then, the

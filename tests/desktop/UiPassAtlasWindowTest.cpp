@@ -70,6 +70,11 @@ protected:
             c.picture = &pictures[static_cast<size_t>(i)];
             commands.push_back(c);
         }
+        return DrawCommands(commands);
+    }
+
+    // Draws `commands` over a black window and reads it back.
+    Bitmap DrawCommands(const std::vector<UiDrawCommand>& commands) {
         const glm::ivec2 size = window->GetDrawableSize();
         glViewport(0, 0, size.x, size.y);
         glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -137,13 +142,7 @@ TEST_F(UiPassAtlasWindowTest, AFixedLayerShowsOverItsPictureAndOnlyThere) {
     commands[1].rect = RectOf(1);
     commands[1].spritePath = "Test/green";
     commands[1].picture = &green;
-    const glm::ivec2 size = window->GetDrawableSize();
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    int drawCalls = 0;
-    pass->Draw(commands, glm::vec2(size), drawCalls);
-    const Bitmap shot = Screenshot::Capture(size.x, size.y);
+    const Bitmap shot = DrawCommands(commands);
     const auto at = [&shot](int i, float across) {
         const Engine::Rect r = RectOf(i);
         const glm::vec2 p(r.min.x + across * DRAWN, r.GetCenter().y);
